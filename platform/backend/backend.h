@@ -1,0 +1,151 @@
+// The seam between the platform layer and a native window system. The layer owns every window,
+// its geometry, its children and its painting; a backend maps top-level windows to native ones,
+// shows their pixels, turns native input into BackendEvents, waits with a deadline, and runs the
+// two modal dialogs (whose nested message loop is the layer's, so timers keep firing).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win32/types.h"
+
+namespace platform {
+
+// Premultiplied ARGB32 in native byte order (Cairo's CAIRO_FORMAT_ARGB32), rows top-down,
+// stride = width * 4.
+struct PixelBuffer {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  void Resize(int w, int h) {
+    width = w;
+    height = h;
+    pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  }
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// One icon picture (straight ARGB32, top-down).
+struct IconImage {
+  int size = 0;
+  std::vector<uint32_t> argb;
+};
+
+// What a backend needs to make a native top-level window. Rectangles are in screen coordinates;
+// the outer rectangle includes the layer's own frame metrics, the client rectangle is what the
+// layer paints.
+struct NativeWindowDesc {
+  std::string title_utf8;
+  RECT outer{};
+  RECT client{};
+  bool layered = false;      // undecorated, per-pixel alpha, shown through PresentLayered
+  bool caption = false;      // title bar with a close box
+  bool minimize_box = false;
+  bool maximize_box = false;
+  bool resizable = false;
+  bool taskbar = true;
+};
+
+enum class EventKind {
+  kKeyDown,     // vk, repeat
+  kKeyUp,       // vk
+  kText,        // text_utf8: typed or input-method text, already composed
+  kMouseDown,   // button (1 left, 2 middle, 3 right), x, y in the top-level's client coordinates
+  kMouseUp,     // button, x, y
+  kMouseMove,   // x, y
+  kMouseLeave,  // the pointer left the native window
+  kFocusIn,     // the native window became the active one
+  kFocusOut,    // the native window stopped being the active one
+  kClose,       // the user asked to close the window (close box)
+  kExpose,      // the native window needs its pixels again
+  kDialogDone,  // dialog_id finished; dialog_ok and dialog_path say how
+};
+
+// Modifier bits that accompany keyboard and mouse events.
+enum : uint32_t { kModShift = 1, kModControl = 2, kModAlt = 4 };
+
+struct BackendEvent {
+  EventKind kind{};
+  HWND window = nullptr;  // the top-level window the event belongs to (none for kDialogDone)
+  UINT vk = 0;
+  bool repeat = false;
+  uint32_t modifiers = 0;
+  std::string text_utf8;
+  int button = 0;
+  int x = 0;
+  int y = 0;
+  int dialog_id = 0;
+  bool dialog_ok = false;
+  std::string dialog_path;  // UTF-8 path the user confirmed in a save dialog
+};
+
+struct SaveDialogRequest {
+  HWND owner = nullptr;
+  std::string title_utf8;                                         // empty: the backend's default
+  std::vector<std::pair<std::string, std::string>> filters_utf8;  // label, pattern ("*.jpg")
+  int filter_index = 1;                                           // 1-based
+  std::string initial_path_utf8;                                  // pre-fills folder and name
+  std::string initial_dir_utf8;
+  std::string default_ext_utf8;  // without the dot, "jpg"
+  bool overwrite_prompt = false;
+  bool path_must_exist = false;
+};
+
+struct MessageBoxRequest {
+  HWND owner = nullptr;
+  std::string text_utf8;
+  std::string caption_utf8;
+  UINT style = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Screen size of the primary monitor in pixels.
+  virtual SIZE ScreenSize() = 0;
+  // Milliseconds on a monotonic clock; the headless backend's clock is advanced by tests.
+  virtual int64_t NowMs() = 0;
+
+  virtual void CreateNativeWindow(HWND hwnd, const NativeWindowDesc& desc) = 0;
+  virtual void DestroyNativeWindow(HWND hwnd) = 0;
+  virtual void SetNativeTitle(HWND hwnd, const std::string& title_utf8) = 0;
+  virtual void SetNativeBounds(HWND hwnd, const RECT& outer, const RECT& client) = 0;
+  virtual void SetNativeVisible(HWND hwnd, bool visible) = 0;
+  virtual void SetNativeEnabled(HWND hwnd, bool enabled) = 0;
+  virtual void SetNativeLayered(HWND hwnd, bool layered) = 0;
+  virtual void SetNativeIcons(HWND hwnd, const std::vector<IconImage>& icons) = 0;
+  // Brings the window to the front and gives it the keyboard focus.
+  virtual void ActivateNative(HWND hwnd) = 0;
+
+  // The client pixels of a normal window (the rectangle `dirty` changed).
+  virtual void PresentClient(HWND hwnd, const PixelBuffer& pixels, const RECT& dirty) = 0;
+  // The whole picture of a layered window, with its per-pixel alpha.
+  virtual void PresentLayered(HWND hwnd, const PixelBuffer& pixels) = 0;
+
+  // Blocks until at least one event is pending or the deadline (NowMs() value) passes;
+  // no deadline waits for events only. Returns the pending events, possibly none.
+  virtual std::vector<BackendEvent> WaitForEvents(std::optional<int64_t> deadline_ms) = 0;
+  // Returns the events already pending without blocking.
+  virtual std::vector<BackendEvent> PollEvents() = 0;
+  // Wakes a WaitForEvents that blocks (a message was posted). Callable from the UI thread only.
+  virtual void Wake() = 0;
+
+  // Dialogs: started here, finished by a kDialogDone event with the returned id.
+  virtual int OpenSaveDialog(const SaveDialogRequest& request) = 0;
+  virtual int OpenMessageBox(const MessageBoxRequest& request) = 0;
+
+  virtual void SetClipboardText(const std::string& text_utf8) = 0;
+  virtual std::optional<std::string> GetClipboardText() = 0;
+};
+
+// The backend the layer uses. The program installs the GTK backend; tests install the headless
+// one. Installing replaces any earlier backend.
+void InstallBackend(std::unique_ptr<Backend> backend);
+Backend& CurrentBackend();
+bool HasBackend();
+
+}  // namespace platform

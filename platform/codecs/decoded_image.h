@@ -1,0 +1,35 @@
+// The result of every image decoder of the layer: straight-alpha ARGB frames of one size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace platform::codecs {
+
+// One picture: pixels as 0xAARRGGBB (straight alpha), rows top-down, width * height of them.
+struct Frame {
+  std::vector<uint32_t> argb;
+  int delay_ms = 0;  // display time of an animation frame, 0 for still pictures
+};
+
+struct DecodedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<Frame> frames;  // at least one; more for animated GIFs (the time dimension)
+};
+
+enum class Format { kUnknown, kPng, kJpeg, kGif, kBmp, kIcon, kCursor, kPcx };
+
+// Bounds that every decoder checks before it allocates anything for outside bytes.
+struct Limits {
+  int max_width = 16384;
+  int max_height = 16384;
+  size_t max_pixels = size_t{64} << 20;  // per frame
+  size_t max_frames = 1024;
+  size_t max_total_pixels = size_t{256} << 20;  // over all frames
+};
+
+}  // namespace platform::codecs
