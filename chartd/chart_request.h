@@ -1,0 +1,34 @@
+// The parameters of a chart request and how they are read from the raw query of GET /chart.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "result.h"
+
+namespace chartd {
+
+enum class TextEncoding { kUtf8, kIso8859_1, kShiftJis };
+enum class EcLevel { kL, kM, kQ, kH };
+
+inline constexpr int kMaxSide = 1000;
+inline constexpr int kMaxPixels = 300000;
+inline constexpr int kMaxMargin = 20;
+
+struct ChartRequest {
+  int width = 0;
+  int height = 0;
+  TextEncoding encoding = TextEncoding::kUtf8;
+  EcLevel level = EcLevel::kL;
+  int margin = 4;
+  std::string text;  // UTF-8 as received, not yet converted to `encoding`
+};
+
+// Reads cht, chs, choe, chld and chl (in any order, percent-decoded) from a raw query string
+// such as "cht=qr&chs=150x150&chl=hello". Other keys are ignored. The error names the key.
+Result<ChartRequest> ParseChartQuery(std::string_view query);
+
+char EcLevelLetter(EcLevel level);
+const char* TextEncodingName(TextEncoding encoding);
+
+}  // namespace chartd

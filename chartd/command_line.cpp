@@ -1,0 +1,124 @@
+// chartd's command line: options into ServerOptions, and the --help text.
+#include "command_line.h"
+
+#include <charconv>
+#include <string>
+#include <string_view>
+
+namespace chartd {
+namespace {
+
+std::optional<std::string> ReadNumber(std::string_view name, std::string_view text, int low,
+                                      int high, int& out) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < low ||
+      value > high) {
+    return "option " + std::string(name) + " needs a whole number from " + std::to_string(low) +
+           " to " + std::to_string(high) + ", got \"" + std::string(text) + "\"";
+  }
+  out = value;
+  return std::nullopt;
+}
+
+bool TakesValue(std::string_view name) {
+  for (std::string_view known : {"--address", "--port", "--cert", "--key", "--threads",
+                                 "--max-connections", "--max-per-client", "--timeout"}) {
+    if (name == known) return true;
+  }
+  return false;
+}
+
+// Applies one option that takes a value.
+std::optional<std::string> ApplyValue(std::string_view name, std::string_view value,
+                                      ServerOptions& options) {
+  if (name == "--address") {
+    options.address = value;
+    return std::nullopt;
+  }
+  if (name == "--cert") {
+    options.cert_file = value;
+    return std::nullopt;
+  }
+  if (name == "--key") {
+    options.key_file = value;
+    return std::nullopt;
+  }
+  if (name == "--port") return ReadNumber(name, value, 0, 65535, options.port);
+  if (name == "--threads") return ReadNumber(name, value, 1, 256, options.threads);
+  if (name == "--max-connections") return ReadNumber(name, value, 1, 100000, options.max_connections);
+  if (name == "--max-per-client") return ReadNumber(name, value, 1, 100000, options.max_per_client);
+  if (name == "--timeout") return ReadNumber(name, value, 1, 3600, options.timeout_seconds);
+  return "unknown option " + std::string(name);
+}
+
+}  // namespace
+
+Result<CommandLine> ParseCommandLine(int argc, const char* const* argv) {
+  CommandLine line;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      line.help = true;
+      continue;
+    }
+    if (arg == "--plain") {
+      line.options.plain = true;
+      continue;
+    }
+    if (arg == "--access-log") {
+      line.options.access_log = true;
+      continue;
+    }
+    if (arg.substr(0, 2) != "--") return Result<CommandLine>::Fail("unexpected argument " + std::string(arg));
+    std::string_view name = arg;
+    std::string_view value;
+    const size_t eq = arg.find('=');
+    if (eq != std::string_view::npos) name = arg.substr(0, eq);
+    if (!TakesValue(name)) return Result<CommandLine>::Fail("unknown option " + std::string(name));
+    if (eq != std::string_view::npos) {
+      value = arg.substr(eq + 1);
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    } else {
+      return Result<CommandLine>::Fail("option " + std::string(arg) + " needs a value");
+    }
+    if (auto error = ApplyValue(name, value, line.options)) return Result<CommandLine>::Fail(*error);
+  }
+  if (!line.help && !line.options.plain &&
+      (line.options.cert_file.empty() || line.options.key_file.empty())) {
+    return Result<CommandLine>::Fail("--cert and --key are required (or --plain for plain HTTP)");
+  }
+  return Result<CommandLine>::Ok(std::move(line));
+}
+
+const char* HelpText() {
+  return R"(Usage: chartd --cert FILE --key FILE [options]
+       chartd --plain [options]
+
+Serves QR code pictures over HTTPS:
+  GET /chart?cht=qr&chs=WxH&choe=UTF-8&chld=L|4&chl=TEXT   image/png, W x H pixels
+  GET /healthz                                              "ok"
+
+Options:
+  --address ADDR          numeric IPv4 or IPv6 address to listen on (default 127.0.0.1)
+  --port N                TCP port (default 47811); 0 picks a free one. The address actually
+                          served is printed on standard output once the server is ready
+  --cert FILE             server certificate in PEM, optionally followed by its chain
+  --key FILE              private key of the certificate in PEM
+  --plain                 plain HTTP without TLS; --cert and --key are then not needed
+  --threads N             worker threads (default: the number of cores)
+  --max-connections N     open connections in total (default 512)
+  --max-per-client N      open connections per client address (default 64)
+  --timeout SECONDS       a connection is closed when it has been idle for this long, or has
+                          not delivered a complete request this long after connecting or after
+                          its previous answer (default 10)
+  --access-log            one line per request on standard error (default off)
+  --help                  this text
+
+Requests are bounded: request line and headers up to 32 KiB, query up to 10 KiB, no body.
+chartd stops on SIGINT or SIGTERM.
+)";
+}
+
+}  // namespace chartd

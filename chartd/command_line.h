@@ -1,0 +1,18 @@
+// chartd's command line: options into ServerOptions, and the --help text.
+#pragma once
+
+#include "chart_server.h"
+#include "result.h"
+
+namespace chartd {
+
+struct CommandLine {
+  ServerOptions options;
+  bool help = false;
+};
+
+// Accepts "--name value" and "--name=value". The error names the offending option.
+Result<CommandLine> ParseCommandLine(int argc, const char* const* argv);
+const char* HelpText();
+
+}  // namespace chartd

@@ -1,0 +1,68 @@
+// Closes connections that do not deliver a complete request in time, even when they trickle
+// bytes slowly enough to keep an inactivity time-out from ever firing.
+#include "connection_deadlines.h"
+
+#include <algorithm>
+#include <sys/socket.h>
+
+namespace chartd {
+
+using Clock = std::chrono::steady_clock;
+
+struct ConnectionDeadlines::Entry {
+  int fd;
+  std::atomic<Clock::rep> since;  // start of the current period, in Clock ticks
+  bool cut = false;
+};
+
+ConnectionDeadlines::ConnectionDeadlines(std::chrono::milliseconds limit)
+    : limit_(limit), watcher_([this] { Watch(); }) {}
+
+ConnectionDeadlines::~ConnectionDeadlines() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  watcher_.join();
+}
+
+ConnectionDeadlines::Entry* ConnectionDeadlines::Add(int fd) {
+  auto entry = std::make_unique<Entry>();
+  entry->fd = fd;
+  entry->since = Clock::now().time_since_epoch().count();
+  Entry* raw = entry.get();
+  std::lock_guard lock(mutex_);
+  entries_.emplace(raw, std::move(entry));
+  return raw;
+}
+
+void ConnectionDeadlines::Restart(Entry* entry) {
+  entry->since = Clock::now().time_since_epoch().count();
+}
+
+void ConnectionDeadlines::Remove(Entry* entry) {
+  std::lock_guard lock(mutex_);
+  entries_.erase(entry);
+}
+
+void ConnectionDeadlines::Watch() {
+  const auto tick = std::clamp(limit_ / 4, std::chrono::milliseconds(20),
+                               std::chrono::milliseconds(250));
+  std::unique_lock lock(mutex_);
+  while (!wake_.wait_for(lock, tick, [this] { return stopping_; })) CutOverdue();
+}
+
+// Shutting the socket down (not closing it) wakes the server's event loop, which then sees the
+// end of the stream and closes the connection itself; the descriptor stays valid until Remove.
+void ConnectionDeadlines::CutOverdue() {
+  const Clock::rep now = Clock::now().time_since_epoch().count();
+  const Clock::rep limit = std::chrono::duration_cast<Clock::duration>(limit_).count();
+  for (auto& [raw, entry] : entries_) {
+    if (entry->cut || now - entry->since.load() <= limit) continue;
+    shutdown(entry->fd, SHUT_RDWR);
+    entry->cut = true;
+  }
+}
+
+}  // namespace chartd

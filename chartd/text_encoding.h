@@ -1,0 +1,19 @@
+// Conversion of the UTF-8 chart text to the byte encoding that goes into the QR code.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "chart_request.h"
+#include "result.h"
+
+namespace chartd {
+
+bool IsValidUtf8(std::string_view text);
+bool IsPlainAscii(std::string_view text);
+
+// The bytes of `utf8` in `encoding`; fails (naming chl) on invalid UTF-8 or a character that the
+// encoding cannot represent.
+Result<std::string> ConvertFromUtf8(std::string_view utf8, TextEncoding encoding);
+
+}  // namespace chartd

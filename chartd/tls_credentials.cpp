@@ -1,0 +1,68 @@
+// The server certificate and key, read from PEM files and checked before the server starts.
+#include "tls_credentials.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <gnutls/gnutls.h>
+#include <memory>
+#include <sstream>
+
+namespace chartd {
+namespace {
+
+constexpr std::streamsize kMaxPemBytes = 1 << 20;
+
+Result<std::string> ReadPemFile(const std::string& what, const std::string& path) {
+  if (path.empty()) return Result<std::string>::Fail(what + " file not given");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    return Result<std::string>::Fail("cannot read " + what + " file " + path + ": " +
+                                     std::strerror(errno));
+  }
+  std::string text(static_cast<size_t>(kMaxPemBytes) + 1, '\0');
+  in.read(text.data(), kMaxPemBytes + 1);
+  if (in.bad()) return Result<std::string>::Fail("cannot read " + what + " file " + path);
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > static_cast<size_t>(kMaxPemBytes)) {
+    return Result<std::string>::Fail(what + " file " + path + " is larger than 1 MiB");
+  }
+  return Result<std::string>::Ok(std::move(text));
+}
+
+struct CredentialsDeleter {
+  void operator()(gnutls_certificate_credentials_st* c) const {
+    gnutls_certificate_free_credentials(c);
+  }
+};
+
+}  // namespace
+
+Result<TlsCredentials> LoadTlsCredentials(const std::string& cert_file,
+                                          const std::string& key_file) {
+  Result<std::string> cert = ReadPemFile("certificate", cert_file);
+  if (!cert) return Result<TlsCredentials>::Fail(cert.error);
+  Result<std::string> key = ReadPemFile("key", key_file);
+  if (!key) return Result<TlsCredentials>::Fail(key.error);
+
+  gnutls_certificate_credentials_t raw = nullptr;
+  if (gnutls_certificate_allocate_credentials(&raw) != GNUTLS_E_SUCCESS) {
+    return Result<TlsCredentials>::Fail("cannot allocate TLS credentials");
+  }
+  std::unique_ptr<gnutls_certificate_credentials_st, CredentialsDeleter> credentials(raw);
+  const gnutls_datum_t cert_datum{reinterpret_cast<unsigned char*>(cert.value->data()),
+                                  static_cast<unsigned>(cert.value->size())};
+  const gnutls_datum_t key_datum{reinterpret_cast<unsigned char*>(key.value->data()),
+                                 static_cast<unsigned>(key.value->size())};
+  const int status = gnutls_certificate_set_x509_key_mem2(credentials.get(), &cert_datum,
+                                                          &key_datum, GNUTLS_X509_FMT_PEM,
+                                                          nullptr, 0);
+  if (status < 0) {
+    return Result<TlsCredentials>::Fail("certificate " + cert_file + " and key " + key_file +
+                                        " are not a usable PEM pair: " +
+                                        gnutls_strerror(status));
+  }
+  return Result<TlsCredentials>::Ok(TlsCredentials{std::move(*cert.value), std::move(*key.value)});
+}
+
+}  // namespace chartd
