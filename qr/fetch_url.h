@@ -1,0 +1,29 @@
+// FetchUrl: an HTTP(S) GET that returns the body, or nothing. Failures before the body give an
+// empty answer; a body broken off part-way is returned as far as it came.
+#pragma once
+
+#include <chrono>
+
+#include "qr/text_bytes.h"
+
+namespace kestrune {
+
+struct FetchOptions {
+  // Trusted in addition to the system's authorities when the file exists (PEM, any number of
+  // certificates). Verification is never switched off.
+  Text extra_ca_file;
+  std::chrono::milliseconds connect_timeout{15000};
+  // The fetch ends when less than one byte a second arrives over this long.
+  std::chrono::seconds stall_timeout{20};
+  std::chrono::milliseconds total_timeout{60000};
+  // A larger answer is not a picture this program wants: the fetch stops and returns nothing.
+  size_t max_bytes = size_t{16} << 20;
+};
+
+// The build's chart authority file and the time and size bounds above.
+FetchOptions DefaultFetchOptions();
+
+Bytes FetchUrl(const Text& address);
+Bytes FetchUrl(const Text& address, const FetchOptions& options);
+
+}  // namespace kestrune

@@ -1,0 +1,13 @@
+// JPEG input for the conversion: grayscale or colour JPEGs become 8-bit RGB rows; other
+// component counts (CMYK) are not taken and go on to the next decoder.
+#pragma once
+
+#include "qr/picture_source.h"
+#include "qr/text_bytes.h"
+
+namespace kestrune {
+
+// The source keeps a pointer into file; file must outlive it.
+OpenedPicture OpenJpegSource(const Bytes& file);
+
+}  // namespace kestrune

@@ -1,0 +1,36 @@
+// Fetch, write the answer to a private temporary file, convert it into a second one, read that
+// back. Unique names in the temporary folder: a user's own files are never touched, and an
+// unwritable program folder does not matter.
+#include "qr/make_qr_picture.h"
+
+#include <limits>
+
+#include "qr/convert_to_jpeg.h"
+#include "qr/request_address.h"
+#include "qr/temp_file.h"
+#include "qr/whole_file.h"
+
+namespace kestrune {
+
+Bytes MakeQrPicture(const Text& text, int32_t width, int32_t height) {
+  return MakeQrPicture(text, width, height, ChartBaseAddress(), DefaultFetchOptions());
+}
+
+Bytes MakeQrPicture(const Text& text, int32_t width, int32_t height, const Text& chart_base,
+                    const FetchOptions& options) {
+  return AnswerToJpeg(FetchUrl(BuildRequestAddress(chart_base, text, width, height), options));
+}
+
+Bytes AnswerToJpeg(const Bytes& answer) {
+  if (answer.empty()) return {};  // nothing to convert: no file is made at all
+  const TempFile data;
+  const TempFile jpeg;
+  if (data.Path().empty() || jpeg.Path().empty()) return {};
+  if (!WriteWholeFile(data.Path(), answer)) return {};
+  const int result = ConvertToJpeg(data.Path(), jpeg.Path(), JpegColour::kColour, 75,
+                                   HuffmanTables::kOptimized, 0);
+  if (result != kConvertDone) return {};
+  return ReadWholeFile(jpeg.Path(), std::numeric_limits<size_t>::max()).value_or(Bytes());
+}
+
+}  // namespace kestrune

@@ -1,0 +1,22 @@
+// MakeQrPicture: the whole road from typed text and size to the JPEG bytes to show.
+#pragma once
+
+#include <cstdint>
+
+#include "qr/fetch_url.h"
+#include "qr/text_bytes.h"
+
+namespace kestrune {
+
+// Asks the build's chart service; empty when any step fails.
+Bytes MakeQrPicture(const Text& text, int32_t width, int32_t height);
+
+// The same against another service and fetch settings (tests, benchmarks).
+Bytes MakeQrPicture(const Text& text, int32_t width, int32_t height, const Text& chart_base,
+                    const FetchOptions& options);
+
+// The conversion half: a fetched answer to JPEG bytes (colour, quality 75, optimised Huffman
+// tables, no smoothing) by way of two private temporary files, both removed before it returns.
+Bytes AnswerToJpeg(const Bytes& answer);
+
+}  // namespace kestrune

@@ -1,0 +1,20 @@
+// The chart request: the fixed path and query around the typed size and text. The text is sent
+// as UTF-8, percent-encoded, so that "#", "&", "+", "%" and Chinese text reach the service as typed.
+#pragma once
+
+#include <cstdint>
+
+#include "qr/text_bytes.h"
+
+namespace kestrune {
+
+// The chart service's base address ("https://host[:port]"), fixed when the program is built.
+Text ChartBaseAddress();
+
+// Every byte outside A-Z a-z 0-9 - . _ ~ becomes %XX (upper-case hex).
+Text PercentEncode(const std::string& bytes);
+
+// base + "/chart?cht=qr&chs=WxH&choe=UTF-8&chld=L|2&chl=" + encoded text.
+Text BuildRequestAddress(const Text& base, const Text& text, int32_t width, int32_t height);
+
+}  // namespace kestrune

@@ -1,0 +1,22 @@
+// A uniquely named file in the system's temporary folder, created exclusively (mode 0600) and
+// removed when the object goes away, whatever path the code took.
+#pragma once
+
+#include "qr/text_bytes.h"
+
+namespace kestrune {
+
+class TempFile {
+ public:
+  TempFile();  // Path() is empty when no file could be created
+  ~TempFile();
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  const Text& Path() const { return path_; }
+
+ private:
+  Text path_;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,14 @@
+// The two value types that travel between the handlers: Text (bytes in the ANSI code page, GBK)
+// and Bytes (a counted byte buffer; empty means "no data").
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kestrune {
+
+using Text = std::string;
+using Bytes = std::vector<uint8_t>;
+
+}  // namespace kestrune

@@ -1,0 +1,17 @@
+// Reading a number typed into an edit box, and writing one back: the lenient rules of the width
+// and height boxes (full-width digits accepted, trailing junk ignored, 32-bit wrap-around).
+#pragma once
+
+#include <cstdint>
+
+#include "qr/text_bytes.h"
+
+namespace kestrune {
+
+// Never fails: text without digits reads as 0, overlong numbers wrap modulo 2^32.
+int32_t TextToInteger(const Text& text);
+
+// Signed decimal, "-" before negative numbers, nothing else.
+Text IntegerToText(int32_t value);
+
+}  // namespace kestrune

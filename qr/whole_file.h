@@ -1,0 +1,30 @@
+// Whole-file reads and writes through the platform's file calls, and an owning file handle.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "platform/win32/kernel.h"
+#include "qr/text_bytes.h"
+
+namespace kestrune {
+
+struct FileHandleCloser {
+  void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+// Never holds INVALID_HANDLE_VALUE: a failed open is an empty UniqueFile.
+using UniqueFile = std::unique_ptr<void, FileHandleCloser>;
+
+UniqueFile OpenFile(const Text& path, DWORD access, DWORD disposition);
+
+// The whole content, or nothing when the file cannot be opened or read, or is larger than
+// max_bytes (checked before anything is read).
+std::optional<Bytes> ReadWholeFile(const Text& path, size_t max_bytes);
+
+// Writes all bytes at the current position; false when any part fails.
+bool WriteAll(HANDLE file, const uint8_t* data, size_t size);
+
+// Creates or empties the file and writes the bytes; false on any failure.
+bool WriteWholeFile(const Text& path, const Bytes& bytes);
+
+}  // namespace kestrune
