@@ -56,6 +56,19 @@ const char* CacheControl(Caching caching) {
   return caching == Caching::kImmutable ? "public, max-age=31536000, immutable" : "no-store";
 }
 
+HttpAnswer BodyRefused() {
+  return HttpAnswer{413, "text/plain; charset=utf-8",
+                    "body: requests to this service carry no body\n", Caching::kNoStore};
+}
+
+bool AnnouncesBody(MHD_Connection* connection) {
+  const char* length =
+      MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+  const char* coding = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
+                                                   MHD_HTTP_HEADER_TRANSFER_ENCODING);
+  return coding != nullptr || (length != nullptr && std::string_view(length) != "0");
+}
+
 struct ResponseDeleter {
   void operator()(MHD_Response* response) const { MHD_destroy_response(response); }
 };
@@ -132,20 +145,24 @@ MHD_Result ChartServer::State::OnAccess(void* cls, MHD_Connection* connection, c
   if (!state->access_handler_seen) {
     state->access_handler_seen = true;
     state->record.method = verb;
-    // GET and HEAD are answered on the next call: an answer queued on this first call makes the
-    // library close the connection afterwards, which costs keep-alive clients a TLS handshake
-    // per request. Other methods get their 405 at once, and their body is never read.
-    if (verb == "GET" || verb == "HEAD") return MHD_YES;
-    return self->Queue(connection, *state, AnswerRequest(verb, state->record.target));
+    // Other methods get their 405 at once, and a body is refused at once, so no body is ever
+    // read; the library closes such connections after the answer.
+    if (verb != "GET" && verb != "HEAD") {
+      return self->Queue(connection, *state, AnswerRequest(verb, state->record.target));
+    }
+    if (AnnouncesBody(connection)) return self->Queue(connection, *state, BodyRefused());
+    // The answer goes on the next call: one queued on this first call makes the library close
+    // the connection afterwards, which costs keep-alive clients a TLS handshake per request.
+    return MHD_YES;
   }
   if (*upload_data_size != 0) {
-    // A body on GET is not read either; the connection closes after this answer.
-    return self->Queue(connection, *state,
-                       HttpAnswer{413, "text/plain; charset=utf-8",
-                                  "body: requests to this service carry no body\n",
-                                  Caching::kNoStore});
+    *upload_data_size = 0;  // a body without announcement cannot occur; discard it regardless
+    state->record.status = 413;
+    return MHD_YES;
   }
-  return self->Queue(connection, *state, AnswerRequest(verb, state->record.target));
+  return self->Queue(connection, *state,
+                     state->record.status == 413 ? BodyRefused()
+                                                 : AnswerRequest(verb, state->record.target));
 }
 
 MHD_Result ChartServer::State::Queue(MHD_Connection* connection, Connection& state,
