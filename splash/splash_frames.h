@@ -1,0 +1,30 @@
+// The 35 frames of the splash animation, embedded in the program as constant PNG files.
+//
+// Each frame is kept in the stored form of a byte string: a 32-bit little-endian dimension
+// count (always 1), a 32-bit little-endian byte count, then that many bytes of a complete PNG
+// file (450 x 450, 8-bit RGBA, straight alpha). The data lives for the whole process and is
+// read-only: callers get views into it, never copies, and there is nothing to release.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace splash {
+
+// A frame in its stored form: header and PNG bytes, `size` bytes in all from `data`.
+struct StoredBytes {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+};
+
+constexpr int kFrameCount = 35;
+
+// Frame k (1 to kFrameCount) in its stored form; empty ({nullptr, 0}) for any other k.
+StoredBytes StoredFrame(int k);
+
+// The PNG file of frame k, from its signature to the end of its IEND chunk; empty for any k
+// outside 1 to kFrameCount.
+std::span<const uint8_t> FramePng(int k);
+
+}  // namespace splash

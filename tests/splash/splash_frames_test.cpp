@@ -1,0 +1,165 @@
+// The embedded splash frames: stored form, PNG chunk layout, decoded pixels, and that the
+// embedded bytes are the committed files in timer order.
+#include "splash/splash_frames.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr int kSize = 450;
+
+uint32_t ReadLittleEndian32(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+uint32_t ReadBigEndian32(const uint8_t* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+struct Chunk {
+  std::string type;
+  std::span<const uint8_t> data;
+};
+
+// Splits a PNG file into its chunks, checking each length and CRC. Returns false (with a
+// message) if the bytes after the signature are not a clean sequence of chunks.
+bool SplitChunks(std::span<const uint8_t> png, std::vector<Chunk>* chunks, std::string* problem) {
+  size_t at = sizeof kPngSignature;
+  while (at < png.size()) {
+    if (png.size() - at < 12) return *problem = "truncated chunk header", false;
+    const uint32_t length = ReadBigEndian32(&png[at]);
+    if (length > png.size() - at - 12) return *problem = "chunk runs past the end", false;
+    const uint8_t* type = &png[at + 4];
+    const uint32_t crc = ReadBigEndian32(&png[at + 8 + length]);
+    if (crc32(crc32(0, nullptr, 0), type, length + 4) != crc) return *problem = "bad CRC", false;
+    chunks->push_back({std::string(type, type + 4), png.subspan(at + 8, length)});
+    at += 12 + length;
+  }
+  return true;
+}
+
+struct Decoded {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+// Decodes with libpng's simplified reader into 8-bit straight RGBA.
+Decoded DecodeRgba(std::span<const uint8_t> png) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  Decoded out;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return out;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return out;
+  }
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.rgba = std::move(pixels);
+  return out;
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST(SplashFrames, StoredFormIsCountOneThenByteCountThenPng) {
+  for (int k = 1; k <= splash::kFrameCount; ++k) {
+    SCOPED_TRACE("frame " + std::to_string(k));
+    const splash::StoredBytes stored = splash::StoredFrame(k);
+    ASSERT_NE(stored.data, nullptr);
+    ASSERT_GT(stored.size, 8u + sizeof kPngSignature);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(stored.data) % 4, 0u) << "32-bit fields aligned";
+    EXPECT_EQ(ReadLittleEndian32(stored.data), 1u) << "dimension count";
+    EXPECT_EQ(ReadLittleEndian32(stored.data + 4), stored.size - 8) << "byte count";
+    const std::span<const uint8_t> png = splash::FramePng(k);
+    EXPECT_EQ(png.data(), stored.data + 8) << "a view into the constant, not a copy";
+    EXPECT_EQ(png.size(), stored.size - 8);
+    EXPECT_TRUE(std::equal(std::begin(kPngSignature), std::end(kPngSignature), png.begin()));
+  }
+}
+
+TEST(SplashFrames, ChunksAreHeaderThenOneToThreeDataThenEnd) {
+  for (int k = 1; k <= splash::kFrameCount; ++k) {
+    SCOPED_TRACE("frame " + std::to_string(k));
+    std::vector<Chunk> chunks;
+    std::string problem;
+    ASSERT_TRUE(SplitChunks(splash::FramePng(k), &chunks, &problem)) << problem;
+    ASSERT_GE(chunks.size(), 3u);
+    ASSERT_LE(chunks.size(), 5u);
+    ASSERT_EQ(chunks.front().type, "IHDR");
+    ASSERT_EQ(chunks.front().data.size(), 13u);
+    const uint8_t* header = chunks.front().data.data();
+    EXPECT_EQ(ReadBigEndian32(header), static_cast<uint32_t>(kSize));
+    EXPECT_EQ(ReadBigEndian32(header + 4), static_cast<uint32_t>(kSize));
+    const uint8_t expected_tail[5] = {8, 6, 0, 0, 0};  // depth, RGBA, compression, filter, no interlace
+    EXPECT_TRUE(std::equal(header + 8, header + 13, expected_tail));
+    EXPECT_EQ(chunks.back().type, "IEND");
+    EXPECT_TRUE(chunks.back().data.empty());
+    for (size_t i = 1; i + 1 < chunks.size(); ++i) EXPECT_EQ(chunks[i].type, "IDAT") << i;
+  }
+}
+
+TEST(SplashFrames, DecodeToMostlyTransparentRgbaThatIsNeverOpaque) {
+  int set_max_alpha = 0;
+  std::vector<uint8_t> previous;
+  for (int k = 1; k <= splash::kFrameCount; ++k) {
+    SCOPED_TRACE("frame " + std::to_string(k));
+    const Decoded decoded = DecodeRgba(splash::FramePng(k));
+    ASSERT_EQ(decoded.width, kSize);
+    ASSERT_EQ(decoded.height, kSize);
+    size_t transparent = 0;
+    int max_alpha = 0;
+    for (size_t i = 3; i < decoded.rgba.size(); i += 4) {
+      transparent += decoded.rgba[i] == 0;
+      max_alpha = std::max<int>(max_alpha, decoded.rgba[i]);
+    }
+    const double share = static_cast<double>(transparent) / (kSize * kSize);
+    EXPECT_GE(share, 0.65);
+    EXPECT_LE(share, 0.95);
+    EXPECT_LE(max_alpha, 248) << "no pixel fully opaque";
+    EXPECT_GT(max_alpha, 0) << "something to see";
+    set_max_alpha = std::max(set_max_alpha, max_alpha);
+    EXPECT_NE(decoded.rgba, previous) << "each frame moves the animation on";
+    previous = decoded.rgba;
+  }
+  EXPECT_EQ(set_max_alpha, 248);
+}
+
+TEST(SplashFrames, EmbeddedBytesAreTheCommittedFilesInOrder) {
+  for (int k = 1; k <= splash::kFrameCount; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame_%02d.png", k);
+    const std::vector<uint8_t> file = ReadFile(std::string(KESTRUNE_FRAMES_DIR) + name);
+    const std::span<const uint8_t> embedded = splash::FramePng(k);
+    EXPECT_TRUE(!file.empty() && std::equal(file.begin(), file.end(), embedded.begin(),
+                                            embedded.end()))
+        << name;
+  }
+}
+
+TEST(SplashFrames, IndexOutsideTheSetGivesEmptyBytes) {
+  for (int k : {0, -1, splash::kFrameCount + 1, INT_MIN, INT_MAX}) {
+    SCOPED_TRACE("k = " + std::to_string(k));
+    EXPECT_EQ(splash::StoredFrame(k).data, nullptr);
+    EXPECT_EQ(splash::StoredFrame(k).size, 0u);
+    EXPECT_TRUE(splash::FramePng(k).empty());
+  }
+}
+
+}  // namespace
