@@ -1,0 +1,169 @@
+// Runs the real chartd executable for tests: a served instance on a free loopback port with a
+// test certificate authority, or a run to completion whose exit code and messages are checked.
+#include "chartd_process.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace chartd_test {
+namespace {
+
+std::vector<std::string>& TempDirs() {
+  static std::vector<std::string> dirs;
+  return dirs;
+}
+
+void RemoveTempDirs() {
+  for (const std::string& dir : TempDirs()) std::filesystem::remove_all(dir);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Starts argv with stdout into a pipe (its read end is returned) and stderr into err_file.
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& err_file, int& out_fd) {
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_file.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  const int status = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe_fds[1]);
+  if (status != 0) {
+    close(pipe_fds[0]);
+    throw std::runtime_error("cannot start " + argv[0]);
+  }
+  out_fd = pipe_fds[0];
+  return pid;
+}
+
+// Reads from fd until a newline arrives, the stream ends or the time is up.
+std::string ReadLine(int fd, int limit_ms) {
+  std::string text;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+  while (text.find('\n') == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    char buffer[256];
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) break;
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  return text;
+}
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
+  return text;
+}
+
+int WaitExit(pid_t pid, int limit_seconds) {
+  int status = 0;
+  for (int waited_ms = 0; waited_ms < limit_seconds * 1000; waited_ms += 10) {
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    usleep(10000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
+}
+
+}  // namespace
+
+std::string MakeTempDir() {
+  std::string pattern = std::filesystem::temp_directory_path() / "chartd-test-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  if (TempDirs().empty()) std::atexit(RemoveTempDirs);
+  TempDirs().push_back(pattern);
+  return pattern;
+}
+
+const std::string& TestPkiDir() {
+  static const std::string dir = [] {
+    const std::string made = MakeTempDir();
+    const ExitResult result = RunProgram({KESTRUNE_MAKE_PKI, made});
+    if (result.exit_code != 0) throw std::runtime_error("make-pki failed: " + result.err);
+    return made;
+  }();
+  return dir;
+}
+
+std::string PkiFile(const std::string& name) { return TestPkiDir() + "/" + name; }
+
+ExitResult RunProgram(const std::vector<std::string>& argv, int limit_seconds) {
+  const std::string err_file = MakeTempDir() + "/stderr";
+  int out_fd = -1;
+  const pid_t pid = Spawn(argv, err_file, out_fd);
+  ExitResult result;
+  result.out = ReadAll(out_fd);
+  close(out_fd);
+  result.exit_code = WaitExit(pid, limit_seconds);
+  result.err = ReadFile(err_file);
+  return result;
+}
+
+Chartd::Chartd(std::vector<std::string> extra) {
+  std::vector<std::string> argv = {CHARTD_EXE, "--port", "0"};
+  bool plain = false;
+  for (const std::string& arg : extra) plain = plain || arg == "--plain";
+  if (!plain) {
+    argv.insert(argv.end(), {"--cert", PkiFile("server.pem"), "--key", PkiFile("server.key")});
+  }
+  argv.insert(argv.end(), extra.begin(), extra.end());
+  err_file_ = MakeTempDir() + "/stderr";
+  pid_ = Spawn(argv, err_file_, out_fd_);
+  // The server prints "chartd: serving https://127.0.0.1:PORT" once it accepts connections.
+  const std::string line = ReadLine(out_fd_, 10000);
+  const size_t start = line.find("http");
+  const size_t colon = line.rfind(':');
+  if (start == std::string::npos || colon == std::string::npos) return;
+  base_ = line.substr(start, line.find('\n') - start);
+  port_ = std::atoi(line.c_str() + colon + 1);
+}
+
+ExitResult Chartd::Stop() {
+  ExitResult result;
+  if (pid_ < 0) return result;
+  kill(pid_, SIGTERM);
+  result.exit_code = WaitExit(pid_, 10);
+  pid_ = -1;
+  result.out = ReadAll(out_fd_);
+  close(out_fd_);
+  result.err = ReadFile(err_file_);
+  return result;
+}
+
+Chartd::~Chartd() { Stop(); }
+
+}  // namespace chartd_test

@@ -1,0 +1,50 @@
+// Runs the real chartd executable for tests: a served instance on a free loopback port with a
+// test certificate authority, or a run to completion whose exit code and messages are checked.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace chartd_test {
+
+// A directory made by scripts/make-pki once per test binary: ca.pem, server.pem, server.key...
+const std::string& TestPkiDir();
+std::string PkiFile(const std::string& name);
+
+// A fresh, empty temporary directory, removed when the process ends.
+std::string MakeTempDir();
+
+struct ExitResult {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs a program to completion (killed after `limit_seconds`) and collects its output.
+ExitResult RunProgram(const std::vector<std::string>& argv, int limit_seconds = 20);
+
+// chartd serving on 127.0.0.1 with a free port; stopped with SIGTERM when destroyed.
+class Chartd {
+ public:
+  // `extra` follows "--port 0"; the test certificate and key are added unless --plain is given.
+  explicit Chartd(std::vector<std::string> extra = {});
+  ~Chartd();
+  Chartd(const Chartd&) = delete;
+  Chartd& operator=(const Chartd&) = delete;
+
+  bool running() const { return !base_.empty(); }
+  const std::string& base() const { return base_; }  // "https://127.0.0.1:40123"
+  int port() const { return port_; }
+  // Stops the server and returns its exit code (0 after a clean stop) and standard error.
+  ExitResult Stop();
+
+ private:
+  pid_t pid_ = -1;
+  int out_fd_ = -1;
+  std::string err_file_;
+  std::string base_;
+  int port_ = 0;
+};
+
+}  // namespace chartd_test

@@ -1,0 +1,41 @@
+// A libcurl client for the tests: one handle, so that successive requests reuse the connection
+// as a keep-alive client would, verifying the server against the test certificate authority.
+#pragma once
+
+#include <curl/curl.h>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace chartd_test {
+
+struct HttpReply {
+  long status = 0;                            // 0 when the exchange failed
+  std::string error;                          // libcurl's message when it failed
+  std::map<std::string, std::string> headers;  // names in lower case
+  std::string body;
+  long new_connections = 0;                   // connections opened for this request
+  std::string Header(const std::string& name) const;
+};
+
+class HttpsClient {
+ public:
+  // `base` is chartd's base address; the CA file is used for https.
+  HttpsClient(std::string base, std::string ca_file);
+  // `target` is sent as it is, e.g. "/chart?cht=qr&chs=150x150&chl=a%20b".
+  HttpReply Get(const std::string& target, const std::string& method = "GET",
+                const std::string& body = "");
+
+ private:
+  struct CurlDeleter {
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+  };
+  std::string base_;
+  std::string ca_file_;
+  std::unique_ptr<CURL, CurlDeleter> curl_;
+};
+
+// Percent-encodes every byte except unreserved ASCII (letters, digits, - . _ ~).
+std::string PercentEncode(const std::string& text);
+
+}  // namespace chartd_test
