@@ -142,6 +142,43 @@ Bytes EncodeGif(int width, int height, const std::vector<uint8_t>& palette_rgb,
   return out;
 }
 
+void PutU16(Bytes& out, uint32_t value) {
+  out.push_back(static_cast<uint8_t>(value));
+  out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void PutU32(Bytes& out, uint32_t value) {
+  PutU16(out, value & 0xFFFF);
+  PutU16(out, value >> 16);
+}
+
+Bytes InfoHeader(int32_t width, int32_t height, int bit_count, uint32_t compression,
+                 uint32_t colors_used) {
+  Bytes h;
+  PutU32(h, 40);
+  PutU32(h, static_cast<uint32_t>(width));
+  PutU32(h, static_cast<uint32_t>(height));
+  PutU16(h, 1);
+  PutU16(h, static_cast<uint32_t>(bit_count));
+  PutU32(h, compression);
+  PutU32(h, 0);  // image size, may be 0
+  PutU32(h, 2835);
+  PutU32(h, 2835);
+  PutU32(h, colors_used);
+  PutU32(h, 0);
+  return h;
+}
+
+Bytes BmpFile(const Bytes& dib, const Bytes& bits) {
+  Bytes file = {'B', 'M'};
+  PutU32(file, static_cast<uint32_t>(14 + dib.size() + bits.size()));
+  PutU32(file, 0);
+  PutU32(file, static_cast<uint32_t>(14 + dib.size()));
+  file.insert(file.end(), dib.begin(), dib.end());
+  file.insert(file.end(), bits.begin(), bits.end());
+  return file;
+}
+
 Bytes ReadFixture(const std::string& name) {
   std::ifstream in(std::string(KESTRUNE_TEST_DATA) + "/codecs/" + name, std::ios::binary);
   if (!in) throw std::runtime_error("missing fixture " + name);

@@ -13,6 +13,7 @@ struct SniffCase {
   std::string name;
   std::vector<uint8_t> bytes;
   Format expected;
+  friend void PrintTo(const SniffCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SniffFormatTest : public testing::TestWithParam<SniffCase> {};

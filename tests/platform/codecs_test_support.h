@@ -40,6 +40,15 @@ struct GifFrame {
 Bytes EncodeGif(int width, int height, const std::vector<uint8_t>& palette_rgb,
                 const std::vector<GifFrame>& frames);
 
+// Little-endian fields and device-independent bitmaps for BMP and icon tests.
+void PutU16(Bytes& out, uint32_t value);
+void PutU32(Bytes& out, uint32_t value);
+// A 40-byte BITMAPINFOHEADER.
+Bytes InfoHeader(int32_t width, int32_t height, int bit_count, uint32_t compression = 0,
+                 uint32_t colors_used = 0);
+// "BM" file header + `dib` (header, masks, palette) + `bits`, with the pixel offset filled in.
+Bytes BmpFile(const Bytes& dib, const Bytes& bits);
+
 Bytes ReadFixture(const std::string& name);
 
 // The pixel at (x, y) of frame `frame`.
