@@ -25,6 +25,7 @@ class HttpsClient {
   // `target` is sent as it is, e.g. "/chart?cht=qr&chs=150x150&chl=a%20b".
   HttpReply Get(const std::string& target, const std::string& method = "GET",
                 const std::string& body = "");
+  void set_timeout_ms(long timeout_ms) { timeout_ms_ = timeout_ms; }
 
  private:
   struct CurlDeleter {
@@ -32,6 +33,7 @@ class HttpsClient {
   };
   std::string base_;
   std::string ca_file_;
+  long timeout_ms_ = 20000;
   std::unique_ptr<CURL, CurlDeleter> curl_;
 };
 
