@@ -16,9 +16,9 @@ constexpr int kLoopEndFrame = 24;
 constexpr double kFlapFrames = 5.0;  // one wing beat every 5 frames, a quarter second
 
 // The climb follows an ellipse from its bottom, through its left and top, to its upper right.
-constexpr Point kLoopCentre{225.0, 162.0};
-constexpr double kLoopRadiusX = 132.0;
-constexpr double kLoopRadiusY = 74.0;
+constexpr Point kLoopCentre{225.0, 170.0};
+constexpr double kLoopRadiusX = 108.0;
+constexpr double kLoopRadiusY = 56.0;
 
 double LoopAngle(double frame) {
   const double t = Progress(frame, kFirstFrame, kLoopEndFrame);
@@ -36,22 +36,21 @@ struct Keyframe {
   double heading_degrees;
 };
 constexpr Keyframe kTurn[] = {
-    {{352.0, 72.0}, -70.0},   // frame 25
-    {{300.0, 40.0}, 185.0},   // frame 26
-    {{kStrikePoint.x, 50.0}, 90.0},   // frame 27
-    {{kStrikePoint.x, 150.0}, 90.0},  // frame 28
+    {{350.0, 122.0}, -45.0},          // frame 25
+    {{318.0, 118.0}, -155.0},         // frame 26
+    {{kStrikePoint.x, 82.0}, 90.0},   // frame 27
+    {{kStrikePoint.x, 165.0}, 90.0},  // frame 28
 };
 
 BirdPose PoseAt(int frame) {
   BirdPose pose;
   pose.wing_phase = (frame - kFirstFrame) * 2.0 * M_PI / kFlapFrames;
   pose.formation = Lerp(0.3, 1.0, Progress(frame, kFirstFrame, kFirstFrame + 3));
-  pose.scale = Lerp(0.5, 0.88, EaseInOut(Progress(frame, kFirstFrame, kFirstFrame + 6)));
+  pose.scale = Lerp(0.45, 0.76, EaseInOut(Progress(frame, kFirstFrame, kFirstFrame + 6)));
   if (frame <= kLoopEndFrame) {
     pose.centre = LoopPosition(frame);
     const Point ahead = LoopPosition(frame + 0.25);
     pose.heading = std::atan2(ahead.y - pose.centre.y, ahead.x - pose.centre.x);
-    if (frame == kFirstFrame) pose.heading = -M_PI / 2;  // born facing up, then it turns away
   } else {
     const Keyframe& key = kTurn[frame - kLoopEndFrame - 1];
     pose.centre = key.centre;
@@ -69,7 +68,8 @@ void DrawTrail(GlowCanvas& canvas, int frame, uint64_t seed) {
   const BirdPose now = PoseAt(frame);
   const BirdPose before = PoseAt(frame - 1);
   const BirdPose earlier = PoseAt(frame - 2);
-  const double strength = frame >= 27 ? 0.5 : 0.85;
+  if (frame >= 27) return;  // in the dive the beam carries the bolts
+  const double strength = 0.85;
   DrawBolt(canvas, MakeBolt(BirdAnchor(now, 0), BirdAnchor(earlier, 0), 0.2, 1, random), 1.2,
            strength);
   const int side = frame % 2 == 0 ? 1 : -1;

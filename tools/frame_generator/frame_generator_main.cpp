@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "glow_canvas.h"
@@ -21,6 +22,7 @@ struct RenderedFrame {
   std::vector<uint8_t> png;
   double transparent = 0;  // share of pixels with alpha 0
   int max_alpha = 0;
+  int edge_pixels = 0;  // visible pixels on the outermost rows and columns, for checking layout
 };
 
 RenderedFrame RenderFrame(int frame, uint64_t seed) {
@@ -34,6 +36,12 @@ RenderedFrame RenderFrame(int frame, uint64_t seed) {
     out.max_alpha = std::max<int>(out.max_alpha, rgba[i]);
   }
   out.transparent = static_cast<double>(transparent) / (rgba.size() / 4);
+  const int last = frames::kFramePixels - 1;
+  for (int i = 0; i <= last; ++i) {
+    for (const auto& [x, y] : {std::pair{i, 0}, std::pair{i, last}, std::pair{0, i}, std::pair{last, i}}) {
+      out.edge_pixels += rgba[(static_cast<size_t>(y) * frames::kFramePixels + x) * 4 + 3] != 0;
+    }
+  }
   out.png = frames::EncodePng(rgba, frames::kFramePixels, frames::kFramePixels);
   return out;
 }
@@ -70,8 +78,9 @@ int main(int argc, char** argv) {
     const RenderedFrame& r = rendered.back();
     const bool ok = !r.png.empty() && r.transparent >= kMinTransparent &&
                     r.transparent <= kMaxTransparent && r.max_alpha <= frames::kMaxAlpha;
-    std::printf("frame %2d: %7zu bytes, %5.1f %% transparent, max alpha %3d%s\n", frame,
-                r.png.size(), r.transparent * 100.0, r.max_alpha, ok ? "" : "  OUT OF BOUNDS");
+    std::printf("frame %2d: %7zu bytes, %5.1f %% transparent, max alpha %3d, %3d edge pixels%s\n",
+                frame, r.png.size(), r.transparent * 100.0, r.max_alpha, r.edge_pixels,
+                ok ? "" : "  OUT OF BOUNDS");
     in_bounds = in_bounds && ok;
     set_max_alpha = std::max(set_max_alpha, r.max_alpha);
     total += r.png.size();

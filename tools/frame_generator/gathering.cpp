@@ -26,8 +26,13 @@ struct Mote {
 Mote MakeMote(uint64_t seed, int index) {
   SeededRandom random = SeededRandom::For(seed, 100, index);
   Mote mote;
-  mote.radius = random.Uniform(95.0, 235.0);
-  mote.angle = random.Uniform(0.0, 2.0 * M_PI);
+  // Start anywhere in the scene, away from its edges and from the gathering point itself.
+  Point start;
+  do {
+    start = {random.Uniform(25.0, kSceneWidth - 25.0), random.Uniform(20.0, kSceneHeight - 20.0)};
+  } while (std::hypot(start.x - kGatherPoint.x, start.y - kGatherPoint.y) < 70.0);
+  mote.radius = std::hypot(start.x - kGatherPoint.x, start.y - kGatherPoint.y);
+  mote.angle = std::atan2(start.y - kGatherPoint.y, start.x - kGatherPoint.x);
   mote.spin = random.Uniform(0.8, 1.7);
   mote.first_frame = index < kFirstMotes ? 1 : 2 + (index - kFirstMotes) * 5 / (kMotes - kFirstMotes);
   mote.is_droplet = index >= kFirstMotes && random.Unit() < 0.4;
@@ -41,7 +46,7 @@ Point MotePosition(const Mote& mote, double travel) {
   const double distance = mote.radius * (1.0 - eased);
   const double angle = mote.angle + mote.spin * eased;
   return {kGatherPoint.x + std::cos(angle) * distance,
-          kGatherPoint.y + std::sin(angle) * distance * 0.8};
+          kGatherPoint.y + std::sin(angle) * distance};
 }
 
 double Travel(int frame) { return (frame - 1) / (kArrivalFrame - 1); }
@@ -55,7 +60,7 @@ void DrawMote(GlowCanvas& canvas, const Mote& mote, int frame, uint64_t seed, in
   const double intensity = (0.6 + 0.35 * travel) * fade_in * flicker.Uniform(0.8, 1.1);
   const Point here = MotePosition(mote, travel);
   if (mote.is_droplet) {
-    Droplet(canvas, here, 3.2 * mote.size, intensity);
+    Droplet(canvas, here, 4.5 * mote.size, intensity);
     return;
   }
   // A stroke is the mote's recent trail: a short piece of its spiral.
@@ -63,12 +68,12 @@ void DrawMote(GlowCanvas& canvas, const Mote& mote, int frame, uint64_t seed, in
       canvas,
       [&](cairo_t* cr) {
         for (int i = 0; i <= 6; ++i) {
-          const Point p = MotePosition(mote, travel - 0.09 * (1.0 - i / 6.0));
+          const Point p = MotePosition(mote, travel - 0.13 * (1.0 - i / 6.0));
           if (i == 0) cairo_move_to(cr, p.x, p.y); else cairo_line_to(cr, p.x, p.y);
         }
       },
-      1.5 * mote.size, intensity);
-  Droplet(canvas, here, 2.0 * mote.size, intensity * 0.8);
+      1.6 * mote.size, intensity);
+  Droplet(canvas, here, 2.6 * mote.size, intensity * 0.9);
 }
 
 }  // namespace

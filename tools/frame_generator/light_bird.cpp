@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kFeathers = 11;
 constexpr int kTailPlumes = 5;
-constexpr double kWingLength = 80.0;
+constexpr double kWingLength = 74.0;
 constexpr double kDegree = M_PI / 180.0;
 
 // How lit a stroke is that starts to appear at `threshold` of the formation.
@@ -70,8 +70,13 @@ Curve MakeFeather(const BirdPose& pose, int side, int i) {
   const Curve arm = MakeArm(pose, side);
   const Point root = arm.At(0.12 + 0.86 * share);
   const double lead = LeadingAngle(pose);
-  const double angle = Lerp(158.0 * kDegree, lead + 48.0 * kDegree, std::pow(share, 0.8));
-  const double length = WingReach(pose) * (0.34 + 0.3 * share) * (1.0 - 0.4 * pose.fold);
+  const double angle = Lerp(158.0 * kDegree, lead + 34.0 * kDegree, std::pow(share, 0.8));
+  // The outermost primaries stand out like fingers.
+  const double finger = 1.0 + 0.3 * Progress(share, 0.6, 1.0);
+  // A slight irregularity keeps the feathers from looking like the teeth of a comb.
+  const double irregular = 1.0 + 0.07 * std::sin(i * 2.3 + side);
+  const double length =
+      WingReach(pose) * (0.44 + 0.32 * share) * finger * irregular * (1.0 - 0.4 * pose.fold);
   const Point tip = Along(root, Side(side, angle), length);
   return {root, Along(root, Side(side, angle - 14.0 * kDegree), length * 0.4),
           Along(tip, Side(side, angle + 200.0 * kDegree), length * 0.35), tip};
@@ -88,7 +93,17 @@ void DrawWing(GlowCanvas& canvas, const BirdPose& pose, int side) {
     if (i % 3 == 2) Droplet(canvas, feather.p3, 2.4, lit * 0.85);
     trailing_edge.push_back(feather.p3);
   }
-  // A faint line through the feather tips gives the wing its outline.
+  // A faint sheet of light between the arm and the feather tips, and a line through the tips.
+  const Curve arm = MakeArm(pose, side);
+  GlowFill(
+      canvas,
+      [&arm, &trailing_edge](cairo_t* cr) {
+        arm.Trace(cr);
+        for (auto p = trailing_edge.rbegin(); p != trailing_edge.rend(); ++p) {
+          cairo_line_to(cr, p->x, p->y);
+        }
+      },
+      Lit(pose, 0.4));
   GlowStroke(
       canvas,
       [&trailing_edge](cairo_t* cr) {
@@ -99,7 +114,6 @@ void DrawWing(GlowCanvas& canvas, const BirdPose& pose, int side) {
         }
       },
       0.9, Lit(pose, 0.5) * 0.45);
-  const Curve arm = MakeArm(pose, side);
   GlowStroke(canvas, [&arm](cairo_t* cr) { arm.Trace(cr); }, 3.0, Lit(pose, 0.1));
   Droplet(canvas, arm.p3, 3.4, Lit(pose, 0.2));
 }
@@ -169,7 +183,15 @@ void DrawTail(GlowCanvas& canvas, const BirdPose& pose) {
                          tip.y);
         },
         1.6 - 0.3 * std::abs(plume), lit * 0.85);
-    Droplet(canvas, tip, 3.0, lit * 0.8);
+    // A thicker root makes each plume taper from the body outwards.
+    GlowStroke(
+        canvas,
+        [&](cairo_t* cr) {
+          cairo_move_to(cr, -26, plume * 2.0);
+          cairo_line_to(cr, -44, plume * 3.6 + sway * 0.3);
+        },
+        2.4 - 0.3 * std::abs(plume), lit * 0.6);
+    Droplet(canvas, tip, 3.6, lit * 0.85);
   }
 }
 

@@ -45,6 +45,23 @@ void GlowStroke(GlowCanvas& canvas, const PathTracer& trace, double width, doubl
   StrokePasses(canvas.Core(), trace, kCorePasses, std::size(kCorePasses), width, intensity);
 }
 
+void GlowFill(GlowCanvas& canvas, const PathTracer& trace, double intensity) {
+  if (intensity <= 0.0) return;
+  struct Layer {
+    cairo_t* cr;
+    Tone tone;
+    double alpha;
+  };
+  for (const Layer& layer : {Layer{canvas.Halo(), kDeepBlue, 0.22}, Layer{canvas.Core(), kCyan, 0.07}}) {
+    cairo_new_path(layer.cr);
+    trace(layer.cr);
+    cairo_close_path(layer.cr);
+    cairo_set_source_rgba(layer.cr, layer.tone.r, layer.tone.g, layer.tone.b,
+                          std::fmin(layer.alpha * intensity, 1.0));
+    cairo_fill(layer.cr);
+  }
+}
+
 void GlowPolyline(GlowCanvas& canvas, const std::vector<Point>& points, double width,
                   double intensity) {
   if (points.size() < 2) return;

@@ -21,6 +21,9 @@ using PathTracer = std::function<void(cairo_t*)>;
 // passes. `intensity` scales every pass (0 draws nothing, 1 is a bright stroke).
 void GlowStroke(GlowCanvas& canvas, const PathTracer& trace, double width, double intensity);
 
+// Fills the area `trace` encloses with a faint blue glow, for surfaces such as a wing.
+void GlowFill(GlowCanvas& canvas, const PathTracer& trace, double intensity);
+
 // A polyline stroked like GlowStroke but with sharp joins, for electric bolts.
 void GlowPolyline(GlowCanvas& canvas, const std::vector<Point>& points, double width,
                   double intensity);

@@ -13,7 +13,7 @@ namespace frames {
 constexpr int kFrameCount = 35;
 
 // The point where the scattered light gathers and the bird is born, and where the beam strikes.
-constexpr Point kGatherPoint{225.0, 236.0};  // bottom of the flight's loop
+constexpr Point kGatherPoint{225.0, 226.0};  // bottom of the flight's loop
 constexpr Point kStrikePoint{236.0, 262.0};
 
 // Draws frame `frame` (1 to 35). Every random choice comes from `seed`, so a seed always gives

@@ -16,7 +16,7 @@ constexpr int kSparks = 46;
 
 // The beam: from the top edge down to where its head has reached in this frame.
 void DrawBeam(GlowCanvas& canvas, int frame, uint64_t seed) {
-  static constexpr double kHeadY[] = {50.0, 150.0, kStrikePoint.y, kStrikePoint.y, kStrikePoint.y};
+  static constexpr double kHeadY[] = {82.0, 165.0, kStrikePoint.y, kStrikePoint.y, kStrikePoint.y};
   static constexpr double kWidth[] = {1.2, 3.5, 6.0, 4.0, 2.0};
   static constexpr double kIntensity[] = {0.5, 0.9, 1.2, 0.9, 0.45};
   const int step = frame - 27;
@@ -114,7 +114,7 @@ struct Spark {
 Spark MakeSpark(uint64_t seed, int index) {
   SeededRandom random = SeededRandom::For(seed, 800, index);
   const double angle = random.Uniform(-M_PI + 0.15, -0.15);  // upwards and sideways
-  const double speed = random.Uniform(14.0, 46.0);
+  const double speed = random.Uniform(16.0, 62.0);
   return {{std::cos(angle) * speed, std::sin(angle) * speed * 0.8}, random.Unit() < 0.45,
           random.Uniform(0.7, 1.4)};
 }
@@ -123,14 +123,16 @@ Spark MakeSpark(uint64_t seed, int index) {
 void DrawSparks(GlowCanvas& canvas, int frame, uint64_t seed) {
   const double age = frame - (kImpactFrame + 1);
   if (age < 0) return;
-  static constexpr double kIntensity[] = {0.9, 0.9, 0.85, 0.7, 0.55, 0.35};  // frames 30-35
+  static constexpr double kIntensity[] = {0.9, 0.9, 0.85, 0.75, 0.6, 0.42};  // frames 30-35
   const double intensity = kIntensity[static_cast<int>(age)];
-  const int visible = frame == 35 ? kSparks / 2 : kSparks;
+  const int visible = frame == 35 ? kSparks * 2 / 3 : kSparks;
   SeededRandom flicker = SeededRandom::For(seed, 900, frame);
   auto position = [](const Spark& spark, double t) {
     const double drag = (1.0 - std::exp(-0.45 * t)) / 0.45;  // distance slows as air drags
+    // Sparks fall; blobs are lighter than air and float up as they fade.
+    const double gravity = spark.is_blob ? -0.9 : 1.6;
     return Point{kStrikePoint.x + spark.velocity.x * drag,
-                 kStrikePoint.y + spark.velocity.y * drag + 1.6 * t * t};
+                 kStrikePoint.y + spark.velocity.y * drag + gravity * t * t};
   };
   for (int i = 0; i < visible; ++i) {
     const Spark spark = MakeSpark(seed, i);
