@@ -1,0 +1,60 @@
+// The sniffing entry point: formats outside the accepted set are refused even when they would
+// decode, and the picture box's set has no PNG.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include "codecs_test_support.h"
+#include "platform/codecs/decode_image.h"
+
+namespace platform::codecs {
+namespace {
+
+using codecs_test::Bytes;
+
+Bytes OnePixelPng() {
+  codecs_test::PngPicture p;
+  p.width = p.height = 1;
+  p.color_type = PNG_COLOR_TYPE_RGB;
+  p.rows = {{1, 2, 3}};
+  return codecs_test::EncodePng(p);
+}
+
+Bytes OnePixelIcon(uint8_t type) {
+  Bytes entry = codecs_test::InfoHeader(1, 2, 24);
+  entry.insert(entry.end(), {3, 2, 1, 0, 0, 0, 0, 0});  // one pixel row, one mask row
+  Bytes file = {0, 0, type, 0, 1, 0, 1, 1, 0, 0, 0, 0, 0, 0};
+  codecs_test::PutU32(file, static_cast<uint32_t>(entry.size()));
+  codecs_test::PutU32(file, 22);
+  file.insert(file.end(), entry.begin(), entry.end());
+  return file;
+}
+
+TEST(DecodeImageTest, DecodesOnlyAcceptedFormats) {
+  const Bytes png = OnePixelPng();
+  const auto loaded = DecodeImage(png, kImageLoaderFormats);
+  ASSERT_TRUE(loaded.has_value());
+  EXPECT_EQ(loaded->frames.at(0).argb, std::vector<uint32_t>{0xFF010203});
+  EXPECT_FALSE(DecodeImage(png, kPictureBoxFormats).has_value()) << "the picture box shows no PNG";
+  EXPECT_FALSE(DecodeImage(png, {}).has_value());
+}
+
+TEST(DecodeImageTest, IconAndCursorAreSeparateFormats) {
+  const Bytes icon = OnePixelIcon(1);
+  const Bytes cursor = OnePixelIcon(2);
+  EXPECT_TRUE(DecodeImage(icon, {Format::kIcon}).has_value());
+  EXPECT_FALSE(DecodeImage(cursor, {Format::kIcon}).has_value());
+  const auto shown = DecodeImage(cursor, kPictureBoxFormats);
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(shown->frames.at(0).argb, std::vector<uint32_t>{0xFF010203});
+}
+
+TEST(DecodeImageTest, UnknownOrBrokenBytesGiveNoPicture) {
+  const FormatSet everything = kPictureBoxFormats.With(Format::kPng);
+  EXPECT_FALSE(DecodeImage({}, everything).has_value());
+  EXPECT_FALSE(DecodeImage(Bytes{'h', 'e', 'l', 'l', 'o'}, everything).has_value());
+  EXPECT_FALSE(DecodeImage(Bytes{0xFF, 0xD8, 0xFF, 0xD9}, everything).has_value()) << "JPEG with no image";
+  EXPECT_FALSE(FormatSet{Format::kUnknown}.Contains(Format::kUnknown));
+}
+
+}  // namespace
+}  // namespace platform::codecs
