@@ -319,6 +319,7 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
 #define IDC_IBEAM MAKEINTRESOURCEA(32513)
 #define IDC_HAND MAKEINTRESOURCEA(32649)
+#define LR_DEFAULTCOLOR 0x00000000
 
 struct WNDCLASSEXA {
   UINT cbSize;
@@ -475,6 +476,11 @@ int GetSystemMetrics(int index);
 DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+// An icon from resource bytes: one PNG or DIB icon image, or, as this layer's extension, a whole
+// icon file whose every image the icon keeps (so that a native window gets each size).
+HICON CreateIconFromResourceEx(const BYTE* bits, DWORD size, BOOL icon, DWORD version, int cx,
+                               int cy, UINT flags);
+BOOL DestroyIcon(HICON icon);
 HCURSOR SetCursor(HCURSOR cursor);
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
@@ -487,3 +493,4 @@ BOOL OffsetRect(LPRECT rect, int dx, int dy);
 BOOL InflateRect(LPRECT rect, int dx, int dy);
 BOOL IntersectRect(LPRECT out, const RECT* a, const RECT* b);
 BOOL UnionRect(LPRECT out, const RECT* a, const RECT* b);
+BOOL EqualRect(const RECT* a, const RECT* b);

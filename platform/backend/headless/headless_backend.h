@@ -1,0 +1,108 @@
+// A backend without a display, for tests: windows and their pixels live in memory, time is a
+// clock that only moves when the program waits (it jumps to the next timer), input is injected,
+// and the save dialog and message box answer from a script.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/backend/backend.h"
+
+namespace platform {
+
+class HeadlessBackend : public Backend {
+ public:
+  struct NativeWindow {
+    NativeWindowDesc desc;
+    bool visible = false;
+    bool enabled = true;
+    std::vector<IconImage> icons;
+    PixelBuffer client;            // last pixels of a normal window
+    PixelBuffer layered_picture;   // last picture of a layered window
+    int layered_presents = 0;      // how many pictures a layered window was given
+    bool destroyed = false;
+  };
+
+  explicit HeadlessBackend(SIZE screen = {1920, 1080}) : screen_(screen) {}
+
+  // Input, in the coordinates the GTK backend reports: a top-level's client area (the whole
+  // window for layered windows).
+  void Inject(BackendEvent event) { pending_.push_back(std::move(event)); }
+  void PressKey(HWND top, UINT vk, uint32_t modifiers = 0);
+  void TypeText(HWND top, const std::string& text_utf8);
+  void Click(HWND top, int x, int y);
+  void MoveMouse(HWND top, int x, int y);
+  void Close(HWND top);
+
+  // Clock.
+  void AdvanceClock(int64_t ms) { now_ms_ += ms; }
+  // Called when the program waits with no timer and no input: it may inject input and returns
+  // false when nothing more will ever happen (the wait then aborts, which fails the test).
+  void SetIdleHandler(std::function<bool()> handler) { idle_handler_ = std::move(handler); }
+
+  // Dialog answers: each save dialog takes the next scripted path (UTF-8) or, with none left or
+  // an empty optional, is cancelled; message boxes are answered OK at once.
+  void ScriptSaveDialog(std::optional<std::string> path_utf8) { save_answers_.push_back(std::move(path_utf8)); }
+  const std::vector<SaveDialogRequest>& save_dialogs() const { return save_dialogs_; }
+  const std::vector<MessageBoxRequest>& message_boxes() const { return message_boxes_; }
+  // For each message box: whether every native window was disabled while it was open.
+  const std::vector<bool>& boxes_found_windows_disabled() const { return boxes_found_windows_disabled_; }
+
+  const NativeWindow* Find(HWND hwnd) const;
+  const std::map<HWND, NativeWindow>& windows() const { return windows_; }
+  HWND active() const { return active_; }
+  // Called for every layered picture, in order (tests watch the splash frames arrive).
+  void SetLayeredObserver(std::function<void(HWND, const PixelBuffer&)> observer) {
+    layered_observer_ = std::move(observer);
+  }
+
+  // Backend.
+  SIZE ScreenSize() override { return screen_; }
+  int64_t NowMs() override { return now_ms_; }
+  void CreateNativeWindow(HWND hwnd, const NativeWindowDesc& desc) override;
+  void DestroyNativeWindow(HWND hwnd) override;
+  void SetNativeTitle(HWND hwnd, const std::string& title_utf8) override;
+  void SetNativeBounds(HWND hwnd, const RECT& outer, const RECT& client) override;
+  void SetNativeVisible(HWND hwnd, bool visible) override;
+  void SetNativeEnabled(HWND hwnd, bool enabled) override;
+  void SetNativeLayered(HWND hwnd, bool layered) override;
+  void SetNativeIcons(HWND hwnd, const std::vector<IconImage>& icons) override;
+  void ActivateNative(HWND hwnd) override { active_ = hwnd; }
+  void PresentClient(HWND hwnd, const PixelBuffer& pixels, const RECT& dirty) override;
+  void PresentLayered(HWND hwnd, const PixelBuffer& pixels) override;
+  std::vector<BackendEvent> WaitForEvents(std::optional<int64_t> deadline_ms) override;
+  std::vector<BackendEvent> PollEvents() override;
+  void Wake() override {}
+  int OpenSaveDialog(const SaveDialogRequest& request) override;
+  int OpenMessageBox(const MessageBoxRequest& request) override;
+  void SetClipboardText(const std::string& text_utf8) override { clipboard_ = text_utf8; }
+  std::optional<std::string> GetClipboardText() override { return clipboard_; }
+
+ private:
+  void FinishDialog(int id, bool ok, std::string path);
+
+  SIZE screen_;
+  int64_t now_ms_ = 1000;
+  std::deque<BackendEvent> pending_;
+  std::map<HWND, NativeWindow> windows_;
+  HWND active_ = nullptr;
+  std::function<bool()> idle_handler_;
+  std::function<void(HWND, const PixelBuffer&)> layered_observer_;
+  std::deque<std::optional<std::string>> save_answers_;
+  std::vector<SaveDialogRequest> save_dialogs_;
+  std::vector<MessageBoxRequest> message_boxes_;
+  std::vector<bool> boxes_found_windows_disabled_;
+  std::optional<std::string> clipboard_;
+  int next_dialog_id_ = 1;
+};
+
+// The pixels a person would see of a top-level window: its client pixels, or its layered
+// picture. Empty for an unknown window.
+PixelBuffer WindowPixels(const HeadlessBackend& backend, HWND hwnd);
+
+// Writes pixels (premultiplied ARGB32) as an RGBA PNG with straight alpha.
+bool WritePng(const PixelBuffer& pixels, const std::string& path);
+
+}  // namespace platform

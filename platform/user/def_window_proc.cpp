@@ -1,0 +1,108 @@
+// The default window procedure: what a window does with a message its own procedure passes on.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/kernel/code_page.h"
+#include "platform/user/user_internal.h"
+#include "platform/win32/gdi.h"
+
+namespace platform {
+namespace {
+
+LRESULT OnNcCreate(Window& window, LPARAM lparam) {
+  const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
+  if (create != nullptr && create->lpszName != nullptr && !IS_INTRESOURCE(create->lpszName)) {
+    window.text = create->lpszName;
+  }
+  return TRUE;
+}
+
+LRESULT OnSetText(Window& window, LPARAM lparam) {
+  const char* text = reinterpret_cast<const char*>(lparam);
+  window.text = text != nullptr ? text : "";
+  if (window.parent == nullptr && HasBackend()) {
+    CurrentBackend().SetNativeTitle(window.handle, AnsiToUtf8(window.text));
+  }
+  return TRUE;
+}
+
+LRESULT OnGetText(const Window& window, WPARAM size, LPARAM lparam) {
+  char* buffer = reinterpret_cast<char*>(lparam);
+  if (buffer == nullptr || size == 0) return 0;
+  size_t n = std::min(window.text.size(), static_cast<size_t>(size - 1));
+  std::memcpy(buffer, window.text.data(), n);
+  buffer[n] = '\0';
+  return static_cast<LRESULT>(n);
+}
+
+LRESULT OnEraseBackground(const Window& window, WPARAM wparam) {
+  HBRUSH brush = window.window_class->background;
+  if (brush == nullptr) return 0;
+  RECT client = ClientRectInWindow(window);
+  RECT area{0, 0, client.right - client.left, client.bottom - client.top};
+  FillRect(reinterpret_cast<HDC>(wparam), &area, brush);
+  return 1;
+}
+
+LRESULT OnPaint(HWND hwnd) {
+  PAINTSTRUCT paint;
+  BeginPaint(hwnd, &paint);
+  EndPaint(hwnd, &paint);
+  return 0;
+}
+
+LRESULT OnControlColor(UINT msg, WPARAM wparam) {
+  HDC hdc = reinterpret_cast<HDC>(wparam);
+  int background = msg == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_BTNFACE;
+  SetTextColor(hdc, GetSysColor(msg == WM_CTLCOLOREDIT ? COLOR_WINDOWTEXT : COLOR_BTNTEXT));
+  SetBkColor(hdc, GetSysColor(background));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(background));
+}
+
+}  // namespace
+}  // namespace platform
+
+LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  platform::Window* window = platform::FindWindowRecord(hwnd);
+  if (window == nullptr) return 0;
+  switch (msg) {
+    case WM_NCCREATE:
+      return platform::OnNcCreate(*window, lparam);
+    case WM_SETTEXT:
+      return platform::OnSetText(*window, lparam);
+    case WM_GETTEXT:
+      return platform::OnGetText(*window, wparam, lparam);
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(window->text.size());
+    case WM_PAINT:
+      return platform::OnPaint(hwnd);
+    case WM_NCPAINT:
+      platform::PaintNonClientFrame(hwnd);
+      return 0;
+    case WM_ERASEBKGND:
+      return platform::OnEraseBackground(*window, wparam);
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wparam & 0xFFF0) == SC_CLOSE) SendMessageA(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wparam) != WA_INACTIVE && HIWORD(wparam) == 0) SetFocus(hwnd);
+      return 0;
+    case WM_NCACTIVATE:
+      return TRUE;
+    case WM_MOUSEACTIVATE:
+      return 1;  // activate
+    case WM_NCHITTEST:
+      return HTCLIENT;
+    case WM_SETICON:
+      return platform::SetWindowIconMessage(*window, wparam, lparam);
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSTATIC:
+      return platform::OnControlColor(msg, wparam);
+    default:
+      return 0;
+  }
+}

@@ -1,0 +1,64 @@
+// Functions that the files of the user-interface area call on each other.
+#pragma once
+
+#include <optional>
+
+#include "platform/user/window.h"
+
+namespace platform {
+
+// Registry of windows.
+HWND AddWindowRecord(std::unique_ptr<Window> window);
+void RemoveWindowRecord(HWND hwnd);
+std::shared_ptr<const WindowClass> FindWindowClass(const char* name);
+void EnsureSystemClasses();
+
+// Timers, focus, icons and painting learn about window changes through these.
+void KillWindowTimers(HWND hwnd);
+void ForgetWindowIcons(HWND hwnd);
+LRESULT SetWindowIconMessage(Window& window, WPARAM which, LPARAM icon);
+void ForgetWindowForInput(HWND hwnd);
+void ActivateNextTopLevel(HWND destroyed);
+void SyncSurfaceSize(Window& top);
+void InvalidateTree(HWND hwnd, const RECT* rect_in_client, bool erase);
+// Draws the border or client edge of a child window straight into its top-level's pixels.
+void PaintNonClientFrame(HWND hwnd);
+// Shows the changed pixels of every normal top-level window.
+void PresentDirtySurfaces();
+
+// The backend's input reaches the message queue through this.
+void HandleBackendEvent(const BackendEvent& event);
+// Reads what the backend has pending without blocking.
+void PumpBackendEvents();
+// The result of a dialog that the backend finished, if it has.
+bool TakeDialogResult(int dialog_id, BackendEvent* result);
+
+// Whether a window is visible all the way up to its top-level window.
+bool IsShownOnScreen(HWND hwnd);
+// Whether neither the window nor any of its ancestors is disabled.
+bool IsEnabledAllTheWay(HWND hwnd);
+// Current time in milliseconds on the backend's clock (0 without a backend).
+int64_t NowMs();
+
+// Timers as the message queue sees them: the earliest due time, and the next due timer's
+// WM_TIMER (the timer is re-armed when it is removed).
+std::optional<int64_t> NextTimerDue();
+bool TakeDueTimer(HWND filter, bool remove, MSG* out);
+// Whether a window (or, for 0, any window) matches a message filter as GetMessageA reads it.
+bool MatchesWindowFilter(HWND filter, HWND hwnd);
+// The first window in paint order whose WM_PAINT is due (0 for none).
+HWND NextWindowToPaint(HWND filter);
+
+// Queue access for input translation.
+void PostInputMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+void SetKeyDown(int vk, bool down);
+void UpdateLeaveTracking(HWND under_pointer);
+
+// Runs a nested message loop until `done` returns true or WM_QUIT arrives (which is posted
+// again so that the outer loop ends too). Returns false when WM_QUIT ended it.
+template <typename Done>
+bool RunModalLoop(Done done);
+
+}  // namespace platform
+
+#include "platform/user/modal_loop.inl"
