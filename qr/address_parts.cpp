@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 namespace kestrune {
 namespace {
@@ -57,10 +58,9 @@ std::optional<AddressParts> SplitAddress(const Text& address) {
   const size_t authority_start = separator + 3;
   const size_t authority_end = std::min(address.find_first_of("/?#", authority_start), address.size());
   Text authority = address.substr(authority_start, authority_end - authority_start);
-  parts.path_and_query = address.substr(authority_end);
-  if (parts.path_and_query.empty() || parts.path_and_query[0] != '/') {
-    parts.path_and_query.insert(0, "/");
-  }
+  const std::string_view rest = std::string_view(address).substr(authority_end);
+  if (rest.empty() || rest.front() != '/') parts.path_and_query.push_back('/');
+  parts.path_and_query.append(rest);
 
   const size_t at = authority.rfind('@');
   if (at != Text::npos) {

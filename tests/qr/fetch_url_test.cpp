@@ -1,0 +1,102 @@
+// FetchUrl against real HTTPS servers on loopback.
+#include "qr/fetch_url.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "https_test_server.h"
+
+namespace kestrune {
+namespace {
+
+using testing::HttpsTestServer;
+using testing::SeenRequest;
+
+FetchOptions TestOptions() {
+  FetchOptions options;
+  options.extra_ca_file = testing::TrustedPki().ca_file;
+  return options;
+}
+
+std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+class FetchUrlTest : public ::testing::Test {
+ protected:
+  HttpsTestServer server_{testing::TrustedPki()};
+};
+
+TEST_F(FetchUrlTest, ReturnsTheBodyAndSendsTheFixedRequest) {
+  const Bytes body = FetchUrl(server_.Base() + "/echo?chld=L|2&chl=a%23b%20c", TestOptions());
+  EXPECT_EQ(AsString(body), "/echo?chld=L|2&chl=a%23b%20c");
+
+  const std::vector<SeenRequest> seen = server_.Requests();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].version, "HTTP/1.0");
+  EXPECT_EQ(seen[0].headers.at("User-Agent"), "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
+  EXPECT_EQ(seen[0].headers.at("Accept"), "*/*");
+  EXPECT_EQ(seen[0].headers.at("Pragma"), "no-cache");
+  EXPECT_EQ(seen[0].headers.at("Cache-Control"), "no-cache");
+}
+
+TEST_F(FetchUrlTest, CutsTheFragmentAndEscapesWhatARequestLineCannotCarry) {
+  EXPECT_EQ(AsString(FetchUrl(server_.Base() + "/echo?x=1#not-sent", TestOptions())), "/echo?x=1");
+  EXPECT_EQ(AsString(FetchUrl(server_.Base() + "/echo?x=a b\xB6\xFE", TestOptions())),
+            "/echo?x=a%20b%B6%FE");
+  EXPECT_EQ(AsString(FetchUrl(server_.Base() + "/echo/../echo", TestOptions())), "/echo/../echo");
+}
+
+TEST_F(FetchUrlTest, ReturnsErrorBodiesRedirectsAndCutOffParts) {
+  EXPECT_EQ(AsString(FetchUrl(server_.Base() + "/status404", TestOptions())), "no such chart");
+  EXPECT_EQ(AsString(FetchUrl(server_.Base() + "/redirect", TestOptions())), "/echo?from=redirect");
+  EXPECT_EQ(AsString(FetchUrl(server_.Base() + "/cut", TestOptions())), std::string(300, 'c'));
+}
+
+TEST_F(FetchUrlTest, AStalledServerEndsTheFetchWithinItsTimeOut) {
+  FetchOptions options = TestOptions();
+  options.stall_timeout = std::chrono::seconds(2);
+  const auto start = std::chrono::steady_clock::now();
+  const Bytes body = FetchUrl(server_.Base() + "/stall", options);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(AsString(body), "0123456789");  // what came before the stall
+  EXPECT_LT(elapsed, std::chrono::seconds(10));
+}
+
+TEST_F(FetchUrlTest, AnswersOverTheCapAreRefusedWhole) {
+  FetchOptions options = TestOptions();
+  options.max_bytes = 100000;
+  EXPECT_EQ(FetchUrl(server_.Base() + "/big?n=100000", options).size(), 100000u);
+  EXPECT_TRUE(FetchUrl(server_.Base() + "/big?n=100001", options).empty());
+  EXPECT_EQ(FetchUrl(server_.Base() + "/big-unannounced?n=100000", options).size(), 100000u);
+  EXPECT_TRUE(FetchUrl(server_.Base() + "/big-unannounced?n=300000", options).empty());
+}
+
+TEST_F(FetchUrlTest, OverlongAddressesSendNothing) {
+  const std::string target_2047 = "/echo?" + std::string(2047 - 6, 'a');
+  EXPECT_EQ(FetchUrl(server_.Base() + target_2047, TestOptions()).size(), 2047u);
+  EXPECT_TRUE(FetchUrl(server_.Base() + target_2047 + "a", TestOptions()).empty());
+  EXPECT_TRUE(FetchUrl(server_.Base() + target_2047.substr(0, 2040) + "#1234567", TestOptions()).empty());
+  EXPECT_EQ(server_.Requests().size(), 1u);
+}
+
+TEST_F(FetchUrlTest, FailuresBeforeTheBodyGiveAnEmptyAnswer) {
+  HttpsTestServer untrusted(testing::UntrustedPki());
+  EXPECT_TRUE(FetchUrl(untrusted.Base() + "/echo", TestOptions()).empty());
+  EXPECT_TRUE(untrusted.Requests().empty());
+
+  // Without the extra authority the trusted server is not trusted either.
+  FetchOptions system_only = TestOptions();
+  system_only.extra_ca_file.clear();
+  EXPECT_TRUE(FetchUrl(server_.Base() + "/echo", system_only).empty());
+
+  EXPECT_TRUE(FetchUrl("https://127.0.0.1:" + std::to_string(testing::UnusedPort()) + "/echo",
+                       TestOptions())
+                  .empty());
+  EXPECT_TRUE(FetchUrl("", TestOptions()).empty());
+  EXPECT_TRUE(FetchUrl("not an address", TestOptions()).empty());
+  EXPECT_TRUE(server_.Requests().empty());
+}
+
+}  // namespace
+}  // namespace kestrune
