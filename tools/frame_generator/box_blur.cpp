@@ -6,8 +6,12 @@
 namespace frames {
 namespace {
 
-// One box pass over `count` pixels spaced `step` floats apart, starting at `first`.
+// One box pass over `count` pixels spaced `step` floats apart, starting at `first`. A line
+// without any light stays dark, and most lines of a frame are dark, so those are skipped.
 void BoxPassLine(float* first, int count, int step, int radius, std::vector<float>& scratch) {
+  bool dark = true;
+  for (int i = 0; i < count && dark; ++i) dark = first[i * step + 3] == 0.0f;
+  if (dark) return;
   scratch.assign(static_cast<size_t>(count) * 4, 0.0f);
   const double scale = 1.0 / (2 * radius + 1);
   double sum[4] = {0, 0, 0, 0};

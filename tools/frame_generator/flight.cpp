@@ -45,7 +45,7 @@ constexpr Keyframe kTurn[] = {
 BirdPose PoseAt(int frame) {
   BirdPose pose;
   pose.wing_phase = (frame - kFirstFrame) * 2.0 * M_PI / kFlapFrames;
-  pose.formation = Lerp(0.3, 1.0, Progress(frame, kFirstFrame, kFirstFrame + 3));
+  pose.formation = Lerp(0.35, 1.0, Progress(frame, kFirstFrame, kFirstFrame + 2));
   pose.scale = Lerp(0.45, 0.76, EaseInOut(Progress(frame, kFirstFrame, kFirstFrame + 6)));
   if (frame <= kLoopEndFrame) {
     pose.centre = LoopPosition(frame);

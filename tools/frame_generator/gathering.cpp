@@ -96,8 +96,8 @@ void DrawGathering(GlowCanvas& canvas, int frame, uint64_t seed) {
     DrawBolt(canvas, MakeBolt(from, to, 0.22, 1, random), 1.1, 0.75);
   }
   // The glow at the centre swells until the bird takes its place.
-  const double swell = Progress(frame, 4, 9);
-  const double fade = 1.0 - Progress(frame, 9, 11);
+  const double swell = Progress(frame, 4, 8);
+  const double fade = 1.0 - Progress(frame, 8, 10);
   Droplet(canvas, kGatherPoint, 5.0 + 16.0 * swell, (0.25 + 0.75 * swell) * fade);
 }
 

@@ -42,7 +42,8 @@ bool WriteWithLibpng(png_structp png, png_infop info, png_bytepp rows, int width
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, out, AppendToVector, FlushNothing);
   png_set_compression_buffer_size(png, kCompressionBufferSize);
-  png_set_compression_level(png, 9);
+  // zlib's default level: level 9 makes the set only about 3 % smaller and takes twice as long.
+  png_set_compression_level(png, 6);
   png_set_compression_mem_level(png, 9);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
