@@ -2,6 +2,7 @@
 // it serves, and runs until SIGINT or SIGTERM.
 #include <csignal>
 #include <cstdio>
+#include <malloc.h>
 
 #include "chart_server.h"
 #include "command_line.h"
@@ -16,6 +17,11 @@ int main(int argc, char** argv) {
     std::fputs(chartd::HelpText(), stdout);
     return 0;
   }
+  // Every answer allocates and frees the same few hundred kilobytes (zlib's compressor state
+  // above all). Keeping such blocks in the heap, instead of mapping and trimming them each
+  // time, saves system calls and page faults on every answer.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   // Block the stop signals before any server thread exists, so that only sigwait sees them.
   sigset_t stop_signals;
   sigemptyset(&stop_signals);
