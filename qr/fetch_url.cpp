@@ -73,7 +73,24 @@ struct Answer {
   Bytes body;
   size_t max_bytes = 0;
   bool too_large = false;
+  std::chrono::steady_clock::duration stall_timeout{};
+  curl_off_t bytes_seen = -1;
+  std::chrono::steady_clock::time_point last_progress = std::chrono::steady_clock::now();
 };
+
+// Ends the transfer once no byte has arrived for the stall time-out. curl's own low-speed check
+// averages over several seconds, which would let a server that sent a little and then went
+// silent hold the window for much longer than the time-out says.
+int OnProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
+  auto* answer = static_cast<Answer*>(user);
+  const auto now = std::chrono::steady_clock::now();
+  if (received != answer->bytes_seen) {
+    answer->bytes_seen = received;
+    answer->last_progress = now;
+    return 0;
+  }
+  return now - answer->last_progress > answer->stall_timeout ? 1 : 0;
+}
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* answer = static_cast<Answer*>(user);
@@ -109,8 +126,9 @@ void SetRequestOptions(CURL* curl, const Text& url, const AddressParts& parts,
   curl_easy_setopt(curl, CURLOPT_PROXY, "");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connect_timeout.count()));
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.stall_timeout.count()));
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, answer);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.total_timeout.count()));
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_bytes));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
@@ -143,6 +161,7 @@ Bytes FetchUrl(const Text& address, const FetchOptions& options) {
 
   Answer answer;
   answer.max_bytes = options.max_bytes;
+  answer.stall_timeout = options.stall_timeout;
   const Text url = CurlUrl(*parts);
   SetRequestOptions(curl.get(), url, *parts, options, headers.get(), &answer);
   std::string authorities = TrustedAuthorities(options.extra_ca_file);

@@ -13,8 +13,9 @@ struct FetchOptions {
   // certificates). Verification is never switched off.
   Text extra_ca_file;
   std::chrono::milliseconds connect_timeout{15000};
-  // The fetch ends when less than one byte a second arrives over this long.
-  std::chrono::seconds stall_timeout{20};
+  // The fetch ends when no byte of the answer has arrived for this long (waiting for the
+  // answer to start included); what came before is kept.
+  std::chrono::milliseconds stall_timeout{20000};
   std::chrono::milliseconds total_timeout{60000};
   // A larger answer is not a picture this program wants: the fetch stops and returns nothing.
   size_t max_bytes = size_t{16} << 20;

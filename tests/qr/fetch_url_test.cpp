@@ -56,11 +56,12 @@ TEST_F(FetchUrlTest, ReturnsErrorBodiesRedirectsAndCutOffParts) {
 TEST_F(FetchUrlTest, AStalledServerEndsTheFetchWithinItsTimeOut) {
   FetchOptions options = TestOptions();
   options.stall_timeout = std::chrono::seconds(2);
+  options.total_timeout = std::chrono::seconds(30);
   const auto start = std::chrono::steady_clock::now();
   const Bytes body = FetchUrl(server_.Base() + "/stall", options);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(AsString(body), "0123456789");  // what came before the stall
-  EXPECT_LT(elapsed, std::chrono::seconds(10));
+  EXPECT_LT(elapsed, std::chrono::seconds(10));  // the server would stall for 30
 }
 
 TEST_F(FetchUrlTest, AnswersOverTheCapAreRefusedWhole) {

@@ -28,6 +28,7 @@ ByteVector QrPng() {
 class MakeQrPictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    options_.extra_ca_file = testing::TrustedPki().ca_file;  // made before TMPDIR moves
     const char* old = getenv("TMPDIR");
     old_tmpdir_ = old ? old : "";
     had_tmpdir_ = old != nullptr;
@@ -36,7 +37,6 @@ class MakeQrPictureTest : public ::testing::Test {
     ASSERT_EQ(chdir(cwd_.Root().c_str()), 0);
     testing::WriteBytes(cwd_.Path("1.dat"), user_dat_);
     testing::WriteBytes(cwd_.Path("1.jpg"), user_jpg_);
-    options_.extra_ca_file = testing::TrustedPki().ca_file;
   }
   void TearDown() override {
     EXPECT_EQ(temp_.FileCount(), 0u) << "a temporary file was left behind";
