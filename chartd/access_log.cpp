@@ -2,9 +2,10 @@
 // from several server threads never interleave.
 #include "access_log.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <ctime>
-#include <unistd.h>
 
 namespace chartd {
 namespace {

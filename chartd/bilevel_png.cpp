@@ -34,8 +34,8 @@ bool WritePng(png_structp png, png_infop info, const BilevelImage& image, png_by
 }  // namespace
 
 std::string EncodeBilevelPng(const BilevelImage& image) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError,
-                                            OnPngWarning);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
   if (!png) return {};
   png_infop info = png_create_info_struct(png);
   struct Cleanup {

@@ -18,9 +18,10 @@ Result<BilevelImage> DrawChart(const QrSymbol& symbol, int width, int height, in
   const int scale = std::min(width, height) / modules;
   if (scale == 0) {
     return Result<BilevelImage>::Fail(
-        "chs: " + std::to_string(width) + "x" + std::to_string(height) + " is too small for this code: " +
-        std::to_string(symbol.size) + " modules and a margin of " + std::to_string(margin) +
-        " need at least " + std::to_string(modules) + " pixels on the shorter side");
+        "chs: " + std::to_string(width) + "x" + std::to_string(height) +
+        " is too small for this code: " + std::to_string(symbol.size) +
+        " modules and a margin of " + std::to_string(margin) + " need at least " +
+        std::to_string(modules) + " pixels on the shorter side");
   }
   BilevelImage image;
   image.width = width;

@@ -1,9 +1,10 @@
 // The parameters of a chart request and how they are read from the raw query of GET /chart.
 #include "chart_request.h"
 
+#include <strings.h>
+
 #include <array>
 #include <optional>
-#include <strings.h>
 
 #include "percent_decode.h"
 
@@ -121,7 +122,8 @@ Result<ChartRequest> ParseChartQuery(std::string_view query) {
   if (!(value = Decode(kCht, *raw[kCht], error))) return Result<ChartRequest>::Fail(error);
   if (*value != "qr") return Result<ChartRequest>::Fail("cht: unsupported chart type; only qr");
 
-  if (!raw[kChs]) return Result<ChartRequest>::Fail("chs: missing; give WIDTHxHEIGHT, e.g. 150x150");
+  if (!raw[kChs])
+    return Result<ChartRequest>::Fail("chs: missing; give WIDTHxHEIGHT, e.g. 150x150");
   if (!(value = Decode(kChs, *raw[kChs], error))) return Result<ChartRequest>::Fail(error);
   if (auto why = ReadSize(*value, request)) return Result<ChartRequest>::Fail(*why);
 
@@ -146,9 +148,12 @@ char EcLevelLetter(EcLevel level) { return "LMQH"[static_cast<int>(level)]; }
 
 const char* TextEncodingName(TextEncoding encoding) {
   switch (encoding) {
-    case TextEncoding::kUtf8: return "UTF-8";
-    case TextEncoding::kIso8859_1: return "ISO-8859-1";
-    case TextEncoding::kShiftJis: return "Shift_JIS";
+    case TextEncoding::kUtf8:
+      return "UTF-8";
+    case TextEncoding::kIso8859_1:
+      return "ISO-8859-1";
+    case TextEncoding::kShiftJis:
+      return "Shift_JIS";
   }
   return "";
 }

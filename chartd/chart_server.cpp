@@ -3,18 +3,19 @@
 #include "chart_server.h"
 
 #include <arpa/inet.h>
+#include <microhttpd.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <microhttpd.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <optional>
 #include <string_view>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 #include "access_log.h"
 #include "connection_deadlines.h"
@@ -64,8 +65,8 @@ HttpAnswer BodyRefused() {
 bool AnnouncesBody(MHD_Connection* connection) {
   const char* length =
       MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
-  const char* coding = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
-                                                   MHD_HTTP_HEADER_TRANSFER_ENCODING);
+  const char* coding =
+      MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING);
   return coding != nullptr || (length != nullptr && std::string_view(length) != "0");
 }
 
@@ -95,8 +96,8 @@ struct ChartServer::State {
   MHD_Result Queue(MHD_Connection* connection, Connection& state, const HttpAnswer& answer);
 };
 
-void ChartServer::State::OnConnection(void* cls, MHD_Connection* connection,
-                                      void** socket_context, MHD_ConnectionNotificationCode code) {
+void ChartServer::State::OnConnection(void* cls, MHD_Connection* connection, void** socket_context,
+                                      MHD_ConnectionNotificationCode code) {
   auto* self = static_cast<State*>(cls);
   if (code == MHD_CONNECTION_NOTIFY_STARTED) {
     const MHD_ConnectionInfo* info =
@@ -160,9 +161,9 @@ MHD_Result ChartServer::State::OnAccess(void* cls, MHD_Connection* connection, c
     state->record.status = 413;
     return MHD_YES;
   }
-  return self->Queue(connection, *state,
-                     state->record.status == 413 ? BodyRefused()
-                                                 : AnswerRequest(verb, state->record.target));
+  return self->Queue(
+      connection, *state,
+      state->record.status == 413 ? BodyRefused() : AnswerRequest(verb, state->record.target));
 }
 
 MHD_Result ChartServer::State::Queue(MHD_Connection* connection, Connection& state,
@@ -191,9 +192,9 @@ void ChartServer::State::OnCompleted(void* cls, MHD_Connection*, void** request_
   *request_context = nullptr;
   if (state->deadline != nullptr) self->deadlines->Restart(state->deadline);
   if (self->options.access_log && state->record.status != 0) {
-    state->record.micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                               Clock::now() - state->started)
-                               .count();
+    state->record.micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - state->started)
+            .count();
     WriteAccessLine(state->record);
   }
 }
@@ -231,19 +232,15 @@ Result<std::unique_ptr<ChartServer>> ChartServer::Start(const ServerOptions& opt
        options.plain ? nullptr : const_cast<char*>(state->credentials->key_pem.c_str())},
       {MHD_OPTION_END, 0, nullptr}};
   state->daemon = MHD_start_daemon(
-      flags, 0, nullptr, nullptr, &State::OnAccess, raw,
-      MHD_OPTION_EXTERNAL_LOGGER, &State::OnLibraryMessage, raw,
-      MHD_OPTION_LISTEN_SOCKET, socket.value->fd,
-      MHD_OPTION_THREAD_POOL_SIZE, threads,
-      MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(options.max_connections),
-      MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned>(options.max_per_client),
-      MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(options.timeout_seconds),
-      MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
-      MHD_OPTION_NOTIFY_CONNECTION, &State::OnConnection, raw,
-      MHD_OPTION_URI_LOG_CALLBACK, &State::OnRequestLine, raw,
-      MHD_OPTION_NOTIFY_COMPLETED, &State::OnCompleted, raw,
-      MHD_OPTION_ARRAY, options.plain ? &tls[2] : tls,
-      MHD_OPTION_END);
+      flags, 0, nullptr, nullptr, &State::OnAccess, raw, MHD_OPTION_EXTERNAL_LOGGER,
+      &State::OnLibraryMessage, raw, MHD_OPTION_LISTEN_SOCKET, socket.value->fd,
+      MHD_OPTION_THREAD_POOL_SIZE, threads, MHD_OPTION_CONNECTION_LIMIT,
+      static_cast<unsigned>(options.max_connections), MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+      static_cast<unsigned>(options.max_per_client), MHD_OPTION_CONNECTION_TIMEOUT,
+      static_cast<unsigned>(options.timeout_seconds), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+      kConnectionMemory, MHD_OPTION_NOTIFY_CONNECTION, &State::OnConnection, raw,
+      MHD_OPTION_URI_LOG_CALLBACK, &State::OnRequestLine, raw, MHD_OPTION_NOTIFY_COMPLETED,
+      &State::OnCompleted, raw, MHD_OPTION_ARRAY, options.plain ? &tls[2] : tls, MHD_OPTION_END);
   if (state->daemon == nullptr) {
     close(socket.value->fd);
     return R::Fail("cannot start the HTTP server on " + options.address + " port " +

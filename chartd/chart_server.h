@@ -17,8 +17,8 @@ struct ServerOptions {
   int port = kDefaultPort;  // 0 picks a free port
   std::string cert_file;    // PEM, required unless plain
   std::string key_file;
-  bool plain = false;       // plain HTTP instead of HTTPS
-  int threads = 0;          // 0: one per core
+  bool plain = false;  // plain HTTP instead of HTTPS
+  int threads = 0;     // 0: one per core
   int max_connections = 512;
   int max_per_client = 64;
   int timeout_seconds = 10;

@@ -46,7 +46,8 @@ std::optional<std::string> ApplyValue(std::string_view name, std::string_view va
   }
   if (name == "--port") return ReadNumber(name, value, 0, 65535, options.port);
   if (name == "--threads") return ReadNumber(name, value, 1, 256, options.threads);
-  if (name == "--max-connections") return ReadNumber(name, value, 1, 100000, options.max_connections);
+  if (name == "--max-connections")
+    return ReadNumber(name, value, 1, 100000, options.max_connections);
   if (name == "--max-per-client") return ReadNumber(name, value, 1, 100000, options.max_per_client);
   if (name == "--timeout") return ReadNumber(name, value, 1, 3600, options.timeout_seconds);
   return "unknown option " + std::string(name);
@@ -70,7 +71,8 @@ Result<CommandLine> ParseCommandLine(int argc, const char* const* argv) {
       line.options.access_log = true;
       continue;
     }
-    if (arg.substr(0, 2) != "--") return Result<CommandLine>::Fail("unexpected argument " + std::string(arg));
+    if (arg.substr(0, 2) != "--")
+      return Result<CommandLine>::Fail("unexpected argument " + std::string(arg));
     std::string_view name = arg;
     std::string_view value;
     const size_t eq = arg.find('=');
@@ -83,7 +85,8 @@ Result<CommandLine> ParseCommandLine(int argc, const char* const* argv) {
     } else {
       return Result<CommandLine>::Fail("option " + std::string(arg) + " needs a value");
     }
-    if (auto error = ApplyValue(name, value, line.options)) return Result<CommandLine>::Fail(*error);
+    if (auto error = ApplyValue(name, value, line.options))
+      return Result<CommandLine>::Fail(*error);
   }
   if (!line.help && !line.options.plain &&
       (line.options.cert_file.empty() || line.options.key_file.empty())) {

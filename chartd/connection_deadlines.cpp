@@ -2,8 +2,9 @@
 // bytes slowly enough to keep an inactivity time-out from ever firing.
 #include "connection_deadlines.h"
 
-#include <algorithm>
 #include <sys/socket.h>
+
+#include <algorithm>
 
 namespace chartd {
 
@@ -47,8 +48,8 @@ void ConnectionDeadlines::Remove(Entry* entry) {
 }
 
 void ConnectionDeadlines::Watch() {
-  const auto tick = std::clamp(limit_ / 4, std::chrono::milliseconds(20),
-                               std::chrono::milliseconds(250));
+  const auto tick =
+      std::clamp(limit_ / 4, std::chrono::milliseconds(20), std::chrono::milliseconds(250));
   std::unique_lock lock(mutex_);
   while (!wake_.wait_for(lock, tick, [this] { return stopping_; })) CutOverdue();
 }

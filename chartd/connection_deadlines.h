@@ -21,9 +21,9 @@ class ConnectionDeadlines {
   ConnectionDeadlines& operator=(const ConnectionDeadlines&) = delete;
 
   struct Entry;
-  Entry* Add(int fd);     // a connection was accepted
-  void Restart(Entry*);   // it completed an answer
-  void Remove(Entry*);    // it was closed; the entry is gone afterwards
+  Entry* Add(int fd);    // a connection was accepted
+  void Restart(Entry*);  // it completed an answer
+  void Remove(Entry*);   // it was closed; the entry is gone afterwards
 
  private:
   void Watch();

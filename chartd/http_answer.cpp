@@ -20,9 +20,12 @@ HttpAnswer PlainText(int status, std::string line) {
 std::optional<int> EciFor(TextEncoding encoding, std::string_view text) {
   if (IsPlainAscii(text)) return std::nullopt;
   switch (encoding) {
-    case TextEncoding::kUtf8: return 26;
-    case TextEncoding::kShiftJis: return 20;
-    case TextEncoding::kIso8859_1: return std::nullopt;
+    case TextEncoding::kUtf8:
+      return 26;
+    case TextEncoding::kShiftJis:
+      return 20;
+    case TextEncoding::kIso8859_1:
+      return std::nullopt;
   }
   return std::nullopt;
 }
@@ -40,8 +43,8 @@ HttpAnswer AnswerChart(std::string_view query) {
   const Result<QrSymbol> symbol = EncodeQrSymbol(
       *bytes.value, EciFor(request.value->encoding, request.value->text), request.value->level);
   if (!symbol) return PlainText(400, symbol.error);
-  const Result<BilevelImage> image = DrawChart(*symbol.value, request.value->width,
-                                               request.value->height, request.value->margin);
+  const Result<BilevelImage> image =
+      DrawChart(*symbol.value, request.value->width, request.value->height, request.value->margin);
   if (!image) return PlainText(400, image.error);
   std::string png = EncodeBilevelPng(*image.value);
   if (png.empty()) return PlainText(500, "internal error: the PNG encoder failed");

@@ -1,8 +1,9 @@
 // chartd: the chart service executable. Parses options, starts the server, prints the address
 // it serves, and runs until SIGINT or SIGTERM.
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
-#include <malloc.h>
 
 #include "chart_server.h"
 #include "command_line.h"

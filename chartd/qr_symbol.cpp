@@ -1,8 +1,9 @@
 // A QR code symbol: the text's bytes in 8-bit mode, with an ECI designator when one is given.
 #include "qr_symbol.h"
 
-#include <memory>
 #include <qrencode.h>
+
+#include <memory>
 #include <string>
 
 namespace chartd {
@@ -17,10 +18,14 @@ struct QrCodeDeleter {
 
 QRecLevel ToQrLevel(EcLevel level) {
   switch (level) {
-    case EcLevel::kL: return QR_ECLEVEL_L;
-    case EcLevel::kM: return QR_ECLEVEL_M;
-    case EcLevel::kQ: return QR_ECLEVEL_Q;
-    case EcLevel::kH: return QR_ECLEVEL_H;
+    case EcLevel::kL:
+      return QR_ECLEVEL_L;
+    case EcLevel::kM:
+      return QR_ECLEVEL_M;
+    case EcLevel::kQ:
+      return QR_ECLEVEL_Q;
+    case EcLevel::kH:
+      return QR_ECLEVEL_H;
   }
   return QR_ECLEVEL_L;
 }

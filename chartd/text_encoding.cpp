@@ -1,8 +1,9 @@
 // Conversion of the UTF-8 chart text to the byte encoding that goes into the QR code.
 #include "text_encoding.h"
 
-#include <cerrno>
 #include <iconv.h>
+
+#include <cerrno>
 
 namespace chartd {
 namespace {

@@ -1,10 +1,11 @@
 // The server certificate and key, read from PEM files and checked before the server starts.
 #include "tls_credentials.h"
 
+#include <gnutls/gnutls.h>
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <gnutls/gnutls.h>
 #include <memory>
 #include <sstream>
 
@@ -54,13 +55,11 @@ Result<TlsCredentials> LoadTlsCredentials(const std::string& cert_file,
                                   static_cast<unsigned>(cert.value->size())};
   const gnutls_datum_t key_datum{reinterpret_cast<unsigned char*>(key.value->data()),
                                  static_cast<unsigned>(key.value->size())};
-  const int status = gnutls_certificate_set_x509_key_mem2(credentials.get(), &cert_datum,
-                                                          &key_datum, GNUTLS_X509_FMT_PEM,
-                                                          nullptr, 0);
+  const int status = gnutls_certificate_set_x509_key_mem2(
+      credentials.get(), &cert_datum, &key_datum, GNUTLS_X509_FMT_PEM, nullptr, 0);
   if (status < 0) {
     return Result<TlsCredentials>::Fail("certificate " + cert_file + " and key " + key_file +
-                                        " are not a usable PEM pair: " +
-                                        gnutls_strerror(status));
+                                        " are not a usable PEM pair: " + gnutls_strerror(status));
   }
   return Result<TlsCredentials>::Ok(TlsCredentials{std::move(*cert.value), std::move(*key.value)});
 }

@@ -123,8 +123,8 @@ TEST_F(ChartAnswers, CodeIsCentredAtTheLargestWholeModuleSize) {
     std::string chs;
     int margin;
   };
-  const Case cases[] = {{"300x150", 4}, {"150x300", 4}, {"151x150", 2}, {"400x87", 0},
-                        {"29x29", 4},   {"57x100", 4}};
+  const Case cases[] = {{"300x150", 4}, {"150x300", 4}, {"151x150", 2},
+                        {"400x87", 0},  {"29x29", 4},   {"57x100", 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chs);
     // "QR" at level L is a version 1 code: 21 modules, finder patterns in three corners.
@@ -164,41 +164,54 @@ TEST_F(ChartAnswers, EveryRefusalNamesTheKeyAndTheReason) {
     int status;
     std::string reason;
   };
+  const std::string kChsForm = "chs: must be WIDTHxHEIGHT in whole pixels, for example 150x150";
+  const std::string kChsRange = "chs: width and height must each be from 1 to 1000 pixels";
+  const std::string kChoe = "choe: unsupported encoding; use UTF-8, ISO-8859-1 or Shift_JIS";
+  const std::string kChldForm =
+      "chld: must be a level L, M, Q or H, optionally followed by |margin";
+  const std::string kChldMargin = "chld: margin must be a whole number of modules from 0 to 20";
+  const std::string kChlEmpty = "chl: missing or empty; give the text to encode";
+  const std::string kChlEscape = "chl: bad percent-escape (use %XX, two hex digits)";
+  const std::string kChtMissing = "cht: missing; it must be qr";
+  const std::string kChtOther = "cht: unsupported chart type; only qr";
+  const std::string kChlUtf8 = "chl: text is not valid UTF-8";
   const Case cases[] = {
-      {"", 400, "cht: missing; it must be qr"},
-      {"chs=150x150&chl=a", 400, "cht: missing; it must be qr"},
-      {"cht=bar" + ok_rest, 400, "cht: unsupported chart type; only qr"},
-      {"cht=QR" + ok_rest, 400, "cht: unsupported chart type; only qr"},
+      {"", 400, kChtMissing},
+      {"chs=150x150&chl=a", 400, kChtMissing},
+      {"cht=bar" + ok_rest, 400, kChtOther},
+      {"cht=QR" + ok_rest, 400, kChtOther},
       {"cht=qr&chl=a", 400, "chs: missing; give WIDTHxHEIGHT, e.g. 150x150"},
-      {"cht=qr&chs=150&chl=a", 400, "chs: must be WIDTHxHEIGHT in whole pixels, for example 150x150"},
-      {"cht=qr&chs=150x&chl=a", 400, "chs: must be WIDTHxHEIGHT in whole pixels, for example 150x150"},
-      {"cht=qr&chs=-20x150&chl=a", 400, "chs: must be WIDTHxHEIGHT in whole pixels, for example 150x150"},
-      {"cht=qr&chs=1.5x150&chl=a", 400, "chs: must be WIDTHxHEIGHT in whole pixels, for example 150x150"},
-      {"cht=qr&chs=150X150&chl=a", 400, "chs: must be WIDTHxHEIGHT in whole pixels, for example 150x150"},
-      {"cht=qr&chs=0x150&chl=a", 400, "chs: width and height must each be from 1 to 1000 pixels"},
-      {"cht=qr&chs=1001x100&chl=a", 400, "chs: width and height must each be from 1 to 1000 pixels"},
-      {"cht=qr&chs=600x600&chl=a", 400, "chs: 600x600 is 360000 pixels; at most 300000 are allowed"},
-      {"cht=qr&chs=1000x301&chl=a", 400, "chs: 1000x301 is 301000 pixels; at most 300000 are allowed"},
+      {"cht=qr&chs=150&chl=a", 400, kChsForm},
+      {"cht=qr&chs=150x&chl=a", 400, kChsForm},
+      {"cht=qr&chs=-20x150&chl=a", 400, kChsForm},
+      {"cht=qr&chs=1.5x150&chl=a", 400, kChsForm},
+      {"cht=qr&chs=150X150&chl=a", 400, kChsForm},
+      {"cht=qr&chs=0x150&chl=a", 400, kChsRange},
+      {"cht=qr&chs=1001x100&chl=a", 400, kChsRange},
+      {"cht=qr&chs=600x600&chl=a", 400,
+       "chs: 600x600 is 360000 pixels; at most 300000 are allowed"},
+      {"cht=qr&chs=1000x301&chl=a", 400,
+       "chs: 1000x301 is 301000 pixels; at most 300000 are allowed"},
       {"cht=qr&chs=28x28&chl=a", 400,
        "chs: 28x28 is too small for this code: 21 modules and a margin of 4 need at least 29 "
        "pixels on the shorter side"},
       {"cht=qr&chs=1000x1&chld=L|0&chl=a", 400,
        "chs: 1000x1 is too small for this code: 21 modules and a margin of 0 need at least 21 "
        "pixels on the shorter side"},
-      {"cht=qr&choe=UTF-16" + ok_rest, 400, "choe: unsupported encoding; use UTF-8, ISO-8859-1 or Shift_JIS"},
-      {"cht=qr&choe=" + ok_rest, 400, "choe: unsupported encoding; use UTF-8, ISO-8859-1 or Shift_JIS"},
-      {"cht=qr&chld=X" + ok_rest, 400, "chld: must be a level L, M, Q or H, optionally followed by |margin"},
-      {"cht=qr&chld=l" + ok_rest, 400, "chld: must be a level L, M, Q or H, optionally followed by |margin"},
-      {"cht=qr&chld=LM" + ok_rest, 400, "chld: must be a level L, M, Q or H, optionally followed by |margin"},
-      {"cht=qr&chld=L|21" + ok_rest, 400, "chld: margin must be a whole number of modules from 0 to 20"},
-      {"cht=qr&chld=L|-1" + ok_rest, 400, "chld: margin must be a whole number of modules from 0 to 20"},
-      {"cht=qr&chld=L%7C" + ok_rest, 400, "chld: margin must be a whole number of modules from 0 to 20"},
-      {"cht=qr&chs=150x150", 400, "chl: missing or empty; give the text to encode"},
-      {"cht=qr&chs=150x150&chl=", 400, "chl: missing or empty; give the text to encode"},
-      {"cht=qr&chs=150x150&chl=100%", 400, "chl: bad percent-escape (use %XX, two hex digits)"},
-      {"cht=qr&chs=150x150&chl=%G1", 400, "chl: bad percent-escape (use %XX, two hex digits)"},
-      {"cht=qr&chs=150x150&chl=%C3%28", 400, "chl: text is not valid UTF-8"},
-      {"cht=qr&chs=150x150&chl=%C0%AF", 400, "chl: text is not valid UTF-8"},
+      {"cht=qr&choe=UTF-16" + ok_rest, 400, kChoe},
+      {"cht=qr&choe=" + ok_rest, 400, kChoe},
+      {"cht=qr&chld=X" + ok_rest, 400, kChldForm},
+      {"cht=qr&chld=l" + ok_rest, 400, kChldForm},
+      {"cht=qr&chld=LM" + ok_rest, 400, kChldForm},
+      {"cht=qr&chld=L|21" + ok_rest, 400, kChldMargin},
+      {"cht=qr&chld=L|-1" + ok_rest, 400, kChldMargin},
+      {"cht=qr&chld=L%7C" + ok_rest, 400, kChldMargin},
+      {"cht=qr&chs=150x150", 400, kChlEmpty},
+      {"cht=qr&chs=150x150&chl=", 400, kChlEmpty},
+      {"cht=qr&chs=150x150&chl=100%", 400, kChlEscape},
+      {"cht=qr&chs=150x150&chl=%G1", 400, kChlEscape},
+      {"cht=qr&chs=150x150&chl=%C3%28", 400, kChlUtf8},
+      {"cht=qr&chs=150x150&chl=%C0%AF", 400, kChlUtf8},
       {"cht=qr&chs=150x150&choe=ISO-8859-1&chl=%E4%B8%AD", 400,
        "chl: text has a character that ISO-8859-1 cannot represent"},
       {"cht=qr&chs=150x150&choe=Shift_JIS&chl=%F0%9F%98%80", 400,
@@ -211,7 +224,8 @@ TEST_F(ChartAnswers, EveryRefusalNamesTheKeyAndTheReason) {
        "chl: text is too long for a QR code at level L (2953 bytes; at most 2952 fit)"},
       {"cht=qr&chs=150x150&chl=a&chl=b", 400, "chl: given more than once"},
       {"cht=qr&cht=qr&chs=150x150&chl=a", 400, "cht: given more than once"},
-      {"cht=qr&%ZZ=1" + ok_rest, 400, "query: a key has a bad percent-escape (use %XX, two hex digits)"},
+      {"cht=qr&%ZZ=1" + ok_rest, 400,
+       "query: a key has a bad percent-escape (use %XX, two hex digits)"},
       {"cht=qr&chs=150x150&chl=" + std::string(10300, 'a'), 414, "query: longer than 10240 bytes"},
   };
   for (const Case& c : cases) {
@@ -243,7 +257,8 @@ TEST_F(ChartAnswers, PathsMethodsAndHealth) {
       {"GET", "/", "", 404, "not found: this service serves /chart and /healthz\n"},
       {"GET", "/chart/", "", 404, "not found: this service serves /chart and /healthz\n"},
       {"GET", "/CHART?cht=qr", "", 404, "not found: this service serves /chart and /healthz\n"},
-      {"POST", "/chart?cht=qr&chs=99x99&chl=a", "x=1", 405, "method not allowed: only GET and HEAD\n"},
+      {"POST", "/chart?cht=qr&chs=99x99&chl=a", "x=1", 405,
+       "method not allowed: only GET and HEAD\n"},
       {"PUT", "/healthz", "", 405, "method not allowed: only GET and HEAD\n"},
       {"DELETE", "/nowhere", "", 405, "method not allowed: only GET and HEAD\n"},
       {"GET", "/chart?cht=qr&chs=99x99&chl=a", "x=1", 413,
@@ -262,7 +277,8 @@ TEST_F(ChartAnswers, PathsMethodsAndHealth) {
   EXPECT_EQ(head.status, 200);
   EXPECT_EQ(head.Header("content-type"), "image/png");
   EXPECT_TRUE(head.body.empty());
-  EXPECT_EQ(head.Header("content-length"), std::to_string(Chart("cht=qr&chs=99x99&chl=a").body.size()));
+  EXPECT_EQ(head.Header("content-length"),
+            std::to_string(Chart("cht=qr&chs=99x99&chl=a").body.size()));
 }
 
 TEST_F(ChartAnswers, KeepAliveClientsReuseOneConnection) {

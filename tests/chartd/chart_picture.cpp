@@ -2,8 +2,9 @@
 // and the QR code's content through the ZXingReader command-line decoder.
 #include "chart_picture.h"
 
-#include <fstream>
 #include <png.h>
+
+#include <fstream>
 
 #include "chartd_process.h"
 

@@ -11,8 +11,8 @@ namespace chartd_test {
 struct Picture {
   int width = 0;
   int height = 0;
-  int bit_depth = 0;   // from the PNG header
-  int color_type = 0;  // 0 gray, 3 palette
+  int bit_depth = 0;          // from the PNG header
+  int color_type = 0;         // 0 gray, 3 palette
   std::vector<uint8_t> gray;  // width * height, 8-bit gray
   bool Dark(int x, int y) const { return gray[static_cast<size_t>(y) * width + x] < 128; }
 };

@@ -1,10 +1,9 @@
 // In-process checks of chartd_core where the HTTP round trip adds nothing: the capacity table
 // against libqrencode itself, and the UTF-8 validation forms.
 #include <gtest/gtest.h>
+#include <qrencode.h>
 
 #include <string>
-
-#include <qrencode.h>
 
 #include "qr_symbol.h"
 #include "text_encoding.h"
@@ -42,8 +41,13 @@ TEST(QrCapacity, MaximumFitsVersion40AndOneMoreIsRefused) {
 }
 
 TEST(Utf8Validation, RejectsEveryMalformedForm) {
-  const std::string good[] = {"", "abc", "\xC2\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80",
-                              "\xF4\x8F\xBF\xBF", "\xEF\xBF\xBF"};
+  const std::string good[] = {"",
+                              "abc",
+                              "\xC2\xA9",
+                              "\xE4\xB8\xAD",
+                              "\xF0\x9F\x98\x80",
+                              "\xF4\x8F\xBF\xBF",
+                              "\xEF\xBF\xBF"};
   const std::string bad[] = {
       "\x80",              // continuation byte alone
       "\xC0\xAF",          // overlong "/"
@@ -58,7 +62,8 @@ TEST(Utf8Validation, RejectsEveryMalformedForm) {
       "\xC3\x28",          // bad continuation
   };
   for (const std::string& text : good) EXPECT_TRUE(IsValidUtf8(text)) << text;
-  for (const std::string& text : bad) EXPECT_FALSE(IsValidUtf8(text)) << testing::PrintToString(text);
+  for (const std::string& text : bad)
+    EXPECT_FALSE(IsValidUtf8(text)) << testing::PrintToString(text);
 }
 
 }  // namespace

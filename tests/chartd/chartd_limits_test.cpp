@@ -1,13 +1,13 @@
 // chartd's bounds, observed from outside: silent and trickling clients are cut off at the
 // time-out while others are served, connection limits hold, oversized requests are refused.
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
-#include <chrono>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <chrono>
 #include <vector>
 
 #include "chartd_process.h"
@@ -145,7 +145,8 @@ TEST(ChartdLimits, OversizedRequestsAreRefusedAndServingGoesOn) {
   Chartd server;
   ASSERT_TRUE(server.running());
   HttpsClient client(server.base(), PkiFile("ca.pem"));
-  const HttpReply long_target = client.Get("/chart?cht=qr&chs=99x99&chl=" + std::string(40000, 'a'));
+  const HttpReply long_target =
+      client.Get("/chart?cht=qr&chs=99x99&chl=" + std::string(40000, 'a'));
   EXPECT_GE(long_target.status, 400) << long_target.error;
   EXPECT_LT(long_target.status, 500);
   EXPECT_TRUE(Healthy(server));

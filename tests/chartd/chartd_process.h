@@ -2,8 +2,9 @@
 // test certificate authority, or a run to completion whose exit code and messages are checked.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <vector>
 
 namespace chartd_test {

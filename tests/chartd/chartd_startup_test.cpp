@@ -36,13 +36,15 @@ TEST(ChartdStartup, BadOptionsAndUnusableFilesFailClearly) {
       {Args({"--plain", "--bogus"}), 2, "chartd: unknown option --bogus (see chartd --help)"},
       {Args({"--plain", "extra"}), 2, "unexpected argument extra"},
       {Args({"--plain", "--port"}), 2, "option --port needs a value"},
-      {Args({"--plain", "--port", "70000"}), 2, "option --port needs a whole number from 0 to 65535"},
+      {Args({"--plain", "--port", "70000"}), 2,
+       "option --port needs a whole number from 0 to 65535"},
       {Args({"--plain", "--port=12ab"}), 2, "option --port needs a whole number"},
       {Args({"--plain", "--threads", "0"}), 2, "option --threads needs a whole number from 1"},
       {Args({"--plain", "--timeout", "-1"}), 2, "option --timeout needs a whole number from 1"},
       {Args({"--cert", "/nonexistent/server.pem", "--key", key}), 1,
        "chartd: cannot read certificate file /nonexistent/server.pem: No such file or directory"},
-      {Args({"--cert", a_directory, "--key", key}), 1, "cannot read certificate file " + a_directory},
+      {Args({"--cert", a_directory, "--key", key}), 1,
+       "cannot read certificate file " + a_directory},
       {Args({"--cert", cert, "--key", "/nonexistent/server.key"}), 1,
        "cannot read key file /nonexistent/server.key"},
       {Args({"--cert", cert, "--key", PkiFile("ca.key")}), 1, "are not a usable PEM pair"},
@@ -70,17 +72,17 @@ TEST(ChartdStartup, PortInUseFailsClearly) {
   const std::string port = std::to_string(first.port());
   const ExitResult second = RunProgram(Args({"--plain", "--port", port}));
   EXPECT_EQ(second.exit_code, 1);
-  EXPECT_EQ(second.err, "chartd: cannot listen on 127.0.0.1 port " + port +
-                            ": Address already in use\n");
+  EXPECT_EQ(second.err,
+            "chartd: cannot listen on 127.0.0.1 port " + port + ": Address already in use\n");
   EXPECT_TRUE(HttpsClient(first.base(), PkiFile("ca.pem")).Get("/healthz").status == 200);
 }
 
 TEST(ChartdStartup, HelpListsEveryOption) {
   const ExitResult help = RunProgram(Args({"--help"}));
   EXPECT_EQ(help.exit_code, 0);
-  for (const char* option : {"--address", "--port", "--cert", "--key", "--plain", "--threads",
-                             "--max-connections", "--max-per-client", "--timeout",
-                             "--access-log", "--help", "47811", "127.0.0.1"}) {
+  for (const char* option :
+       {"--address", "--port", "--cert", "--key", "--plain", "--threads", "--max-connections",
+        "--max-per-client", "--timeout", "--access-log", "--help", "47811", "127.0.0.1"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }

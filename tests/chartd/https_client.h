@@ -3,6 +3,7 @@
 #pragma once
 
 #include <curl/curl.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -10,11 +11,11 @@
 namespace chartd_test {
 
 struct HttpReply {
-  long status = 0;                            // 0 when the exchange failed
-  std::string error;                          // libcurl's message when it failed
+  long status = 0;                             // 0 when the exchange failed
+  std::string error;                           // libcurl's message when it failed
   std::map<std::string, std::string> headers;  // names in lower case
   std::string body;
-  long new_connections = 0;                   // connections opened for this request
+  long new_connections = 0;  // connections opened for this request
   std::string Header(const std::string& name) const;
 };
 
