@@ -23,8 +23,9 @@ struct MemoryInput {
 // giflib's read callback: hands out what is left, never more.
 int ReadFromMemory(GifFileType* gif, GifByteType* out, int length) {
   auto* input = static_cast<MemoryInput*>(gif->UserData);
-  if (length <= 0) return 0;
-  const size_t count = std::min(static_cast<size_t>(length), input->bytes.size() - input->offset);
+  const size_t left = input->bytes.size() - input->offset;
+  if (length <= 0 || left == 0) return 0;
+  const size_t count = std::min(static_cast<size_t>(length), left);
   std::memcpy(out, input->bytes.data() + input->offset, count);
   input->offset += count;
   return static_cast<int>(count);
