@@ -64,6 +64,15 @@ TEST_F(ChartAnswers, ProgramRequestDecodesToTheExactBytes) {
   }
 }
 
+// The desktop program speaks HTTP/1.0, sends "|" unescaped and may send UTF-8 bytes raw.
+TEST_F(ChartAnswers, Http10WithUnescapedBytesIsServed) {
+  client_->set_http10(true);
+  const HttpReply reply =
+      Chart("cht=qr&chs=150x150&choe=UTF-8&chld=L|2&chl=\xE4\xB8\xAD\xE6\x96\x87");
+  ASSERT_EQ(reply.status, 200) << reply.error << reply.body;
+  EXPECT_EQ(DecodeQr(reply.body).bytes, "中文");
+}
+
 TEST_F(ChartAnswers, EncodingsGiveTheirBytesAndEciDesignators) {
   struct Case {
     std::string choe;

@@ -27,6 +27,8 @@ class HttpsClient {
   HttpReply Get(const std::string& target, const std::string& method = "GET",
                 const std::string& body = "");
   void set_timeout_ms(long timeout_ms) { timeout_ms_ = timeout_ms; }
+  // Speak HTTP/1.0, as the desktop program does, instead of HTTP/1.1.
+  void set_http10(bool http10) { http10_ = http10; }
 
  private:
   struct CurlDeleter {
@@ -35,6 +37,7 @@ class HttpsClient {
   std::string base_;
   std::string ca_file_;
   long timeout_ms_ = 20000;
+  bool http10_ = false;
   std::unique_ptr<CURL, CurlDeleter> curl_;
 };
 
