@@ -106,16 +106,14 @@ void ChartServer::State::OnConnection(void* cls, MHD_Connection* connection, voi
     // Without TCP_NODELAY small answers wait for delayed acknowledgements (about 40 ms each).
     const int on = 1;
     if (fd >= 0) setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    auto* state = new Connection;
+    auto state = std::make_unique<Connection>();
     if (fd >= 0) state->deadline = self->deadlines->Add(fd);
-    *socket_context = state;
+    *socket_context = state.release();  // owned by the library's connection until it closes
     return;
   }
-  auto* state = static_cast<Connection*>(*socket_context);
-  if (state == nullptr) return;
-  if (state->deadline != nullptr) self->deadlines->Remove(state->deadline);
-  delete state;
+  std::unique_ptr<Connection> state(static_cast<Connection*>(*socket_context));
   *socket_context = nullptr;
+  if (state != nullptr && state->deadline != nullptr) self->deadlines->Remove(state->deadline);
 }
 
 void* ChartServer::State::OnRequestLine(void* cls, const char* uri, MHD_Connection* connection) {
