@@ -5,9 +5,9 @@
 // compile in well under a second instead of being parsed as a huge array literal.
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,7 +74,8 @@ std::string Generate(const std::vector<Input>& inputs) {
         << "    \"" << symbol << ":\\n\"\n"
         << "    \".byte " << LittleEndianBytes(1) << "\\n\"\n"
         << "    \".byte " << LittleEndianBytes(static_cast<uint32_t>(inputs[i].size)) << "\\n\"\n"
-        << "    \".incbin " << AssemblerString(inputs[i].path) << "\\n\"\n"
+        << "    \".incbin " << AssemblerString(inputs[i].path)
+        << "\\n\"\n"
         // If the file changed after this source was written, the assembler stops here.
         << "    \".if . - " << symbol << " - " << inputs[i].size + 8 << "\\n\"\n"
         << "    \".error \\\"" << symbol << " changed size since it was embedded\\\"\\n\"\n"
@@ -88,7 +89,9 @@ std::string Generate(const std::vector<Input>& inputs) {
         << i + 1 << "[];\n";
   }
   out << "\nnamespace splash::internal {\n\n"
-         "static_assert(kFrameCount == " << inputs.size() << ", \"one file per frame\");\n\n"
+         "static_assert(kFrameCount == "
+      << inputs.size()
+      << ", \"one file per frame\");\n\n"
          "const StoredBytes kEmbeddedFrames[kFrameCount] = {\n";
   for (size_t i = 0; i < inputs.size(); ++i) {
     out << "    {kestrune_splash_frame_" << i + 1 << ", " << inputs[i].size + 8 << "},\n";

@@ -107,7 +107,8 @@ TEST(SplashFrames, ChunksAreHeaderThenOneToThreeDataThenEnd) {
     const uint8_t* header = chunks.front().data.data();
     EXPECT_EQ(ReadBigEndian32(header), static_cast<uint32_t>(kSize));
     EXPECT_EQ(ReadBigEndian32(header + 4), static_cast<uint32_t>(kSize));
-    const uint8_t expected_tail[5] = {8, 6, 0, 0, 0};  // depth, RGBA, compression, filter, no interlace
+    const uint8_t expected_tail[5] = {8, 6, 0, 0,
+                                      0};  // depth, RGBA, compression, filter, no interlace
     EXPECT_TRUE(std::equal(header + 8, header + 13, expected_tail));
     EXPECT_EQ(chunks.back().type, "IEND");
     EXPECT_TRUE(chunks.back().data.empty());
@@ -147,8 +148,8 @@ TEST(SplashFrames, EmbeddedBytesAreTheCommittedFilesInOrder) {
     std::snprintf(name, sizeof name, "/frame_%02d.png", k);
     const std::vector<uint8_t> file = ReadFile(std::string(KESTRUNE_FRAMES_DIR) + name);
     const std::span<const uint8_t> embedded = splash::FramePng(k);
-    EXPECT_TRUE(!file.empty() && std::equal(file.begin(), file.end(), embedded.begin(),
-                                            embedded.end()))
+    EXPECT_TRUE(!file.empty() &&
+                std::equal(file.begin(), file.end(), embedded.begin(), embedded.end()))
         << name;
   }
 }

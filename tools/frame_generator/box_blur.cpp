@@ -29,7 +29,8 @@ void BoxPassLine(float* first, int count, int step, int radius, std::vector<floa
     }
   }
   for (int i = 0; i < count; ++i) {
-    for (int c = 0; c < 4; ++c) first[i * step + c] = scratch[i * 4 + c] > 0 ? scratch[i * 4 + c] : 0;
+    for (int c = 0; c < 4; ++c)
+      first[i * step + c] = scratch[i * 4 + c] > 0 ? scratch[i * 4 + c] : 0;
   }
 }
 

@@ -73,12 +73,13 @@ void DrawTrail(GlowCanvas& canvas, int frame, uint64_t seed) {
   DrawBolt(canvas, MakeBolt(BirdAnchor(now, 0), BirdAnchor(earlier, 0), 0.2, 1, random), 1.2,
            strength);
   const int side = frame % 2 == 0 ? 1 : -1;
-  DrawBolt(canvas, MakeBolt(BirdAnchor(now, side), BirdAnchor(before, side), 0.25, 0, random),
-           0.9, strength * 0.8);
+  DrawBolt(canvas, MakeBolt(BirdAnchor(now, side), BirdAnchor(before, side), 0.25, 0, random), 0.9,
+           strength * 0.8);
   for (int age = 1; age <= 3; ++age) {
     const BirdPose past = PoseAt(std::max(frame - age, kFirstFrame));
     for (int drop = 0; drop < 3; ++drop) {
-      const Point at{past.centre.x + random.Uniform(-18, 18), past.centre.y + random.Uniform(-14, 14)};
+      const Point at{past.centre.x + random.Uniform(-18, 18),
+                     past.centre.y + random.Uniform(-14, 14)};
       Droplet(canvas, at, random.Uniform(1.6, 3.2), strength * (1.0 - age * 0.25));
     }
   }

@@ -38,7 +38,8 @@ RenderedFrame RenderFrame(int frame, uint64_t seed) {
   out.transparent = static_cast<double>(transparent) / (rgba.size() / 4);
   const int last = frames::kFramePixels - 1;
   for (int i = 0; i <= last; ++i) {
-    for (const auto& [x, y] : {std::pair{i, 0}, std::pair{i, last}, std::pair{0, i}, std::pair{last, i}}) {
+    for (const auto& [x, y] :
+         {std::pair{i, 0}, std::pair{i, last}, std::pair{0, i}, std::pair{last, i}}) {
       out.edge_pixels += rgba[(static_cast<size_t>(y) * frames::kFramePixels + x) * 4 + 3] != 0;
     }
   }
@@ -54,7 +55,8 @@ std::string FramePath(const std::string& directory, int frame) {
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(file.flush());
 }
 

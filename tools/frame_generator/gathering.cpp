@@ -15,11 +15,11 @@ constexpr int kFirstMotes = 9;  // visible from frame 1; the others join over th
 constexpr double kArrivalFrame = 9.5;
 
 struct Mote {
-  double radius;       // starting distance from the gathering point
-  double angle;        // starting angle
-  double spin;         // radians turned on the way in
-  int first_frame;     // frame in which it appears
-  bool is_droplet;     // droplets are blobs, the others short strokes
+  double radius;    // starting distance from the gathering point
+  double angle;     // starting angle
+  double spin;      // radians turned on the way in
+  int first_frame;  // frame in which it appears
+  bool is_droplet;  // droplets are blobs, the others short strokes
   double size;
 };
 
@@ -34,7 +34,8 @@ Mote MakeMote(uint64_t seed, int index) {
   mote.radius = std::hypot(start.x - kGatherPoint.x, start.y - kGatherPoint.y);
   mote.angle = std::atan2(start.y - kGatherPoint.y, start.x - kGatherPoint.x);
   mote.spin = random.Uniform(0.8, 1.7);
-  mote.first_frame = index < kFirstMotes ? 1 : 2 + (index - kFirstMotes) * 5 / (kMotes - kFirstMotes);
+  mote.first_frame =
+      index < kFirstMotes ? 1 : 2 + (index - kFirstMotes) * 5 / (kMotes - kFirstMotes);
   mote.is_droplet = index >= kFirstMotes && random.Unit() < 0.4;
   mote.size = random.Uniform(0.8, 1.3);
   return mote;
@@ -45,8 +46,7 @@ Point MotePosition(const Mote& mote, double travel) {
   const double eased = std::pow(std::clamp(travel, -0.2, 1.0) + 0.2, 1.4) / std::pow(1.2, 1.4);
   const double distance = mote.radius * (1.0 - eased);
   const double angle = mote.angle + mote.spin * eased;
-  return {kGatherPoint.x + std::cos(angle) * distance,
-          kGatherPoint.y + std::sin(angle) * distance};
+  return {kGatherPoint.x + std::cos(angle) * distance, kGatherPoint.y + std::sin(angle) * distance};
 }
 
 double Travel(int frame) { return (frame - 1) / (kArrivalFrame - 1); }
@@ -69,7 +69,10 @@ void DrawMote(GlowCanvas& canvas, const Mote& mote, int frame, uint64_t seed, in
       [&](cairo_t* cr) {
         for (int i = 0; i <= 6; ++i) {
           const Point p = MotePosition(mote, travel - 0.13 * (1.0 - i / 6.0));
-          if (i == 0) cairo_move_to(cr, p.x, p.y); else cairo_line_to(cr, p.x, p.y);
+          if (i == 0)
+            cairo_move_to(cr, p.x, p.y);
+          else
+            cairo_line_to(cr, p.x, p.y);
         }
       },
       1.6 * mote.size, intensity);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "box_blur.h"
+
 namespace frames {
 namespace {
 

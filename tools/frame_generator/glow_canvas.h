@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "box_blur.h"
+#include "float_picture.h"
 
 namespace frames {
 

@@ -114,7 +114,8 @@ void DrawWing(GlowCanvas& canvas, const BirdPose& pose, int side) {
         }
       },
       0.9, Lit(pose, 0.5) * 0.45);
-  GlowStroke(canvas, [&arm](cairo_t* cr) { arm.Trace(cr); }, 3.0, Lit(pose, 0.1));
+  GlowStroke(
+      canvas, [&arm](cairo_t* cr) { arm.Trace(cr); }, 3.0, Lit(pose, 0.1));
   Droplet(canvas, arm.p3, 3.4, Lit(pose, 0.2));
 }
 
@@ -127,8 +128,7 @@ void DrawBody(GlowCanvas& canvas, const BirdPose& pose) {
         canvas,
         [side, stretch](cairo_t* cr) {
           cairo_move_to(cr, 36 * stretch, 0);
-          cairo_curve_to(cr, 24 * stretch, side * 9.0, -6 * stretch, side * 11.0, -30 * stretch,
-                         0);
+          cairo_curve_to(cr, 24 * stretch, side * 9.0, -6 * stretch, side * 11.0, -30 * stretch, 0);
         },
         2.0, lit * 0.8);
   }
@@ -164,8 +164,8 @@ void DrawBody(GlowCanvas& canvas, const BirdPose& pose) {
 }
 
 Point TailTip(const BirdPose& pose, int plume) {
-  const double length = (78.0 + 22.0 * (std::abs(plume) == 1) - 8.0 * (plume == 0)) *
-                        (1.0 - 0.3 * pose.fold);
+  const double length =
+      (78.0 + 22.0 * (std::abs(plume) == 1) - 8.0 * (plume == 0)) * (1.0 - 0.3 * pose.fold);
   const double spread = plume * (13.0 + 4.0 * std::abs(plume)) * (1.0 - 0.7 * pose.fold);
   return {-28.0 - length, spread + std::sin(pose.wing_phase * 0.5 + plume) * 6.0};
 }
@@ -179,8 +179,7 @@ void DrawTail(GlowCanvas& canvas, const BirdPose& pose) {
         canvas,
         [&](cairo_t* cr) {
           cairo_move_to(cr, -26, plume * 2.0);
-          cairo_curve_to(cr, -50, plume * 4.0 + sway, tip.x + 30, tip.y - sway * 0.8, tip.x,
-                         tip.y);
+          cairo_curve_to(cr, -50, plume * 4.0 + sway, tip.x + 30, tip.y - sway * 0.8, tip.x, tip.y);
         },
         1.6 - 0.3 * std::abs(plume), lit * 0.85);
     // A thicker root makes each plume taper from the body outwards.

@@ -8,13 +8,13 @@
 namespace frames {
 
 struct BirdPose {
-  Point centre;             // scene position of the body's middle
-  double heading = 0;       // radians; the direction the head points (scene y grows downwards)
-  double scale = 1;         // 1 gives a wingspan of about 170 scene units
-  double wing_phase = 0;    // radians; one flap per 2 pi
-  double fold = 0;          // 0 wings open, 1 wings swept back along the body for a dive
-  double formation = 1;     // 0 nothing yet, 1 every stroke fully lit; strokes appear in turn
-  double brightness = 1;    // overall intensity
+  Point centre;           // scene position of the body's middle
+  double heading = 0;     // radians; the direction the head points (scene y grows downwards)
+  double scale = 1;       // 1 gives a wingspan of about 170 scene units
+  double wing_phase = 0;  // radians; one flap per 2 pi
+  double fold = 0;        // 0 wings open, 1 wings swept back along the body for a dive
+  double formation = 1;   // 0 nothing yet, 1 every stroke fully lit; strokes appear in turn
+  double brightness = 1;  // overall intensity
 };
 
 void DrawLightBird(GlowCanvas& canvas, const BirdPose& pose);

@@ -24,8 +24,8 @@ constexpr Pass kHaloPasses[] = {{4.0, kDeepBlue, 0.55}, {2.2, kDeepBlue, 0.45}};
 constexpr Pass kCorePasses[] = {
     {2.0, kDeepBlue, 0.30}, {1.3, kCyan, 0.45}, {0.8, kCyan, 0.6}, {0.4, kWhite, 0.9}};
 
-void StrokePasses(cairo_t* cr, const PathTracer& trace, const Pass* passes, int count,
-                  double width, double intensity) {
+void StrokePasses(cairo_t* cr, const PathTracer& trace, const Pass* passes, int count, double width,
+                  double intensity) {
   for (int i = 0; i < count; ++i) {
     const Pass& pass = passes[i];
     const double alpha = std::fmin(pass.alpha * intensity, 1.0);
@@ -52,7 +52,8 @@ void GlowFill(GlowCanvas& canvas, const PathTracer& trace, double intensity) {
     Tone tone;
     double alpha;
   };
-  for (const Layer& layer : {Layer{canvas.Halo(), kDeepBlue, 0.22}, Layer{canvas.Core(), kCyan, 0.07}}) {
+  for (const Layer& layer :
+       {Layer{canvas.Halo(), kDeepBlue, 0.22}, Layer{canvas.Core(), kCyan, 0.07}}) {
     cairo_new_path(layer.cr);
     trace(layer.cr);
     cairo_close_path(layer.cr);
@@ -79,8 +80,8 @@ void Droplet(GlowCanvas& canvas, Point centre, double radius, double intensity) 
   const double a = std::fmin(intensity, 1.0);
 
   cairo_t* halo = canvas.Halo();
-  CairoPattern soft_pattern(cairo_pattern_create_radial(centre.x, centre.y, 0, centre.x,
-                                                       centre.y, radius * 2.2));
+  CairoPattern soft_pattern(
+      cairo_pattern_create_radial(centre.x, centre.y, 0, centre.x, centre.y, radius * 2.2));
   cairo_pattern_t* soft = soft_pattern.get();
   cairo_pattern_add_color_stop_rgba(soft, 0.0, kDeepBlue.r, kDeepBlue.g, kDeepBlue.b, 0.7 * a);
   cairo_pattern_add_color_stop_rgba(soft, 1.0, kDeepBlue.r, kDeepBlue.g, kDeepBlue.b, 0.0);

@@ -51,7 +51,8 @@ Bolt MakeBolt(Point from, Point to, double roughness, int branch_count, SeededRa
 
 void DrawBolt(GlowCanvas& canvas, const Bolt& bolt, double width, double intensity) {
   GlowPolyline(canvas, bolt.trunk, width, intensity);
-  for (const auto& branch : bolt.branches) GlowPolyline(canvas, branch, width * 0.6, intensity * 0.7);
+  for (const auto& branch : bolt.branches)
+    GlowPolyline(canvas, branch, width * 0.6, intensity * 0.7);
 }
 
 }  // namespace frames

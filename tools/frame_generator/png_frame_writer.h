@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "box_blur.h"
+#include "float_picture.h"
 
 namespace frames {
 

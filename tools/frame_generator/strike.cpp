@@ -115,7 +115,8 @@ Spark MakeSpark(uint64_t seed, int index) {
   SeededRandom random = SeededRandom::For(seed, 800, index);
   const double angle = random.Uniform(-M_PI + 0.15, -0.15);  // upwards and sideways
   const double speed = random.Uniform(16.0, 62.0);
-  return {{std::cos(angle) * speed, std::sin(angle) * speed * 0.8}, random.Unit() < 0.45,
+  return {{std::cos(angle) * speed, std::sin(angle) * speed * 0.8},
+          random.Unit() < 0.45,
           random.Uniform(0.7, 1.4)};
 }
 
