@@ -1,0 +1,49 @@
+// The application frame: start-up, the loaded windows, the event loop with its quit rule, the
+// exit hook, and the control operations the handlers use. Windows and controls are addressed by
+// the names their definitions give ("splash", "main"; "编辑框1", "时钟1", ...), written in UTF-8.
+#pragma once
+
+#include <string_view>
+
+#include "app/window_definition.h"
+#include "qr/text_bytes.h"
+
+namespace app {
+
+using kestrune::Bytes;
+using kestrune::Text;
+
+// OLE, the current directory set to the executable's folder, and the window definitions read
+// (written in UTF-8; the frame keeps them with their captions in the ANSI code page).
+void FrameStartUp(const std::vector<WindowDefinition>& definitions);
+// Stores the routine run once at the normal end of the process; a later call replaces it.
+void SetExitHook(Handler hook);
+
+// Makes the named window and its controls, fires its created event and shows it. A window that
+// is open already is activated (or restored) instead. False when no such definition exists or
+// its window cannot be made.
+bool LoadWindow(std::string_view window);
+// Marks the window for destruction; it is destroyed when the loop dispatches the posted message.
+void DestroyWindowDeferred(std::string_view window);
+// The window's native handle, or 0 when it is not loaded.
+HWND WindowHandle(std::string_view window);
+// Runs the event loop until WM_QUIT (at once when no window of the program is open).
+void RunEventLoop();
+
+// Runs the entry sequence and then the normal end: the exit hook once, the frame's teardown.
+// A fatal error inside ends the process with -1 and without the exit hook. Returns the code.
+int RunProgram(int (*entry_sequence)());
+// Reports a fatal start-up error and ends the process with exit code -1, without the exit hook.
+[[noreturn]] void FatalError(std::string_view message_utf8);
+
+// Control operations (by window and control name). Reads return new values the caller owns.
+Text ReadText(std::string_view window, std::string_view control);
+void SetPicture(std::string_view window, std::string_view control, const Bytes& bytes);
+Bytes ReadPicture(std::string_view window, std::string_view control);
+void SetTimerPeriod(std::string_view window, std::string_view control, int period_ms);
+bool RunDialog(std::string_view window, std::string_view control);
+Text ReadFileName(std::string_view window, std::string_view control);
+// The native handle of a control, 0 when its window is not loaded.
+HWND ControlHandle(std::string_view window, std::string_view control);
+
+}  // namespace app

@@ -1,0 +1,57 @@
+// What the frame keeps for the life of the process: the definitions it read, the loaded
+// windows, the exit hook and the loop-started flag.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/window_definition.h"
+#include "platform/win32/user.h"
+
+namespace app {
+
+struct LoadedWindow {
+  const WindowDefinition* definition = nullptr;  // captions in the ANSI code page
+  HWND hwnd = nullptr;
+  bool marked_for_destruction = false;
+  std::vector<HWND> controls;     // in definition order
+  HWND focus_at_deactivation = nullptr;
+};
+
+struct FrameState {
+  std::vector<WindowDefinition> definitions;
+  std::map<std::string, LoadedWindow, std::less<>> loaded;
+  Handler exit_hook = nullptr;
+  bool loop_started = false;
+  HWND hidden_window = nullptr;
+};
+
+FrameState& Frame();
+
+// The loaded window that owns a native window, or nullptr.
+LoadedWindow* LoadedWindowOf(HWND top);
+// Whether any window of the program is open.
+bool AnyWindowOpen();
+
+// Window classes of the frame, registered at start-up.
+inline constexpr char kFormClass[] = "KestruneForm";
+inline constexpr char kPictureBoxClass[] = "KestrunePictureBox";
+inline constexpr char kTimerClass[] = "KestruneTimer";
+inline constexpr char kCommonDialogClass[] = "KestruneCommonDialog";
+void RegisterFrameClasses();
+
+// Posted to a window marked for destruction; the loop's dispatch destroys it.
+inline constexpr UINT kDeferredDestroyMessage = WM_APP + 0x101;
+// The id of the native timer each timer control runs on its own hidden window.
+inline constexpr UINT_PTR kTimerControlId = 1000;
+
+// The keyboard rules of every window: Tab order, Esc and Enter, before the focused control.
+bool ApplyKeyboardRules(const MSG& msg);
+// A common dialog's filter text ("label|pattern|...") as the platform dialog's double-NUL list.
+std::string FilterList(std::string_view filter);
+
+// The focus list of a loaded window: visible, enabled tab stops by tab value.
+std::vector<HWND> FocusList(const LoadedWindow& window);
+
+}  // namespace app

@@ -1,0 +1,17 @@
+// Reading an edit box's text: a new copy of what it shows, byte for byte.
+#include "app/frame.h"
+#include "platform/win32/user.h"
+
+namespace app {
+
+Text ReadText(std::string_view window, std::string_view control) {
+  HWND hwnd = ControlHandle(window, control);
+  int length = GetWindowTextLengthA(hwnd);
+  if (length <= 0) return {};
+  Text text(static_cast<size_t>(length) + 1, '\0');
+  int copied = GetWindowTextA(hwnd, text.data(), length + 1);
+  text.resize(static_cast<size_t>(std::max(copied, 0)));
+  return text;
+}
+
+}  // namespace app

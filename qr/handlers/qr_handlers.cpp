@@ -1,0 +1,45 @@
+// The generate and save handlers of the main window.
+#include "qr/handlers/qr_handlers.h"
+
+#include "app/frame.h"
+#include "qr/make_qr_picture.h"
+#include "qr/save_bytes_atomically.h"
+#include "qr/text_to_integer.h"
+#include "platform/win32/user.h"
+
+namespace qr {
+namespace {
+
+constexpr char kMain[] = "main";
+// Captions and messages in the ANSI code page (GBK): "信息：" and "找不到数据，无法保存".
+constexpr char kInformationCaption[] = "\xD0\xC5\xCF\xA2\xA3\xBA";
+constexpr char kNothingToSave[] = "\xD5\xD2\xB2\xBB\xB5\xBD\xCA\xFD\xBE\xDD\xA3\xAC\xCE\xDE\xB7\xA8\xB1\xA3\xB4\xE6";
+
+void ShowMessage(const kestrune::Text& text) {
+  MessageBoxA(nullptr, text.c_str(), kInformationCaption, MB_OK | MB_TASKMODAL);
+}
+
+}  // namespace
+
+void OnGenerateClicked() {
+  int32_t width = kestrune::TextToInteger(app::ReadText(kMain, "编辑框2"));
+  int32_t height = kestrune::TextToInteger(app::ReadText(kMain, "编辑框3"));
+  kestrune::Text text = app::ReadText(kMain, "编辑框1");
+  kestrune::Bytes result = kestrune::MakeQrPicture(text, width, height);
+  app::SetPicture(kMain, "图片框1", result);
+}
+
+void OnSaveClicked() {
+  if (app::ReadPicture(kMain, "图片框1").empty()) {
+    ShowMessage(kNothingToSave);
+    return;
+  }
+  if (!app::RunDialog(kMain, "通用对话框1")) return;  // cancelled: nothing happens
+  kestrune::Text path = app::ReadFileName(kMain, "通用对话框1");
+  kestrune::Bytes bytes = app::ReadPicture(kMain, "图片框1");
+  // The file is replaced whole or not at all; a failure is said, not swallowed.
+  kestrune::SaveResult saved = kestrune::SaveBytesAtomically(path, bytes);
+  if (!saved.ok) ShowMessage(saved.reason);
+}
+
+}  // namespace qr

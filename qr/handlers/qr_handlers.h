@@ -1,0 +1,13 @@
+// The main window's two button handlers: "生成" makes the QR picture, "保存" saves it.
+#pragma once
+
+namespace qr {
+
+// Reads width, height and text, makes the QR picture and shows it in the picture box; every
+// failure leaves the box empty.
+void OnGenerateClicked();
+// Saves the picture box's bytes unchanged to a file picked in the save dialog, or says that
+// there is nothing to save; a failed save is reported, the old file kept whole.
+void OnSaveClicked();
+
+}  // namespace qr

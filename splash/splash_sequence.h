@@ -1,0 +1,18 @@
+// The splash window's handlers: attach the skin and start the first timer when the window is
+// created, then one timer per frame, each showing its frame and starting the next; the last
+// one opens the main window and has the splash window destroyed.
+#pragma once
+
+namespace splash {
+
+inline constexpr int kTimerCount = 35;
+
+// The created event of the splash window.
+void OnSplashCreated();
+// The timer event of timer k (1 to kTimerCount).
+void OnFrameTimer(int k);
+// A handler without arguments for timer k, for the window definition; nullptr outside 1..35.
+using TimerHandler = void (*)();
+TimerHandler FrameTimerHandler(int k);
+
+}  // namespace splash
