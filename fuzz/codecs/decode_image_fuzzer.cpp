@@ -23,7 +23,8 @@ constexpr Limits kFuzzLimits{.max_width = 2048,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const auto image = DecodeImage(std::span(data, size), kPictureBoxFormats.With(Format::kPng), kFuzzLimits);
+  const auto image =
+      DecodeImage(std::span(data, size), kPictureBoxFormats.With(Format::kPng), kFuzzLimits);
   if (!image) return 0;
   const size_t pixels = static_cast<size_t>(image->width) * static_cast<size_t>(image->height);
   if (image->width <= 0 || image->height <= 0 || image->frames.empty()) std::abort();

@@ -17,8 +17,4 @@ inline uint32_t LoadU32Be(const uint8_t* p) {
   return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
 }
 
-inline uint32_t MakeArgbPixel(uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
-  return uint32_t{a} << 24 | uint32_t{r} << 16 | uint32_t{g} << 8 | uint32_t{b};
-}
-
 }  // namespace platform::codecs

@@ -20,8 +20,8 @@ std::optional<DecodedImage> DecodeBmpBody(std::span<const uint8_t> bytes, const 
   if (bits_offset < kFileHeaderSize + header->palette_offset || bits_offset > bytes.size()) {
     return std::nullopt;
   }
-  const std::span<const uint8_t> palette = dib.subspan(
-      header->palette_offset, bits_offset - kFileHeaderSize - header->palette_offset);
+  const std::span<const uint8_t> palette =
+      dib.subspan(header->palette_offset, bits_offset - kFileHeaderSize - header->palette_offset);
   return DecodeDibPixels(*header, header->height, palette, bytes.subspan(bits_offset),
                          DibAlpha::kIgnoreUnmasked, limits);
 }

@@ -120,18 +120,19 @@ class Channel {
 struct MaskedLayout {
   Channel red, green, blue, alpha;
   uint32_t Convert(uint32_t value) const {
-    return MakeArgbPixel(alpha.Extract(value, 0xFF), red.Extract(value, 0), green.Extract(value, 0),
-                         blue.Extract(value, 0));
+    return PackArgb(alpha.Extract(value, 0xFF), red.Extract(value, 0), green.Extract(value, 0),
+                    blue.Extract(value, 0));
   }
 };
 
 std::array<uint32_t, 256> ReadPalette(const DibHeader& h, std::span<const uint8_t> palette) {
   std::array<uint32_t, 256> colors;
-  colors.fill(MakeArgbPixel(0xFF, 0, 0, 0));
-  const size_t count = std::min({h.palette_count, palette.size() / h.palette_entry_size, size_t{256}});
+  colors.fill(PackArgb(0xFF, 0, 0, 0));
+  const size_t count =
+      std::min({h.palette_count, palette.size() / h.palette_entry_size, size_t{256}});
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* entry = &palette[i * h.palette_entry_size];
-    colors[i] = MakeArgbPixel(0xFF, entry[2], entry[1], entry[0]);
+    colors[i] = PackArgb(0xFF, entry[2], entry[1], entry[0]);
   }
   return colors;
 }
@@ -156,7 +157,7 @@ void DecodeRow(const DibHeader& h, const uint8_t* src, const std::array<uint32_t
       for (int x = 0; x < width; ++x) out[x] = layout.Convert(LoadU16Le(src + 2 * x));
       break;
     case 24:
-      for (int x = 0; x < width; ++x, src += 3) out[x] = MakeArgbPixel(0xFF, src[2], src[1], src[0]);
+      for (int x = 0; x < width; ++x, src += 3) out[x] = PackArgb(0xFF, src[2], src[1], src[0]);
       break;
     default:
       for (int x = 0; x < width; ++x) out[x] = layout.Convert(LoadU32Le(src + 4 * x));
@@ -164,17 +165,16 @@ void DecodeRow(const DibHeader& h, const uint8_t* src, const std::array<uint32_t
   }
 }
 
-bool DecodeRows(const DibHeader& h, int rows, std::span<const uint8_t> bits,
+// The caller has checked that `bits` holds every row.
+void DecodeRows(const DibHeader& h, int rows, std::span<const uint8_t> bits,
                 const std::array<uint32_t, 256>& colors, const MaskedLayout& layout,
                 std::vector<uint32_t>& out) {
   const uint64_t stride = DibStride(h.width, h.bit_count);
-  if (stride * static_cast<uint64_t>(rows) > bits.size()) return false;
   for (int y = 0; y < rows; ++y) {
     const int out_row = h.top_down ? y : rows - 1 - y;
     DecodeRow(h, bits.data() + stride * y, colors, layout,
               out.data() + static_cast<size_t>(out_row) * h.width);
   }
-  return true;
 }
 
 // RLE8/RLE4: pairs of (count, value) runs and zero-count escapes for end of line, end of
@@ -185,7 +185,8 @@ bool DecodeRle(const DibHeader& h, int rows, std::span<const uint8_t> bits,
   int64_t x = 0;
   int64_t y = 0;
   auto put = [&](uint8_t index) {
-    if (x < h.width && y < rows) out[static_cast<size_t>(rows - 1 - y) * h.width + x] = colors[index];
+    if (x < h.width && y < rows)
+      out[static_cast<size_t>(rows - 1 - y) * h.width + x] = colors[index];
     ++x;
   };
   size_t at = 0;
@@ -244,6 +245,14 @@ std::optional<DecodedImage> DecodeDibPixels(const DibHeader& header, int rows,
                                             std::span<const uint8_t> palette,
                                             std::span<const uint8_t> bits, DibAlpha alpha,
                                             const Limits& limits) {
+  const bool rle =
+      header.compression == DibCompression::kRle8 || header.compression == DibCompression::kRle4;
+  // Uncompressed rows must all be there; finding that out before allocating keeps a short
+  // file with a large header cheap.
+  if (!rle &&
+      DibStride(header.width, header.bit_count) * static_cast<uint64_t>(rows) > bits.size()) {
+    return std::nullopt;
+  }
   auto image = AllocateImage(header.width, rows, limits);
   if (!image) return std::nullopt;
   const auto colors = ReadPalette(header, palette);
@@ -253,11 +262,11 @@ std::optional<DecodedImage> DecodeDibPixels(const DibHeader& header, int rows,
                             Channel(header.masks[2]),
                             Channel(fourth_byte_alpha ? 0xFF000000 : header.masks[3])};
   std::vector<uint32_t>& out = image->frames[0].argb;
-  const bool rle = header.compression == DibCompression::kRle8 ||
-                   header.compression == DibCompression::kRle4;
-  const bool ok = rle ? DecodeRle(header, rows, bits, colors, out)
-                      : DecodeRows(header, rows, bits, colors, layout, out);
-  if (!ok) return std::nullopt;
+  if (!rle) {
+    DecodeRows(header, rows, bits, colors, layout, out);
+  } else if (!DecodeRle(header, rows, bits, colors, out)) {
+    return std::nullopt;
+  }
   return image;
 }
 

@@ -11,7 +11,13 @@
 
 namespace platform::codecs {
 
-enum class DibCompression : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3, kAlphaBitfields = 6 };
+enum class DibCompression : uint32_t {
+  kRgb = 0,
+  kRle8 = 1,
+  kRle4 = 2,
+  kBitfields = 3,
+  kAlphaBitfields = 6
+};
 
 // What 32-bit pixels without an alpha mask mean: BMP files ignore the fourth byte (the way
 // GDI+ treats them), icons carry their alpha there.

@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/codecs/byte_order.h"
 #include "platform/codecs/image_limits.h"
 
 namespace platform::codecs {
@@ -69,7 +68,7 @@ class GifCanvas {
       const int index = indices[i];
       if (index == transparent || index >= map.ColorCount) continue;
       const GifColorType& c = map.Colors[index];
-      pixels_[static_cast<size_t>(y) * width_ + column] = MakeArgbPixel(0xFF, c.Red, c.Green, c.Blue);
+      pixels_[static_cast<size_t>(y) * width_ + column] = PackArgb(0xFF, c.Red, c.Green, c.Blue);
     }
   }
 
@@ -97,7 +96,8 @@ int InterlacedRow(int n, int height) {
   static constexpr int kStart[4] = {0, 4, 2, 1};
   static constexpr int kStep[4] = {8, 8, 4, 2};
   for (int pass = 0; pass < 4; ++pass) {
-    const int rows_in_pass = height > kStart[pass] ? (height - kStart[pass] + kStep[pass] - 1) / kStep[pass] : 0;
+    const int rows_in_pass =
+        height > kStart[pass] ? (height - kStart[pass] + kStep[pass] - 1) / kStep[pass] : 0;
     if (n < rows_in_pass) return kStart[pass] + n * kStep[pass];
     n -= rows_in_pass;
   }

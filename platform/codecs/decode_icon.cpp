@@ -15,6 +15,7 @@ namespace {
 
 constexpr size_t kDirectoryHeaderSize = 6;
 constexpr size_t kEntrySize = 16;
+constexpr size_t kMaxAttempts = 4;
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 struct Candidate {
@@ -25,7 +26,8 @@ struct Candidate {
 };
 
 bool IsPng(std::span<const uint8_t> data) {
-  return data.size() >= 8 && std::equal(std::begin(kPngSignature), std::end(kPngSignature), data.begin());
+  return data.size() >= 8 &&
+         std::equal(std::begin(kPngSignature), std::end(kPngSignature), data.begin());
 }
 
 // Reads the entry's own header for its real size and depth: directory fields are often wrong
@@ -58,9 +60,10 @@ std::vector<Candidate> ListCandidates(std::span<const uint8_t> bytes) {
     const auto data = bytes.subspan(offset, std::min<uint64_t>(length, bytes.size() - offset));
     if (auto candidate = Probe(data)) candidates.push_back(*candidate);
   }
-  std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-    return a.area != b.area ? a.area > b.area : a.bit_count > b.bit_count;
-  });
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) {
+                     return a.area != b.area ? a.area > b.area : a.bit_count > b.bit_count;
+                   });
   return candidates;
 }
 
@@ -110,7 +113,12 @@ std::optional<DecodedImage> DecodeIconBitmap(std::span<const uint8_t> data, cons
 }
 
 std::optional<DecodedImage> DecodeIconBody(std::span<const uint8_t> bytes, const Limits& limits) {
-  for (const Candidate& candidate : ListCandidates(bytes)) {
+  const std::vector<Candidate> candidates = ListCandidates(bytes);
+  // A directory may list thousands of entries that all point at one large broken image; a few
+  // attempts are enough for real files and keep such a file from costing thousands of decodes.
+  const size_t attempts = std::min(candidates.size(), kMaxAttempts);
+  for (size_t i = 0; i < attempts; ++i) {
+    const Candidate& candidate = candidates[i];
     auto image = candidate.png ? DecodePng(candidate.data, limits)
                                : DecodeIconBitmap(candidate.data, limits);
     if (image) return image;

@@ -2,15 +2,13 @@
 // small functions that hold no C++ object with a destructor.
 #include "platform/codecs/decode_jpeg.h"
 
-#include <csetjmp>
-#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
-
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 #include <memory>
 
-#include "platform/codecs/byte_order.h"
 #include "platform/codecs/image_limits.h"
 
 namespace platform::codecs {
@@ -90,11 +88,11 @@ void ConvertJpegRow(const j_decompress_ptr cinfo, const JSAMPLE* in, uint32_t* o
   const JDIMENSION width = cinfo->output_width;
   switch (cinfo->out_color_space) {
     case JCS_GRAYSCALE:
-      for (JDIMENSION x = 0; x < width; ++x) out[x] = MakeArgbPixel(0xFF, in[x], in[x], in[x]);
+      for (JDIMENSION x = 0; x < width; ++x) out[x] = PackArgb(0xFF, in[x], in[x], in[x]);
       break;
     case JCS_RGB:
       for (JDIMENSION x = 0; x < width; ++x, in += 3) {
-        out[x] = MakeArgbPixel(0xFF, in[0], in[1], in[2]);
+        out[x] = PackArgb(0xFF, in[0], in[1], in[2]);
       }
       break;
     default: {  // CMYK; files with an Adobe marker store every ink inverted.
@@ -104,8 +102,8 @@ void ConvertJpegRow(const j_decompress_ptr cinfo, const JSAMPLE* in, uint32_t* o
         const unsigned m = inverted ? in[1] : 255 - in[1];
         const unsigned y = inverted ? in[2] : 255 - in[2];
         const unsigned k = inverted ? in[3] : 255 - in[3];
-        out[x] = MakeArgbPixel(0xFF, static_cast<uint8_t>(c * k / 255),
-                               static_cast<uint8_t>(m * k / 255), static_cast<uint8_t>(y * k / 255));
+        out[x] = PackArgb(0xFF, static_cast<uint8_t>(c * k / 255),
+                          static_cast<uint8_t>(m * k / 255), static_cast<uint8_t>(y * k / 255));
       }
       break;
     }
@@ -117,9 +115,10 @@ bool ReadJpegPixels(JpegSession* session, uint32_t* out) {
   j_decompress_ptr cinfo = &session->cinfo;
   if (setjmp(session->error.jump)) return false;
   jpeg_start_decompress(cinfo);
-  const JDIMENSION row_size = cinfo->output_width * static_cast<JDIMENSION>(cinfo->output_components);
-  JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
-                                               row_size, 1);
+  const JDIMENSION row_size =
+      cinfo->output_width * static_cast<JDIMENSION>(cinfo->output_components);
+  JSAMPARRAY row =
+      (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, row_size, 1);
   while (cinfo->output_scanline < cinfo->output_height) {
     const JDIMENSION y = cinfo->output_scanline;
     if (jpeg_read_scanlines(cinfo, row, 1) != 1) return false;

@@ -2,6 +2,7 @@
 // a palette in the last 769 bytes (a 0x0C marker and 256 RGB triples).
 #include "platform/codecs/decode_pcx.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -37,7 +38,8 @@ std::optional<PcxHeader> ParseHeader(std::span<const uint8_t> bytes) {
   h.bytes_per_line = LoadU16Le(&bytes[66]);
   const bool supported = (h.bits_per_pixel == 8 && (h.planes == 1 || h.planes == 3)) ||
                          (h.bits_per_pixel == 1 && h.planes == 1);
-  const uint64_t needed = (static_cast<uint64_t>(std::max<int64_t>(h.width, 0)) * h.bits_per_pixel + 7) / 8;
+  const uint64_t needed =
+      (static_cast<uint64_t>(std::max<int64_t>(h.width, 0)) * h.bits_per_pixel + 7) / 8;
   if (!supported || h.bytes_per_line < needed) return std::nullopt;
   return h;
 }
@@ -87,7 +89,7 @@ std::optional<std::array<uint32_t, 256>> ReadTrailingPalette(std::span<const uin
   std::array<uint32_t, 256> colors;
   for (size_t i = 0; i < 256; ++i) {
     const uint8_t* rgb = palette + 1 + 3 * i;
-    colors[i] = MakeArgbPixel(0xFF, rgb[0], rgb[1], rgb[2]);
+    colors[i] = PackArgb(0xFF, rgb[0], rgb[1], rgb[2]);
   }
   return colors;
 }
@@ -102,7 +104,7 @@ void ConvertLine(const PcxHeader& h, const std::vector<uint8_t>& line,
     } else if (h.planes == 1) {
       out[x] = colors[line[x]];
     } else {
-      out[x] = MakeArgbPixel(0xFF, line[x], line[stride + x], line[2 * stride + x]);
+      out[x] = PackArgb(0xFF, line[x], line[stride + x], line[2 * stride + x]);
     }
   }
 }
@@ -117,6 +119,12 @@ std::optional<DecodedImage> DecodePcxBody(std::span<const uint8_t> bytes, const 
     if (!palette) return std::nullopt;
     colors = *palette;
     data = data.first(data.size() - kPaletteSize);
+  }
+  // Two bytes of RLE data expand to at most 63, so shorter data cannot fill the picture; this
+  // keeps a short file with a large header from allocating.
+  const uint64_t line_bytes = uint64_t{header->bytes_per_line} * header->planes;
+  if (data.size() * uint64_t{63} / 2 < line_bytes * std::max<int64_t>(header->height, 0)) {
+    return std::nullopt;
   }
   auto image = AllocateImage(header->width, header->height, limits);
   if (!image) return std::nullopt;

@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/codecs/byte_order.h"
 #include "platform/codecs/image_limits.h"
 
 namespace platform::codecs {
@@ -74,7 +73,7 @@ void RgbaBytesToArgb(std::vector<uint32_t>& pixels) {
   for (uint32_t& pixel : pixels) {
     uint8_t rgba[4];
     std::memcpy(rgba, &pixel, 4);
-    pixel = MakeArgbPixel(rgba[3], rgba[0], rgba[1], rgba[2]);
+    pixel = PackArgb(rgba[3], rgba[0], rgba[1], rgba[2]);
   }
 }
 

@@ -9,6 +9,11 @@
 
 namespace platform::codecs {
 
+// Packs straight-alpha channels into the pixel layout below.
+constexpr uint32_t PackArgb(uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
+  return uint32_t{a} << 24 | uint32_t{r} << 16 | uint32_t{g} << 8 | uint32_t{b};
+}
+
 // One picture: pixels as 0xAARRGGBB (straight alpha), rows top-down, width * height of them.
 struct Frame {
   std::vector<uint32_t> argb;

@@ -33,7 +33,7 @@ class FormatSet {
 inline constexpr FormatSet kImageLoaderFormats{Format::kPng, Format::kJpeg, Format::kGif,
                                                Format::kBmp, Format::kIcon};
 // What the picture box shows; it has no PNG support.
-inline constexpr FormatSet kPictureBoxFormats{Format::kJpeg, Format::kBmp,  Format::kGif,
+inline constexpr FormatSet kPictureBoxFormats{Format::kJpeg, Format::kBmp,    Format::kGif,
                                               Format::kIcon, Format::kCursor, Format::kPcx};
 
 }  // namespace platform::codecs

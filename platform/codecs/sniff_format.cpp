@@ -22,8 +22,8 @@ bool StartsWithText(std::span<const uint8_t> bytes, std::string_view text) {
 
 // An icon directory: reserved 0, the resource type, then a non-zero 16-bit image count.
 bool IsIconDirectory(std::span<const uint8_t> bytes, uint8_t type) {
-  return bytes.size() >= 6 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == type &&
-         bytes[3] == 0 && (bytes[4] != 0 || bytes[5] != 0);
+  return bytes.size() >= 6 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == type && bytes[3] == 0 &&
+         (bytes[4] != 0 || bytes[5] != 0);
 }
 
 // PCX: maker byte 0x0A, a version up to 5, RLE encoding 1, then 8 bits per pixel per plane,

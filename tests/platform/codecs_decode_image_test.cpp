@@ -52,7 +52,8 @@ TEST(DecodeImageTest, UnknownOrBrokenBytesGiveNoPicture) {
   const FormatSet everything = kPictureBoxFormats.With(Format::kPng);
   EXPECT_FALSE(DecodeImage({}, everything).has_value());
   EXPECT_FALSE(DecodeImage(Bytes{'h', 'e', 'l', 'l', 'o'}, everything).has_value());
-  EXPECT_FALSE(DecodeImage(Bytes{0xFF, 0xD8, 0xFF, 0xD9}, everything).has_value()) << "JPEG with no image";
+  EXPECT_FALSE(DecodeImage(Bytes{0xFF, 0xD8, 0xFF, 0xD9}, everything).has_value())
+      << "JPEG with no image";
   EXPECT_FALSE(FormatSet{Format::kUnknown}.Contains(Format::kUnknown));
 }
 

@@ -1,4 +1,6 @@
 // Test-only encoders over the real libraries; each setjmp sits in a small function of its own.
+#include <gif_lib.h>
+#include <jpeglib.h>
 #include <png.h>
 
 #include <csetjmp>
@@ -8,9 +10,6 @@
 #include <iterator>
 #include <memory>
 #include <stdexcept>
-
-#include <gif_lib.h>
-#include <jpeglib.h>
 
 #include "codecs_test_support.h"
 
@@ -31,8 +30,8 @@ struct PngWriteDeleter {
 bool WritePng(png_structp png, png_infop info, const PngPicture& p, png_bytepp rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, p.width, p.height, p.bit_depth, p.color_type,
-               p.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+               p.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (!p.palette_rgb.empty()) {
     png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(p.palette_rgb.data()),
                  static_cast<int>(p.palette_rgb.size() / 3));
@@ -90,12 +89,14 @@ int AppendGifBytes(GifFileType* gif, const GifByteType* data, int length) {
 Bytes EncodePng(const PngPicture& picture) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) throw std::runtime_error("png_create_write_struct");
-  std::unique_ptr<png_struct, PngWriteDeleter> owner(png, PngWriteDeleter{png_create_info_struct(png)});
+  std::unique_ptr<png_struct, PngWriteDeleter> owner(png,
+                                                     PngWriteDeleter{png_create_info_struct(png)});
   Bytes out;
   png_set_write_fn(png, &out, AppendToBytes, FlushNothing);
   std::vector<png_bytep> rows;
   for (const Bytes& row : picture.rows) rows.push_back(const_cast<png_bytep>(row.data()));
-  if (!WritePng(png, owner.get_deleter().info, picture, rows.data())) throw std::runtime_error("png write");
+  if (!WritePng(png, owner.get_deleter().info, picture, rows.data()))
+    throw std::runtime_error("png write");
   return out;
 }
 
@@ -106,8 +107,8 @@ Bytes EncodeJpeg(int width, int height, int components, const Bytes& samples, in
   error.pub.error_exit = OnJpegError;
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
-  const bool ok = WriteJpeg(&cinfo, &error, width, height, components, samples.data(), quality,
-                            &buffer, &size);
+  const bool ok =
+      WriteJpeg(&cinfo, &error, width, height, components, samples.data(), quality, &buffer, &size);
   jpeg_destroy_compress(&cinfo);
   std::unique_ptr<unsigned char, decltype(&std::free)> owned(buffer, &std::free);
   if (!ok) throw std::runtime_error("jpeg write");
@@ -130,8 +131,10 @@ Bytes EncodeGif(int width, int height, const std::vector<uint8_t>& palette_rgb,
     GraphicsControlBlock gcb{f.disposal, false, f.delay_cs, f.transparent};
     GifByteType ext[4];
     const size_t ext_len = EGifGCBToExtension(&gcb, ext);
-    ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(ext_len), ext) == GIF_OK;
-    ok = ok && EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, f.interlaced, nullptr) == GIF_OK;
+    ok = ok &&
+         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(ext_len), ext) == GIF_OK;
+    ok = ok &&
+         EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, f.interlaced, nullptr) == GIF_OK;
     for (int y = 0; ok && y < f.height; ++y) {
       ok = EGifPutLine(gif, const_cast<GifPixelType*>(&f.indices[static_cast<size_t>(y) * f.width]),
                        f.width) == GIF_OK;

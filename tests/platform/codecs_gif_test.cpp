@@ -22,7 +22,9 @@ constexpr uint32_t kClear = 0x00000000;
 // Index:                               0 red      1 green    2 blue     3 white
 const std::vector<uint8_t> kPalette = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
 
-std::vector<uint32_t> Frame(const DecodedImage& image, size_t frame) { return image.frames.at(frame).argb; }
+std::vector<uint32_t> Frame(const DecodedImage& image, size_t frame) {
+  return image.frames.at(frame).argb;
+}
 
 // Frame 0 covers the 4x2 screen in red with a transparent corner; frame 1 draws blue over the
 // right half, with one transparent pixel through which frame 0 shows.
@@ -40,16 +42,18 @@ TEST(GifDecodeTest, CompositesFramesWithTransparencyAndDelays) {
   ASSERT_EQ(image->frames.size(), 2u);
   EXPECT_EQ(image->frames[0].delay_ms, 100);
   EXPECT_EQ(image->frames[1].delay_ms, 250);
-  EXPECT_EQ(Frame(*image, 0), (std::vector<uint32_t>{kClear, kRed, kRed, kRed, kRed, kRed, kRed, kRed}));
-  EXPECT_EQ(Frame(*image, 1), (std::vector<uint32_t>{kClear, kRed, kBlue, kBlue, kRed, kRed, kBlue, kRed}));
+  EXPECT_EQ(Frame(*image, 0),
+            (std::vector<uint32_t>{kClear, kRed, kRed, kRed, kRed, kRed, kRed, kRed}));
+  EXPECT_EQ(Frame(*image, 1),
+            (std::vector<uint32_t>{kClear, kRed, kBlue, kBlue, kRed, kRed, kBlue, kRed}));
 }
 
 TEST(GifDecodeTest, DisposalRestoresPreviousOrClearsToTransparent) {
   const std::vector<GifFrame> frames = {
-      {0, 0, 2, 1, false, DISPOSE_DO_NOT, 0, -1, {0, 0}},      // red everywhere
-      {0, 0, 1, 1, false, DISPOSE_PREVIOUS, 0, -1, {2}},       // blue, undone afterwards
-      {1, 0, 1, 1, false, DISPOSE_BACKGROUND, 0, -1, {1}},     // green, cleared afterwards
-      {0, 0, 1, 1, false, DISPOSAL_UNSPECIFIED, 0, 0, {0}},    // fully transparent frame
+      {0, 0, 2, 1, false, DISPOSE_DO_NOT, 0, -1, {0, 0}},    // red everywhere
+      {0, 0, 1, 1, false, DISPOSE_PREVIOUS, 0, -1, {2}},     // blue, undone afterwards
+      {1, 0, 1, 1, false, DISPOSE_BACKGROUND, 0, -1, {1}},   // green, cleared afterwards
+      {0, 0, 1, 1, false, DISPOSAL_UNSPECIFIED, 0, 0, {0}},  // fully transparent frame
   };
   const auto image = DecodeGif(EncodeGif(2, 1, kPalette, frames));
   ASSERT_TRUE(image.has_value());
@@ -88,7 +92,8 @@ TEST(GifDecodeTest, FramesBeyondLimitsAreLeftOut) {
 // first frame there is no picture.
 TEST(GifDecodeTest, CutAnimationKeepsOnlyCompleteFrames) {
   const Bytes whole = TwoFrameAnimation();
-  const Bytes one_frame_gif = EncodeGif(4, 2, kPalette, {{0, 0, 4, 2, false, DISPOSE_DO_NOT, 10, 3, {3, 0, 0, 0, 0, 0, 0, 0}}});
+  const Bytes one_frame_gif = EncodeGif(
+      4, 2, kPalette, {{0, 0, 4, 2, false, DISPOSE_DO_NOT, 10, 3, {3, 0, 0, 0, 0, 0, 0, 0}}});
   // The one-frame file ends with the trailer byte; the two-frame file shares that prefix.
   const size_t first_frame_end = one_frame_gif.size() - 1;
   ASSERT_LT(first_frame_end + 20, whole.size() - 1);

@@ -42,16 +42,20 @@ Bytes SamplePng() {
   return codecs_test::EncodePng(p);
 }
 
-Bytes SampleJpeg() { return codecs_test::EncodeJpeg(kSide, kSide, 3, Noise(kSide * kSide * 3, 7), 90); }
+Bytes SampleJpeg() {
+  return codecs_test::EncodeJpeg(kSide, kSide, 3, Noise(kSide * kSide * 3, 7), 90);
+}
 
 Bytes SampleGif() {
-  codecs_test::GifFrame frame{0, 0, kSide, kSide, false, DISPOSE_DO_NOT, 0, -1, Noise(kSide * kSide, 3)};
+  codecs_test::GifFrame frame{
+      0, 0, kSide, kSide, false, DISPOSE_DO_NOT, 0, -1, Noise(kSide * kSide, 3)};
   for (uint8_t& i : frame.indices) i &= 0x0F;
   return codecs_test::EncodeGif(kSide, kSide, Noise(16 * 3, 5), {frame});
 }
 
 Bytes SampleBmp() {
-  return codecs_test::BmpFile(codecs_test::InfoHeader(kSide, kSide, 24), Noise(kSide * kSide * 3, 9));
+  return codecs_test::BmpFile(codecs_test::InfoHeader(kSide, kSide, 24),
+                              Noise(kSide * kSide * 3, 9));
 }
 
 Bytes SampleIcon() {
@@ -94,7 +98,6 @@ struct FormatCase {
   friend void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 };
 
-
 class HostileInputTest : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(HostileInputTest, SampleDecodesWhole) {
@@ -108,7 +111,8 @@ TEST_P(HostileInputTest, SizeBeyondLimitsGivesNoPicture) {
   const Bytes sample = GetParam().sample();
   EXPECT_FALSE(GetParam().decode_with_limits(sample, Limits{.max_width = kSide - 1}).has_value());
   EXPECT_FALSE(GetParam().decode_with_limits(sample, Limits{.max_height = kSide - 1}).has_value());
-  EXPECT_FALSE(GetParam().decode_with_limits(sample, Limits{.max_pixels = kSide * kSide - 1}).has_value());
+  EXPECT_FALSE(
+      GetParam().decode_with_limits(sample, Limits{.max_pixels = kSide * kSide - 1}).has_value());
 }
 
 TEST_P(HostileInputTest, EmptyAndCutInputGiveNoPicture) {
@@ -130,15 +134,16 @@ TEST_P(HostileInputTest, GarbageBehindSignatureGivesNoPicture) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, HostileInputTest,
-    testing::Values(FormatCase{"Png", SamplePng, DecodePng, 8},
-                    FormatCase{"Jpeg", SampleJpeg, DecodeJpeg, 2},
-                    FormatCase{"Gif", SampleGif, DecodeGif, 6},
-                    FormatCase{"Bmp", SampleBmp, DecodeBmp, 2},
-                    FormatCase{"Icon", SampleIcon, DecodeIcon, 6},
-                    FormatCase{"Pcx", SamplePcx, DecodePcx, 4}),
-    [](const testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Formats, HostileInputTest,
+                         testing::Values(FormatCase{"Png", SamplePng, DecodePng, 8},
+                                         FormatCase{"Jpeg", SampleJpeg, DecodeJpeg, 2},
+                                         FormatCase{"Gif", SampleGif, DecodeGif, 6},
+                                         FormatCase{"Bmp", SampleBmp, DecodeBmp, 2},
+                                         FormatCase{"Icon", SampleIcon, DecodeIcon, 6},
+                                         FormatCase{"Pcx", SamplePcx, DecodePcx, 4}),
+                         [](const testing::TestParamInfo<FormatCase>& info) {
+                           return info.param.name;
+                         });
 
 uint32_t Crc32(std::span<const uint8_t> bytes) {
   uint32_t crc = 0xFFFFFFFF;

@@ -99,26 +99,45 @@ INSTANTIATE_TEST_SUITE_P(
                  IconFile(1, {Concat({InfoHeader(2, 4, 24),
                                       {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0},
                                       {0, 0, 0, 0, 0x40, 0, 0, 0}})}),
-                 2, 2, {kBlue, 0x00FFFFFF, kRed, kGreen}},
+                 2,
+                 2,
+                 {kBlue, 0x00FFFFFF, kRed, kGreen}},
         IconCase{"Palette8WithMask",
-                 IconFile(1, {Concat({InfoHeader(2, 2, 8, 0, 2), {0, 0, 255, 0, 255, 0, 0, 0},
-                                      {1, 0, 0, 0}, {0x40, 0, 0, 0}})}),
-                 2, 1, {kBlue, 0x00FF0000}},
+                 IconFile(1, {Concat({InfoHeader(2, 2, 8, 0, 2),
+                                      {0, 0, 255, 0, 255, 0, 0, 0},
+                                      {1, 0, 0, 0},
+                                      {0x40, 0, 0, 0}})}),
+                 2,
+                 1,
+                 {kBlue, 0x00FF0000}},
         // 32-bit with some alpha: the alpha rules and the mask is ignored.
-        IconCase{"Bitmap32Alpha",
-                 IconFile(1, {Concat({InfoHeader(2, 2, 32), {1, 2, 3, 0x80, 4, 5, 6, 0}, {0xC0, 0, 0, 0}})}),
-                 2, 1, {0x80030201, 0x00060504}},
+        IconCase{
+            "Bitmap32Alpha",
+            IconFile(
+                1, {Concat({InfoHeader(2, 2, 32), {1, 2, 3, 0x80, 4, 5, 6, 0}, {0xC0, 0, 0, 0}})}),
+            2,
+            1,
+            {0x80030201, 0x00060504}},
         // 32-bit with all alpha zero: an older writer, so the mask decides.
-        IconCase{"Bitmap32ZeroAlphaUsesMask",
-                 IconFile(1, {Concat({InfoHeader(2, 2, 32), {1, 2, 3, 0, 4, 5, 6, 0}, {0x40, 0, 0, 0}})}),
-                 2, 1, {0xFF030201, 0x00060504}},
-        IconCase{"PngEntry", IconFile(1, {FlatPngEntry(2, 0, 0, 255)}), 2, 2, {kBlue, kBlue, kBlue, kBlue}},
+        IconCase{
+            "Bitmap32ZeroAlphaUsesMask",
+            IconFile(1,
+                     {Concat({InfoHeader(2, 2, 32), {1, 2, 3, 0, 4, 5, 6, 0}, {0x40, 0, 0, 0}})}),
+            2,
+            1,
+            {0xFF030201, 0x00060504}},
+        IconCase{"PngEntry",
+                 IconFile(1, {FlatPngEntry(2, 0, 0, 255)}),
+                 2,
+                 2,
+                 {kBlue, kBlue, kBlue, kBlue}},
         IconCase{"Cursor", IconFile(2, {FlatBitmapEntry(1, 255, 255, 255)}), 1, 1, {kWhite}}),
     [](const testing::TestParamInfo<IconCase>& info) { return info.param.name; });
 
 TEST(IconDecodeTest, PicksLargestEntryThenDeepestColour) {
-  const Bytes icon = IconFile(1, {FlatBitmapEntry(16, 255, 0, 0), FlatPngEntry(32, 0, 0, 255),
-                                  FlatBitmapEntry(32, 0, 255, 0), FlatBitmapEntry(8, 255, 255, 255)});
+  const Bytes icon =
+      IconFile(1, {FlatBitmapEntry(16, 255, 0, 0), FlatPngEntry(32, 0, 0, 255),
+                   FlatBitmapEntry(32, 0, 255, 0), FlatBitmapEntry(8, 255, 255, 255)});
   const auto image = DecodeIcon(icon);
   ASSERT_TRUE(image.has_value());
   EXPECT_EQ(image->width, 32);
@@ -138,12 +157,14 @@ TEST(IconDecodeTest, FallsBackWhenBestEntryIsBroken) {
 TEST(IconDecodeTest, ReadsIconFromAnotherEncoder) {
   const auto image = DecodeIcon(codecs_test::ReadFixture("alpha32.ico"));
   ASSERT_TRUE(image.has_value());
-  EXPECT_EQ(image->frames[0].argb, (std::vector<uint32_t>{0x00000000, kGreen, kBlue, kWhite, kBlue, kBlue, kBlue,
-                                                          kBlue, kRed, kBlue, kRed, kBlue}));
+  EXPECT_EQ(image->frames[0].argb,
+            (std::vector<uint32_t>{0x00000000, kGreen, kBlue, kWhite, kBlue, kBlue, kBlue, kBlue,
+                                   kRed, kBlue, kRed, kBlue}));
 }
 
 TEST(IconDecodeTest, RefusesDirectoriesWithoutUsableEntries) {
-  EXPECT_FALSE(DecodeIcon(IconFile(3, {FlatBitmapEntry(1, 0, 0, 0)})).has_value()) << "unknown type";
+  EXPECT_FALSE(DecodeIcon(IconFile(3, {FlatBitmapEntry(1, 0, 0, 0)})).has_value())
+      << "unknown type";
   Bytes pointing_outside = IconFile(1, {FlatBitmapEntry(1, 0, 0, 0)});
   pointing_outside[18] = 0xFF;  // entry offset far past the end
   EXPECT_FALSE(DecodeIcon(pointing_outside).has_value());

@@ -39,7 +39,8 @@ void ExpectQuadrants(const DecodedImage& image, const std::vector<uint32_t>& exp
 }
 
 TEST(JpegDecodeTest, ColourPictureDecodesToOpaqueRgb) {
-  const Bytes jpeg = EncodeJpeg(32, 32, 3, Quadrants(3, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {250, 250, 250}}));
+  const Bytes jpeg =
+      EncodeJpeg(32, 32, 3, Quadrants(3, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {250, 250, 250}}));
   const auto image = DecodeJpeg(jpeg);
   ASSERT_TRUE(image.has_value());
   ExpectQuadrants(*image, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFAFAFA});
@@ -56,7 +57,9 @@ TEST(JpegDecodeTest, GrayscalePictureDecodesToOpaqueGray) {
 // ink. Reading them as plain inks would turn these colours nearly black.
 TEST(JpegDecodeTest, AdobeCmykIsReadAsInvertedInks) {
   const Bytes jpeg = EncodeJpeg(
-      32, 32, 4, Quadrants(4, {{200, 100, 50, 255}, {255, 255, 255, 255}, {255, 255, 255, 0}, {255, 0, 255, 255}}));
+      32, 32, 4,
+      Quadrants(
+          4, {{200, 100, 50, 255}, {255, 255, 255, 255}, {255, 255, 255, 0}, {255, 0, 255, 255}}));
   const auto image = DecodeJpeg(jpeg);
   ASSERT_TRUE(image.has_value());
   ExpectQuadrants(*image, {0xFFC86432, 0xFFFFFFFF, 0xFF000000, 0xFFFF00FF});

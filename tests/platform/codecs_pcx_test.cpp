@@ -18,10 +18,11 @@ constexpr uint32_t kBlue = 0xFF0000FF;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 // The 4x3 picture both fixtures hold: red, green, blue, white; four blue; red, blue, red, blue.
-const std::vector<uint32_t> kFixturePixels = {kRed, kGreen, kBlue, kWhite, kBlue, kBlue,
-                                              kBlue, kBlue, kRed, kBlue, kRed, kBlue};
+const std::vector<uint32_t> kFixturePixels = {kRed,  kGreen, kBlue, kWhite, kBlue, kBlue,
+                                              kBlue, kBlue,  kRed,  kBlue,  kRed,  kBlue};
 
-Bytes PcxHeader(uint8_t version, uint8_t bits, int width, int height, uint8_t planes, uint16_t bytes_per_line) {
+Bytes PcxHeader(uint8_t version, uint8_t bits, int width, int height, uint8_t planes,
+                uint16_t bytes_per_line) {
   Bytes h(128, 0);
   h[0] = 0x0A;
   h[1] = version;
@@ -63,8 +64,9 @@ TEST(PcxDecodeTest, ReadsOneBitPlane) {
   file.insert(file.end(), {0b10100000, 0b01000000});
   const auto image = DecodePcx(file);
   ASSERT_TRUE(image.has_value());
-  EXPECT_EQ(image->frames.at(0).argb, (std::vector<uint32_t>{kWhite, kBlack, kWhite, kBlack, kBlack, kBlack,
-                                                             kBlack, kBlack, kBlack, kWhite}));
+  EXPECT_EQ(image->frames.at(0).argb,
+            (std::vector<uint32_t>{kWhite, kBlack, kWhite, kBlack, kBlack, kBlack, kBlack, kBlack,
+                                   kBlack, kWhite}));
 }
 
 // A run may carry on into the next scan line, and a value of 0xC0 or more must be written as
@@ -76,7 +78,8 @@ TEST(PcxDecodeTest, RunsCrossScanLinesAndEscapeHighValues) {
   file[file.size() - 768 + 0xC8 * 3 + 2] = 255;  // colour 0xC8 is blue
   const auto image = DecodePcx(file);
   ASSERT_TRUE(image.has_value());
-  EXPECT_EQ(image->frames.at(0).argb, (std::vector<uint32_t>{kRed, kRed, kRed, kRed, kBlue, kBlack}));
+  EXPECT_EQ(image->frames.at(0).argb,
+            (std::vector<uint32_t>{kRed, kRed, kRed, kRed, kBlue, kBlack}));
 }
 
 TEST(PcxDecodeTest, RefusesLayoutsItCannotShow) {

@@ -72,23 +72,36 @@ INSTANTIATE_TEST_SUITE_P(
                         {{0x10, 0x20, 0x30, 0x40, 0xFF, 0x00, 0x00, 0xFF},
                          {0x00, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03, 0x80}}),
                 {{0, 0, 0x40102030}, {1, 0, 0xFFFF0000}, {0, 1, 0x00000000}, {1, 1, 0x80010203}}},
-        PngCase{"Rgb8", Picture(1, 1, PNG_COLOR_TYPE_RGB, 8, {{0x12, 0x34, 0x56}}), {{0, 0, 0xFF123456}}},
-        PngCase{"PaletteWithTrns", PaletteWithTrns(),
+        PngCase{"Rgb8",
+                Picture(1, 1, PNG_COLOR_TYPE_RGB, 8, {{0x12, 0x34, 0x56}}),
+                {{0, 0, 0xFF123456}}},
+        PngCase{"PaletteWithTrns",
+                PaletteWithTrns(),
                 {{0, 0, 0x00FF0000}, {1, 0, 0x8000FF00}, {2, 0, 0xFF102030}}},
-        PngCase{"Gray1Bit", Picture(10, 1, PNG_COLOR_TYPE_GRAY, 1, {{0b10110000, 0b01000000}}),
-                {{0, 0, 0xFFFFFFFF}, {1, 0, 0xFF000000}, {2, 0, 0xFFFFFFFF}, {3, 0, 0xFFFFFFFF},
-                 {4, 0, 0xFF000000}, {8, 0, 0xFF000000}, {9, 0, 0xFFFFFFFF}}},
-        PngCase{"Gray4Bit", Picture(2, 1, PNG_COLOR_TYPE_GRAY, 4, {{0x5F}}),
+        PngCase{"Gray1Bit",
+                Picture(10, 1, PNG_COLOR_TYPE_GRAY, 1, {{0b10110000, 0b01000000}}),
+                {{0, 0, 0xFFFFFFFF},
+                 {1, 0, 0xFF000000},
+                 {2, 0, 0xFFFFFFFF},
+                 {3, 0, 0xFFFFFFFF},
+                 {4, 0, 0xFF000000},
+                 {8, 0, 0xFF000000},
+                 {9, 0, 0xFFFFFFFF}}},
+        PngCase{"Gray4Bit",
+                Picture(2, 1, PNG_COLOR_TYPE_GRAY, 4, {{0x5F}}),
                 {{0, 0, 0xFF555555}, {1, 0, 0xFFFFFFFF}}},
         PngCase{"GrayWithTrns", GrayWithTrns(), {{0, 0, 0x00404040}, {1, 0, 0xFF414141}}},
-        PngCase{"GrayAlpha8", Picture(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {{0x99, 0x33}}),
+        PngCase{"GrayAlpha8",
+                Picture(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {{0x99, 0x33}}),
                 {{0, 0, 0x33999999}}},
         PngCase{"Rgba16",
                 Picture(2, 1, PNG_COLOR_TYPE_RGBA, 16,
                         {{0xFF, 0xFF, 0x80, 0x80, 0x00, 0x00, 0x40, 0x40,  //
                           0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00}}),
                 {{0, 0, 0x40FF8000}, {1, 0, 0x000000FF}}},
-        PngCase{"Gray16", Picture(1, 1, PNG_COLOR_TYPE_GRAY, 16, {{0x80, 0x80}}), {{0, 0, 0xFF808080}}}),
+        PngCase{"Gray16",
+                Picture(1, 1, PNG_COLOR_TYPE_GRAY, 16, {{0x80, 0x80}}),
+                {{0, 0, 0xFF808080}}}),
     [](const testing::TestParamInfo<PngCase>& info) { return info.param.name; });
 
 // Adam7 spreads pixels over seven passes; every pixel must come back in its place.
@@ -97,21 +110,24 @@ TEST(PngDecodeTest, InterlacedPictureKeepsEveryPixelInPlace) {
   p.interlaced = true;
   for (int y = 0; y < 9; ++y) {
     Bytes row;
-    for (int x = 0; x < 9; ++x) row.insert(row.end(), {uint8_t(x * 25), uint8_t(y * 25), uint8_t(x + 9 * y)});
+    for (int x = 0; x < 9; ++x)
+      row.insert(row.end(), {uint8_t(x * 25), uint8_t(y * 25), uint8_t(x + 9 * y)});
     p.rows.push_back(row);
   }
   const auto image = DecodePng(EncodePng(p));
   ASSERT_TRUE(image.has_value());
   for (int y = 0; y < 9; ++y) {
     for (int x = 0; x < 9; ++x) {
-      const uint32_t expected = 0xFF000000u | uint32_t(x * 25) << 16 | uint32_t(y * 25) << 8 | uint32_t(x + 9 * y);
+      const uint32_t expected =
+          0xFF000000u | uint32_t(x * 25) << 16 | uint32_t(y * 25) << 8 | uint32_t(x + 9 * y);
       ASSERT_EQ(PixelAt(*image, x, y), expected) << "at " << x << "," << y;
     }
   }
 }
 
 TEST(PngDecodeTest, RefusesPictureLargerThanLimits) {
-  const Bytes png = EncodePng(Picture(4, 3, PNG_COLOR_TYPE_RGB, 8, std::vector<Bytes>(3, Bytes(12, 0x7F))));
+  const Bytes png =
+      EncodePng(Picture(4, 3, PNG_COLOR_TYPE_RGB, 8, std::vector<Bytes>(3, Bytes(12, 0x7F))));
   EXPECT_TRUE(DecodePng(png).has_value());
   EXPECT_FALSE(DecodePng(png, Limits{.max_width = 3}).has_value());
   EXPECT_FALSE(DecodePng(png, Limits{.max_height = 2}).has_value());

@@ -1,10 +1,10 @@
 // Format recognition by the first bytes, including near misses that must stay unknown.
 #include <gtest/gtest.h>
 
-#include "platform/codecs/sniff_format.h"
-
 #include <string>
 #include <vector>
+
+#include "platform/codecs/sniff_format.h"
 
 namespace platform::codecs {
 namespace {
@@ -27,7 +27,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SniffCase{"Png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0}, Format::kPng},
         SniffCase{"PngMissingLastByte", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A}, Format::kUnknown},
-        SniffCase{"PngDamagedLineEnd", {0x89, 'P', 'N', 'G', '\n', '\n', 0x1A, '\n'}, Format::kUnknown},
+        SniffCase{
+            "PngDamagedLineEnd", {0x89, 'P', 'N', 'G', '\n', '\n', 0x1A, '\n'}, Format::kUnknown},
         SniffCase{"Jpeg", {0xFF, 0xD8}, Format::kJpeg},
         SniffCase{"JpegOneByte", {0xFF}, Format::kUnknown},
         SniffCase{"Bmp", {'B', 'M'}, Format::kBmp},

@@ -31,9 +31,9 @@ Bytes EncodeJpeg(int width, int height, int components, const Bytes& samples, in
 struct GifFrame {
   int left = 0, top = 0, width = 0, height = 0;
   bool interlaced = false;
-  int disposal = 0;            // DISPOSE_* of giflib
-  int delay_cs = 0;            // hundredths of a second
-  int transparent = -1;        // colour index, or -1
+  int disposal = 0;              // DISPOSE_* of giflib
+  int delay_cs = 0;              // hundredths of a second
+  int transparent = -1;          // colour index, or -1
   std::vector<uint8_t> indices;  // width * height, rows top-down
 };
 // The global palette holds `palette_rgb` (3 bytes per entry, a power of two entries).
