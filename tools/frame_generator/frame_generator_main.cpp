@@ -1,7 +1,7 @@
 // frame_generator: draws the 35 splash frames and writes them as frame_01.png .. frame_35.png.
 // Usage: frame_generator OUTPUT_DIR [--seed N]. The same seed always gives the same bytes.
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -63,12 +63,21 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--seed")) {
+  const bool has_seed = argc == 4 && std::string(argv[2]) == "--seed";
+  uint64_t seed = kDefaultSeed;
+  if (has_seed) {
+    const std::string text = argv[3];
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (error != std::errc() || end != text.data() + text.size()) {
+      std::fprintf(stderr, "seed must be a whole number from 0 to 2^64 - 1: %s\n", argv[3]);
+      return 2;
+    }
+  }
+  if (argc != 2 && !has_seed) {
     std::fprintf(stderr, "usage: %s OUTPUT_DIR [--seed N]\n", argv[0]);
     return 2;
   }
   const std::string directory = argv[1];
-  const uint64_t seed = argc == 4 ? std::strtoull(argv[3], nullptr, 10) : kDefaultSeed;
 
   // Render and check every frame before writing any, so a bad set never replaces a good one.
   std::vector<RenderedFrame> rendered;
