@@ -33,7 +33,7 @@ Mote MakeMote(uint64_t seed, int index) {
   } while (std::hypot(start.x - kGatherPoint.x, start.y - kGatherPoint.y) < 70.0);
   mote.radius = std::hypot(start.x - kGatherPoint.x, start.y - kGatherPoint.y);
   mote.angle = std::atan2(start.y - kGatherPoint.y, start.x - kGatherPoint.x);
-  mote.spin = random.Uniform(0.8, 1.7);
+  mote.spin = random.Uniform(1.4, 2.4);
   mote.first_frame =
       index < kFirstMotes ? 1 : 2 + (index - kFirstMotes) * 5 / (kMotes - kFirstMotes);
   mote.is_droplet = index >= kFirstMotes && random.Unit() < 0.4;
