@@ -107,7 +107,8 @@ TEST_F(ChartAnswers, LargestSizesAndLongestTextDecode) {
     int width, height;
   };
   const Case cases[] = {
-      {"547x548", "L", 2953, 547, 548},  // most pixels, most bytes: version 40 at 2 px/module
+      {"547x548", "L|2", 2953, 547, 548},  // most pixels, most bytes: version 40, 3 px/module
+      {"547x548", "L", 2953, 547, 548},    // the same at the default margin: 2 px/module
       {"1000x300", "L|0", 100, 1000, 300},
       {"300x1000", "H|20", 50, 300, 1000},
   };
@@ -123,6 +124,14 @@ TEST_F(ChartAnswers, LargestSizesAndLongestTextDecode) {
     EXPECT_EQ(picture.height, c.height);
     EXPECT_EQ(DecodeQr(reply.body).bytes, text);
   }
+  // The most UTF-8 that fits with its ECI designator: 984 Chinese characters, 2952 bytes.
+  std::string chinese;
+  for (int i = 0; i < 984; ++i) chinese += "码";
+  const HttpReply reply = Chart("cht=qr&chs=547x548&chld=L|2&chl=" + PercentEncode(chinese));
+  ASSERT_EQ(reply.status, 200) << reply.body;
+  const Decoded decoded = DecodeQr(reply.body);
+  EXPECT_EQ(decoded.bytes, chinese);
+  EXPECT_TRUE(decoded.has_eci);
 }
 
 // Non-square and odd sizes: exactly W x H, white, 1-bit, the code a square of whole-pixel modules
