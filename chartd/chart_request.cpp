@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -37,13 +38,14 @@ std::optional<std::string> CollectKnownKeys(std::string_view query, RawValues& r
   return std::nullopt;
 }
 
-// Parses a whole number of at most four digits; anything else is nullopt.
+// Parses a whole number of decimal digits; larger values than any limit here read as 99999,
+// so that they are refused as out of range. Anything but digits is nullopt.
 std::optional<int> ParseSmallNumber(std::string_view digits) {
-  if (digits.empty() || digits.size() > 4) return std::nullopt;
+  if (digits.empty()) return std::nullopt;
   int value = 0;
   for (char c : digits) {
     if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
+    value = std::min(value * 10 + (c - '0'), 99999);
   }
   return value;
 }

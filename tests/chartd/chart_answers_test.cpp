@@ -206,6 +206,7 @@ TEST_F(ChartAnswers, EveryRefusalNamesTheKeyAndTheReason) {
       {"cht=qr&chs=150X150&chl=a", 400, kChsForm},
       {"cht=qr&chs=0x150&chl=a", 400, kChsRange},
       {"cht=qr&chs=1001x100&chl=a", 400, kChsRange},
+      {"cht=qr&chs=100x99999999999999999999&chl=a", 400, kChsRange},
       {"cht=qr&chs=600x600&chl=a", 400,
        "chs: 600x600 is 360000 pixels; at most 300000 are allowed"},
       {"cht=qr&chs=1000x301&chl=a", 400,
