@@ -47,9 +47,12 @@ int ConvertToJpeg(const Text& source, const Text& target, JpegColour colour, int
     case EncodeStatus::kDone:
       break;
   }
-  UniqueFile out = OpenFile(target, GENERIC_WRITE, CREATE_ALWAYS);
+  // Written over any old content and then cut to length, rather than emptied first: on ext4
+  // a file emptied and rewritten is flushed to disk when closed, which costs more than the
+  // whole conversion of a small picture.
+  UniqueFile out = OpenFile(target, GENERIC_WRITE, OPEN_ALWAYS);
   if (!out) return kConvertWriteFailed;
-  if (!WriteAll(out.get(), jpeg.data.get(), jpeg.size)) {
+  if (!WriteAll(out.get(), jpeg.data.get(), jpeg.size) || !SetEndOfFile(out.get())) {
     // A cut-off JPEG would still be shown as a picture; better no file than a broken one.
     out.reset();
     DeleteFileA(target.c_str());

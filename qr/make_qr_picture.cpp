@@ -26,7 +26,12 @@ Bytes AnswerToJpeg(const Bytes& answer) {
   const TempFile data;
   const TempFile jpeg;
   if (data.Path().empty() || jpeg.Path().empty()) return {};
-  if (!WriteWholeFile(data.Path(), answer)) return {};
+  {
+    // The file was just created empty; opening it without truncation keeps ext4 from flushing
+    // it to disk on close.
+    const UniqueFile file = OpenFile(data.Path(), GENERIC_WRITE, OPEN_EXISTING);
+    if (!file || !WriteAll(file.get(), answer.data(), answer.size())) return {};
+  }
   const int result = ConvertToJpeg(data.Path(), jpeg.Path(), JpegColour::kColour, 75,
                                    HuffmanTables::kOptimized, 0);
   if (result != kConvertDone) return {};

@@ -111,6 +111,17 @@ TEST_F(ConvertToJpegTest, HuffmanTablesAreOptimisedOnRequest) {
   EXPECT_EQ(testing::DecodeJpeg(optimised).pixels, testing::DecodeJpeg(plain).pixels);
 }
 
+TEST_F(ConvertToJpegTest, ALongerOldTargetIsReplacedWhole) {
+  testing::WriteBytes(source_, testing::EncodePng(QrLikePng(40)));
+  ASSERT_EQ(ConvertToJpeg(source_, target_, JpegColour::kColour, 75, HuffmanTables::kOptimized, 0),
+            kConvertDone);
+  const ByteVector fresh = testing::ReadBytes(target_);
+  testing::WriteBytes(target_, ByteVector(1 << 20, 0x5A));
+  ASSERT_EQ(ConvertToJpeg(source_, target_, JpegColour::kColour, 75, HuffmanTables::kOptimized, 0),
+            kConvertDone);
+  EXPECT_EQ(testing::ReadBytes(target_), fresh);
+}
+
 TEST_F(ConvertToJpegTest, PaletteColoursAreUsedAsStoredAndTransparencyIgnored) {
   PngSpec spec = testing::Spec(64, 64, PNG_COLOR_TYPE_PALETTE, 1);
   spec.palette = {200, 30, 40, 20, 60, 220};

@@ -1,0 +1,15 @@
+// Bench-only converter: one ConvertToJpeg call with the program's settings, for process-level
+// comparisons with other tools. Usage: qr_convert IN OUT; exit code 0 when the JPEG was written.
+#include <cstdio>
+
+#include "qr/convert_to_jpeg.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: qr_convert IN OUT\n");
+    return 2;
+  }
+  const int result = kestrune::ConvertToJpeg(argv[1], argv[2], kestrune::JpegColour::kColour, 75,
+                                             kestrune::HuffmanTables::kOptimized, 0);
+  return result == kestrune::kConvertDone ? 0 : 1;
+}
