@@ -2,11 +2,13 @@
 // small functions that hold no C++ object with a destructor.
 #include "platform/codecs/decode_jpeg.h"
 
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 #include <jerror.h>
 #include <jpeglib.h>
+// clang-format on
 
 #include <csetjmp>
-#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 #include <memory>
 
 #include "platform/codecs/image_limits.h"

@@ -1,7 +1,10 @@
 // Test-only encoders over the real libraries; each setjmp sits in a small function of its own.
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE declared first
 #include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
+// clang-format on
 
 #include <csetjmp>
 #include <cstdio>
