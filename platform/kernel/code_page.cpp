@@ -15,8 +15,8 @@ namespace platform {
 namespace {
 
 constexpr char16_t kReplacementChar = 0xFFFD;
-constexpr const char* kUtf16Name = std::endian::native == std::endian::little ? "UTF-16LE"
-                                                                              : "UTF-16BE";
+constexpr const char* kUtf16Name =
+    std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 constexpr size_t kIconvFailed = static_cast<size_t>(-1);
 
 struct IconvCloser {
@@ -149,8 +149,7 @@ EncodedText EncodeUtf8(std::u16string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     char16_t c = text[i];
     if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      AppendUtf8(0x10000 + ((char32_t{c} - 0xD800) << 10) + (text[i + 1] - 0xDC00),
-                 &result.bytes);
+      AppendUtf8(0x10000 + ((char32_t{c} - 0xD800) << 10) + (text[i + 1] - 0xDC00), &result.bytes);
       ++i;
     } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
       AppendUtf8(kReplacementChar, &result.bytes);
@@ -211,9 +210,12 @@ std::optional<CodePage> CodePageFromId(UINT id) {
     case CP_ACP:
     case CP_OEMCP:
     case CP_THREAD_ACP:
-    case 936: return CodePage::kGbk;
-    case CP_UTF8: return CodePage::kUtf8;
-    default: return std::nullopt;
+    case 936:
+      return CodePage::kGbk;
+    case CP_UTF8:
+      return CodePage::kUtf8;
+    default:
+      return std::nullopt;
   }
 }
 

@@ -106,8 +106,8 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwSh
     return INVALID_HANDLE_VALUE;
   }
   // The "create or open" dispositions report whether the file was there already.
-  bool reports_existing = dwCreationDisposition == CREATE_ALWAYS ||
-                          dwCreationDisposition == OPEN_ALWAYS;
+  bool reports_existing =
+      dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS;
   SetLastError(reports_existing && opened.existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return handle;
 }

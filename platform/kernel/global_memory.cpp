@@ -80,8 +80,8 @@ HGLOBAL WINAPI GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
     bool may_move = block->movable ? block->locks == 0 : (uFlags & GMEM_MOVEABLE) != 0;
     // Movable blocks grow by half again, so that a stream written in small pieces is not copied
     // for every piece.
-    size_t capacity = block->movable ? std::max(dwBytes, block->capacity + block->capacity / 2)
-                                     : dwBytes;
+    size_t capacity =
+        block->movable ? std::max(dwBytes, block->capacity + block->capacity / 2) : dwBytes;
     if (!may_move || !(Relocate(block, capacity) || Relocate(block, dwBytes))) {
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return nullptr;

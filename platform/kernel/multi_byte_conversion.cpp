@@ -42,7 +42,8 @@ int CopyOut(const std::basic_string<Char>& result, Char* destination, int capaci
 
 std::string DefaultCharOf(LPCCH default_char) {
   if (default_char == nullptr || default_char[0] == 0) return "?";
-  size_t length = default_char[1] != 0 && static_cast<unsigned char>(default_char[0]) >= 0x81 ? 2 : 1;
+  size_t length =
+      default_char[1] != 0 && static_cast<unsigned char>(default_char[0]) >= 0x81 ? 2 : 1;
   return std::string(default_char, length);
 }
 

@@ -64,7 +64,8 @@ class HGlobalStream final : public IStream {
     if (!bytes) return STG_E_INVALIDHANDLE;
     // Reading at or past the end reads nothing and still succeeds.
     ULONG n = 0;
-    if (position_ < bytes->size()) n = static_cast<ULONG>(std::min<uint64_t>(cb, bytes->size() - position_));
+    if (position_ < bytes->size())
+      n = static_cast<ULONG>(std::min<uint64_t>(cb, bytes->size() - position_));
     if (n > 0) std::memcpy(pv, bytes->data() + position_, n);
     position_ += n;
     if (pcbRead != nullptr) *pcbRead = n;
@@ -94,10 +95,17 @@ class HGlobalStream final : public IStream {
     if (!bytes) return STG_E_INVALIDHANDLE;
     int64_t base;
     switch (dwOrigin) {
-      case STREAM_SEEK_SET: base = 0; break;
-      case STREAM_SEEK_CUR: base = static_cast<int64_t>(position_); break;
-      case STREAM_SEEK_END: base = static_cast<int64_t>(bytes->size()); break;
-      default: return STG_E_INVALIDFUNCTION;
+      case STREAM_SEEK_SET:
+        base = 0;
+        break;
+      case STREAM_SEEK_CUR:
+        base = static_cast<int64_t>(position_);
+        break;
+      case STREAM_SEEK_END:
+        base = static_cast<int64_t>(bytes->size());
+        break;
+      default:
+        return STG_E_INVALIDFUNCTION;
     }
     int64_t move = dlibMove.QuadPart;
     // Before the start is an error; past the end is allowed (a later write fills the gap with
@@ -126,8 +134,8 @@ class HGlobalStream final : public IStream {
     uint64_t left = cb.QuadPart;
     while (left > 0) {
       ULONG read = 0;
-      HRESULT status = Read(chunk.data(), static_cast<ULONG>(std::min<uint64_t>(left, kCopyChunk)),
-                            &read);
+      HRESULT status =
+          Read(chunk.data(), static_cast<ULONG>(std::min<uint64_t>(left, kCopyChunk)), &read);
       if (FAILED(status)) return status;
       if (read == 0) break;
       if (pcbRead != nullptr) pcbRead->QuadPart += read;

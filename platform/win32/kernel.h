@@ -123,7 +123,8 @@ struct FILETIME {
 
 // CREATE_NEW is an exclusive create. New files get mode 0666 less the umask. Share modes are
 // accepted and not enforced (other processes cannot be excluded on Linux); FILE_FLAG_* values in
-// dwFlagsAndAttributes are ignored. Opening a directory fails with ERROR_ACCESS_DENIED.
+// dwFlagsAndAttributes are ignored. Only regular files open: a directory, FIFO or device fails
+// with ERROR_ACCESS_DENIED.
 HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                           LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                           DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);

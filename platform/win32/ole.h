@@ -30,9 +30,9 @@ inline bool IsEqualGUID(REFGUID a, REFGUID b) {
 inline bool operator==(REFGUID a, REFGUID b) { return IsEqualGUID(a, b); }
 inline bool operator!=(REFGUID a, REFGUID b) { return !IsEqualGUID(a, b); }
 
-extern const IID IID_IUnknown;            // {00000000-0000-0000-C000-000000000046}
-extern const IID IID_ISequentialStream;   // {0C733A30-2A1C-11CE-ADE5-00AA0044773A}
-extern const IID IID_IStream;             // {0000000C-0000-0000-C000-000000000046}
+extern const IID IID_IUnknown;           // {00000000-0000-0000-C000-000000000046}
+extern const IID IID_ISequentialStream;  // {0C733A30-2A1C-11CE-ADE5-00AA0044773A}
+extern const IID IID_IStream;            // {0000000C-0000-0000-C000-000000000046}
 extern const GUID GUID_NULL;
 
 struct IUnknown {

@@ -112,7 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, InvalidBytes,
     testing::Values(
         // A lead byte followed by an ASCII byte: the ASCII byte survives.
-        InvalidInput{CP_ACP, "a\x81" "0", u"a\uFFFD0"},
+        InvalidInput{CP_ACP,
+                     "a\x81"
+                     "0",
+                     u"a\uFFFD0"},
         // A lead byte cut off at the end of the input.
         InvalidInput{CP_ACP, "\xB6\xFE\xCE", u"\u4E8C\uFFFD"},
         InvalidInput{CP_ACP, "\xFF", u"\uFFFD"},
@@ -124,7 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WideCharToMultiByte, UnmappableCharactersBecomeTheDefaultCharacter) {
   // Thai U+0E01 is not in GBK; U+1F600 (a surrogate pair) neither, and gives one "?" only.
   BOOL used_default = FALSE;
-  EXPECT_EQ(ToBytes(CP_ACP, u"\u4E8Ce\u0E01\U0001F600!", &used_default), "\xB6\xFE" "e?" "?!");
+  EXPECT_EQ(ToBytes(CP_ACP, u"\u4E8Ce\u0E01\U0001F600!", &used_default),
+            "\xB6\xFE"
+            "e?"
+            "?!");
   EXPECT_TRUE(used_default);
   ToBytes(CP_ACP, kUtf16, &used_default);
   EXPECT_FALSE(used_default);
@@ -137,7 +143,8 @@ TEST(WideCharToMultiByte, UnmappableCharactersBecomeTheDefaultCharacter) {
 
 TEST(WideCharToMultiByte, Utf8ReplacesLoneSurrogatesAndRefusesADefaultCharacter) {
   EXPECT_EQ(ToBytes(CP_UTF8, std::u16string(u"a") + char16_t{0xD800} + u"b"),
-            "a\xEF\xBF\xBD" "b");
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(ToBytes(CP_UTF8, u"\U0001F600"), "\xF0\x9F\x98\x80");
   BOOL used_default;
   const char16_t text[] = u"a";

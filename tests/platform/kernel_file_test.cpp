@@ -223,8 +223,8 @@ TEST_F(FileTest, MoveReplacesOnlyWhenAsked) {
   EXPECT_EQ(ReadAll(from), "fresh");
   EXPECT_EQ(ReadAll(to), "old content");
 
-  EXPECT_TRUE(MoveFileExA(from.c_str(), to.c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+  EXPECT_TRUE(
+      MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
   EXPECT_EQ(ReadAll(to), "fresh");
   EXPECT_EQ(GetFileAttributesA(from.c_str()), INVALID_FILE_ATTRIBUTES);
 
