@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/window_definition.h"
+#include "platform/win32/user.h"
 #include "qr/text_bytes.h"
 
 namespace app {
@@ -29,6 +30,9 @@ void DestroyWindowDeferred(std::string_view window);
 HWND WindowHandle(std::string_view window);
 // Runs the event loop until WM_QUIT (at once when no window of the program is open).
 void RunEventLoop();
+// One turn of the loop for a retrieved message: the windows' keyboard rules first, then
+// translation and dispatch.
+void ProcessMessage(const MSG& msg);
 
 // Runs the entry sequence and then the normal end: the exit hook once, the frame's teardown.
 // A fatal error inside ends the process with -1 and without the exit hook. Returns the code.

@@ -79,11 +79,13 @@ void RunEventLoop() {
   frame.loop_started = true;
   if (!AnyWindowOpen()) return;
   MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0)) {
-    if (ApplyKeyboardRules(msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
+  while (GetMessageA(&msg, nullptr, 0, 0)) ProcessMessage(msg);
+}
+
+void ProcessMessage(const MSG& msg) {
+  if (ApplyKeyboardRules(msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageA(&msg);
 }
 
 int RunProgram(int (*entry_sequence)()) {

@@ -86,9 +86,10 @@ HWND SetActiveWindow(HWND hwnd) {
   HWND previous = state.active;
   if (previous == hwnd) return previous;
   if (previous != nullptr && IsWindow(previous)) {
-    if (state.focus != nullptr && platform::TopLevelHandle(state.focus) == previous) SetFocus(nullptr);
+    // The old window hears of its deactivation while it still has the focus, as on Windows.
     SendMessageA(previous, WM_NCACTIVATE, FALSE, 0);
     SendMessageA(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(hwnd));
+    if (state.focus != nullptr && platform::TopLevelHandle(state.focus) == previous) SetFocus(nullptr);
   }
   state.active = hwnd;
   if (platform::HasBackend()) platform::CurrentBackend().ActivateNative(hwnd);

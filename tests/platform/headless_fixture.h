@@ -32,9 +32,14 @@ class HeadlessTest : public ::testing::Test {
         quit_code_ = static_cast<int>(msg.wParam);
         continue;
       }
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
+      Process(msg);
     }
+  }
+
+  // How one message is handled; the frame's tests add the windows' keyboard rules.
+  virtual void Process(const MSG& msg) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
   }
 
   // Runs the message loop until WM_QUIT, advancing the clock as timers require.
