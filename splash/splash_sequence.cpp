@@ -27,6 +27,8 @@ constexpr std::array<TimerHandler, sizeof...(K)> MakeHandlers(std::index_sequenc
 
 constexpr auto kHandlers = MakeHandlers(std::make_index_sequence<kTimerCount>());
 
+FrameSource frame_source = FramePng;
+
 }  // namespace
 
 void OnSplashCreated() {
@@ -37,7 +39,7 @@ void OnSplashCreated() {
 
 void OnFrameTimer(int k) {
   // A frame that does not decode leaves the previous one on the screen; the chain goes on.
-  if (skin::PngSkin* skin = skin::GlobalSkin()) skin->SetBackImageFromBytes(FramePng(k));
+  if (skin::PngSkin* skin = skin::GlobalSkin()) skin->SetBackImageFromBytes(frame_source(k));
   if (k < kTimerCount) {
     app::SetTimerPeriod(kSplash, TimerName(k + 1), kFramePeriodMs);
     app::SetTimerPeriod(kSplash, TimerName(k), 0);
@@ -49,6 +51,8 @@ void OnFrameTimer(int k) {
   app::LoadWindow(kMain);
   app::DestroyWindowDeferred(kSplash);
 }
+
+void UseFrameSource(FrameSource source) { frame_source = source != nullptr ? source : FramePng; }
 
 TimerHandler FrameTimerHandler(int k) {
   return k >= 1 && k <= kTimerCount ? kHandlers[static_cast<size_t>(k - 1)] : nullptr;

@@ -3,6 +3,9 @@
 // one opens the main window and has the splash window destroyed.
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 namespace splash {
 
 inline constexpr int kTimerCount = 35;
@@ -14,5 +17,9 @@ void OnFrameTimer(int k);
 // A handler without arguments for timer k, for the window definition; nullptr outside 1..35.
 using TimerHandler = void (*)();
 TimerHandler FrameTimerHandler(int k);
+
+// Where the frames come from: the embedded set unless a test shows other bytes.
+using FrameSource = std::span<const uint8_t> (*)(int k);
+void UseFrameSource(FrameSource source);
 
 }  // namespace splash

@@ -107,6 +107,15 @@ std::vector<BackendEvent> HeadlessBackend::PollEvents() {
 }
 
 std::vector<BackendEvent> HeadlessBackend::WaitForEvents(std::optional<int64_t> deadline_ms) {
+  // A scripted action due before the deadline happens first, at its own time.
+  if (pending_.empty() && !script_.empty() && (!deadline_ms || script_.begin()->first <= *deadline_ms)) {
+    auto next = script_.begin();
+    if (next->first > now_ms_) now_ms_ = next->first;
+    std::function<void()> action = std::move(next->second);
+    script_.erase(next);
+    action();
+    return PollEvents();
+  }
   if (pending_.empty()) {
     if (deadline_ms) {
       if (*deadline_ms > now_ms_) now_ms_ = *deadline_ms;

@@ -38,6 +38,10 @@ class HeadlessBackend : public Backend {
 
   // Clock.
   void AdvanceClock(int64_t ms) { now_ms_ += ms; }
+  // Runs an action when the program's wait reaches that time on the clock (it may inject input
+  // or close windows): a script of what a person does while the program runs.
+  void At(int64_t time_ms, std::function<void()> action) { script_.emplace(time_ms, std::move(action)); }
+  void After(int64_t delay_ms, std::function<void()> action) { At(now_ms_ + delay_ms, std::move(action)); }
   // Called when the program waits with no timer and no input: it may inject input and returns
   // false when nothing more will ever happen (the wait then aborts, which fails the test).
   void SetIdleHandler(std::function<bool()> handler) { idle_handler_ = std::move(handler); }
@@ -86,6 +90,7 @@ class HeadlessBackend : public Backend {
   SIZE screen_;
   int64_t now_ms_ = 1000;
   std::deque<BackendEvent> pending_;
+  std::multimap<int64_t, std::function<void()>> script_;
   std::map<HWND, NativeWindow> windows_;
   HWND active_ = nullptr;
   std::function<bool()> idle_handler_;

@@ -1,0 +1,120 @@
+// The whole program start-up on the headless backend: the splash animation from the created
+// event to the hand-over to the main window, and the ways it can end early.
+#include <map>
+
+#include "app/frame.h"
+#include "app/program.h"
+#include "headless_fixture.h"
+#include "skin/png_skin.h"
+#include "skin/skin_library.h"
+#include "splash/splash_frames.h"
+#include "splash/splash_sequence.h"
+
+namespace {
+
+uint64_t Fingerprint(const platform::PixelBuffer& pixels) {
+  uint64_t hash = 1469598103934665603ull;
+  for (uint32_t p : pixels.pixels) hash = (hash ^ p) * 1099511628211ull;
+  return hash ^ static_cast<uint64_t>(pixels.width) << 32 ^ static_cast<uint64_t>(pixels.height);
+}
+
+// The picture each frame gives on the splash window's size, as the program will present it.
+std::map<uint64_t, int> ExpectedFrames(platform::HeadlessBackend& backend) {
+  std::map<uint64_t, int> expected;
+  skin::CreateSkinObject();
+  skin::InitSkinLibrary();
+  HWND probe = CreateWindowExA(0, "STATIC", "", WS_CAPTION | WS_SYSMENU, 0, 0, 399, 267, nullptr, nullptr,
+                               nullptr, nullptr);
+  skin::GlobalSkin()->Attach(probe);
+  for (int k = 1; k <= splash::kFrameCount; ++k) {
+    skin::GlobalSkin()->SetBackImageFromBytes(splash::FramePng(k));
+    expected[Fingerprint(backend.Find(probe)->layered_picture)] = k;
+  }
+  DestroyWindow(probe);
+  skin::ExitSkinLibrary();
+  return expected;
+}
+
+class StartupTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    expected_ = ExpectedFrames(*backend_);
+    backend_->SetLayeredObserver([this](HWND, const platform::PixelBuffer& pixels) {
+      auto it = expected_.find(Fingerprint(pixels));
+      shown_.push_back(it == expected_.end() ? -1 : it->second);
+      times_.push_back(backend_->NowMs());
+    });
+  }
+  std::map<uint64_t, int> expected_;
+  std::vector<int> shown_;
+  std::vector<int64_t> times_;
+};
+
+TEST_F(StartupTest, FramesPlayInOrderThenTheMainWindowTakesOver) {
+  ASSERT_EQ(expected_.size(), 35u);  // every frame looks different on the window
+  int64_t start = backend_->NowMs();
+  bool splash_empty_but_shown = false;
+  backend_->At(start + 5, [&] {
+    const auto* native = backend_->Find(app::WindowHandle("splash"));
+    splash_empty_but_shown = native != nullptr && native->visible && native->layered_presents == 0;
+  });
+  bool main_alone_after_splash = false;
+  backend_->At(start + 5000, [&] {
+    main_alone_after_splash = app::WindowHandle("splash") == nullptr && IsWindowVisible(app::WindowHandle("main"));
+    backend_->Close(app::WindowHandle("main"));
+  });
+  int code = app::RunProgram(app::EntrySequence);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(splash_empty_but_shown);
+  EXPECT_TRUE(main_alone_after_splash);
+  std::vector<int> in_order;
+  for (int k = 1; k <= 35; ++k) in_order.push_back(k);
+  EXPECT_EQ(shown_, in_order);
+  // 10 ms to the first frame, then 50 ms per frame on the clock.
+  ASSERT_EQ(times_.size(), 35u);
+  EXPECT_EQ(times_.front() - start, 10);
+  EXPECT_EQ(times_.back() - times_.front(), 34 * 50);
+  EXPECT_EQ(skin::GlobalSkin(), nullptr);  // the exit hook ran
+}
+
+std::span<const uint8_t> FramesWithADamagedSeventh(int k) {
+  static const uint8_t kDamaged[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0};
+  if (k == 7) return kDamaged;
+  return splash::FramePng(k);
+}
+
+TEST_F(StartupTest, ADamagedFrameLeavesThePreviousOneAndTheChainGoesOn) {
+  splash::UseFrameSource(FramesWithADamagedSeventh);
+  int64_t start = backend_->NowMs();
+  backend_->At(start + 5000, [&] { backend_->Close(app::WindowHandle("main")); });
+  EXPECT_EQ(app::RunProgram(app::EntrySequence), 0);
+  splash::UseFrameSource(nullptr);
+  ASSERT_EQ(shown_.size(), 34u);
+  EXPECT_EQ(shown_[5], 6);
+  EXPECT_EQ(shown_[6], 8);
+  EXPECT_EQ(times_[6] - times_[5], 100);  // frame 6 stayed one more interval
+  EXPECT_EQ(shown_.back(), 35);
+}
+
+TEST_F(StartupTest, ClosingTheSplashWindowMidAnimationEndsTheProgramBeforeTheMainWindow) {
+  int64_t start = backend_->NowMs();
+  bool main_ever_opened = false;
+  backend_->At(start + 500, [&] { backend_->Close(app::WindowHandle("splash")); });
+  EXPECT_EQ(app::RunProgram(app::EntrySequence), 0);
+  for (const auto& [hwnd, window] : backend_->windows()) {
+    main_ever_opened = main_ever_opened || window.desc.title_utf8 == "二维码生成器 Kestrune";
+  }
+  EXPECT_FALSE(main_ever_opened);
+  EXPECT_LT(shown_.size(), 35u);
+  EXPECT_GT(shown_.size(), 0u);
+  EXPECT_EQ(app::WindowHandle("main"), nullptr);
+}
+
+TEST_F(StartupTest, TheSplashWindowHasNoTimerThirtySix) {
+  EXPECT_EQ(splash::FrameTimerHandler(36), nullptr);
+  EXPECT_NE(splash::FrameTimerHandler(35), nullptr);
+  EXPECT_NE(splash::FrameTimerHandler(1), splash::FrameTimerHandler(2));
+}
+
+}  // namespace
