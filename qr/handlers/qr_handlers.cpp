@@ -15,6 +15,17 @@ constexpr char kMain[] = "main";
 constexpr char kInformationCaption[] = "\xD0\xC5\xCF\xA2\xA3\xBA";
 constexpr char kNothingToSave[] = "\xD5\xD2\xB2\xBB\xB5\xBD\xCA\xFD\xBE\xDD\xA3\xAC\xCE\xDE\xB7\xA8\xB1\xA3\xB4\xE6";
 
+struct ChartService {
+  bool overridden = false;
+  kestrune::Text base;
+  kestrune::FetchOptions options;
+};
+
+ChartService& Service() {
+  static ChartService service;
+  return service;
+}
+
 void ShowMessage(const kestrune::Text& text) {
   MessageBoxA(nullptr, text.c_str(), kInformationCaption, MB_OK | MB_TASKMODAL);
 }
@@ -25,7 +36,10 @@ void OnGenerateClicked() {
   int32_t width = kestrune::TextToInteger(app::ReadText(kMain, "编辑框2"));
   int32_t height = kestrune::TextToInteger(app::ReadText(kMain, "编辑框3"));
   kestrune::Text text = app::ReadText(kMain, "编辑框1");
-  kestrune::Bytes result = kestrune::MakeQrPicture(text, width, height);
+  const ChartService& service = Service();
+  kestrune::Bytes result = service.overridden
+                               ? kestrune::MakeQrPicture(text, width, height, service.base, service.options)
+                               : kestrune::MakeQrPicture(text, width, height);
   app::SetPicture(kMain, "图片框1", result);
 }
 
@@ -40,6 +54,10 @@ void OnSaveClicked() {
   // The file is replaced whole or not at all; a failure is said, not swallowed.
   kestrune::SaveResult saved = kestrune::SaveBytesAtomically(path, bytes);
   if (!saved.ok) ShowMessage(saved.reason);
+}
+
+void UseChartService(const kestrune::Text& base, const kestrune::FetchOptions& options) {
+  Service() = {true, base, options};
 }
 
 }  // namespace qr

@@ -1,6 +1,8 @@
 // The main window's two button handlers: "生成" makes the QR picture, "保存" saves it.
 #pragma once
 
+#include "qr/fetch_url.h"
+
 namespace qr {
 
 // Reads width, height and text, makes the QR picture and shows it in the picture box; every
@@ -9,5 +11,9 @@ void OnGenerateClicked();
 // Saves the picture box's bytes unchanged to a file picked in the save dialog, or says that
 // there is nothing to save; a failed save is reported, the old file kept whole.
 void OnSaveClicked();
+
+// The chart service the generate handler asks: by default the build's (base address and
+// authority); tests point it at a service of their own.
+void UseChartService(const kestrune::Text& base, const kestrune::FetchOptions& options);
 
 }  // namespace qr
