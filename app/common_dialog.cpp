@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "app/frame.h"
+#include "app/control_state.h"
 #include "app/frame_state.h"
 #include "platform/win32/comdlg.h"
-#include "platform/win32/kernel.h"
 
 namespace app {
 namespace {
@@ -14,27 +14,12 @@ namespace {
 struct CommonDialog {
   DialogSettings settings;  // ANSI
   Text file_name;
+  void Configure(const ControlDefinition& definition) { settings = definition.dialog; }
 };
 
-CommonDialog* StateOf(HWND hwnd) { return reinterpret_cast<CommonDialog*>(GetWindowLongA(hwnd, GWL_USERDATA)); }
-
 LRESULT CALLBACK CommonDialogProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  switch (msg) {
-    case WM_NCCREATE: {
-      const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
-      const auto* definition = static_cast<const ControlDefinition*>(create->lpCreateParams);
-      auto* state = new CommonDialog;
-      if (definition != nullptr) state->settings = definition->dialog;
-      SetWindowLongA(hwnd, GWL_USERDATA, reinterpret_cast<LONG_PTR>(state));
-      return DefWindowProcA(hwnd, msg, wparam, lparam);
-    }
-    case WM_NCDESTROY:
-      delete StateOf(hwnd);
-      SetWindowLongA(hwnd, GWL_USERDATA, 0);
-      return 0;
-    default:
-      return DefWindowProcA(hwnd, msg, wparam, lparam);
-  }
+  if (LRESULT result; HandleStateLifetime<CommonDialog>(hwnd, msg, lparam, &result)) return result;
+  return DefWindowProcA(hwnd, msg, wparam, lparam);
 }
 
 }  // namespace
@@ -59,17 +44,10 @@ std::string FilterList(std::string_view filter) {
   return list;
 }
 
-void RegisterCommonDialogClass() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = CommonDialogProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = kCommonDialogClass;
-  RegisterClassExA(&wc);
-}
+void RegisterCommonDialogClass() { RegisterControlClass(kCommonDialogClass, CommonDialogProc); }
 
 bool RunDialog(std::string_view window, std::string_view control) {
-  CommonDialog* state = StateOf(ControlHandle(window, control));
+  auto* state = StateOf<CommonDialog>(ControlHandle(window, control));
   if (state == nullptr) return false;
   std::string filter = FilterList(state->settings.filter);
   std::vector<char> file(32768, '\0');
@@ -86,13 +64,13 @@ bool RunDialog(std::string_view window, std::string_view control) {
   ofn.Flags = state->settings.flags;
   if (!GetSaveFileNameA(&ofn)) return false;
   // The dialog may have been closed with its window; the state is looked up again.
-  if ((state = StateOf(ControlHandle(window, control))) == nullptr) return false;
+  if ((state = StateOf<CommonDialog>(ControlHandle(window, control))) == nullptr) return false;
   state->file_name = file.data();
   return true;
 }
 
 Text ReadFileName(std::string_view window, std::string_view control) {
-  CommonDialog* state = StateOf(ControlHandle(window, control));
+  auto* state = StateOf<CommonDialog>(ControlHandle(window, control));
   return state != nullptr ? state->file_name : Text{};
 }
 

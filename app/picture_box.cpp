@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "app/frame.h"
+#include "app/control_state.h"
 #include "app/frame_state.h"
 #include "platform/codecs/decode_image.h"
 #include "platform/win32/gdi.h"
-#include "platform/win32/kernel.h"
 
 namespace app {
 namespace {
@@ -15,9 +15,8 @@ namespace {
 struct PictureBox {
   Bytes bytes;
   std::optional<platform::codecs::DecodedImage> image;
+  void Configure(const ControlDefinition&) {}
 };
-
-PictureBox* StateOf(HWND hwnd) { return reinterpret_cast<PictureBox*>(GetWindowLongA(hwnd, GWL_USERDATA)); }
 
 // One opaque pixel: the picture's pixel over the face colour (the picture may carry alpha).
 uint32_t OverFace(uint32_t argb, COLORREF face) {
@@ -68,20 +67,14 @@ void OnPaint(HWND hwnd) {
   RECT inner;
   GetClientRect(hwnd, &inner);
   FillRect(hdc, &inner, GetSysColorBrush(COLOR_BTNFACE));
-  PictureBox* state = StateOf(hwnd);
+  auto* state = StateOf<PictureBox>(hwnd);
   if (state != nullptr && state->image) PaintPicture(hdc, *state->image, inner);
   EndPaint(hwnd, &paint);
 }
 
 LRESULT CALLBACK PictureBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (LRESULT result; HandleStateLifetime<PictureBox>(hwnd, msg, lparam, &result)) return result;
   switch (msg) {
-    case WM_NCCREATE:
-      SetWindowLongA(hwnd, GWL_USERDATA, reinterpret_cast<LONG_PTR>(new PictureBox));
-      return DefWindowProcA(hwnd, msg, wparam, lparam);
-    case WM_NCDESTROY:
-      delete StateOf(hwnd);
-      SetWindowLongA(hwnd, GWL_USERDATA, 0);
-      return 0;
     case WM_ERASEBKGND:
       return 1;  // painted whole in WM_PAINT
     case WM_PAINT:
@@ -94,19 +87,11 @@ LRESULT CALLBACK PictureBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
 
 }  // namespace
 
-void RegisterPictureBoxClass() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = PictureBoxProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.lpszClassName = kPictureBoxClass;
-  RegisterClassExA(&wc);
-}
+void RegisterPictureBoxClass() { RegisterControlClass(kPictureBoxClass, PictureBoxProc); }
 
 void SetPicture(std::string_view window, std::string_view control, const Bytes& bytes) {
   HWND hwnd = ControlHandle(window, control);
-  PictureBox* state = StateOf(hwnd);
+  auto* state = StateOf<PictureBox>(hwnd);
   if (state == nullptr) return;
   state->bytes = bytes;
   // Bytes that do not decode are kept all the same; the box then shows only its background.
@@ -116,7 +101,7 @@ void SetPicture(std::string_view window, std::string_view control, const Bytes& 
 }
 
 Bytes ReadPicture(std::string_view window, std::string_view control) {
-  PictureBox* state = StateOf(ControlHandle(window, control));
+  auto* state = StateOf<PictureBox>(ControlHandle(window, control));
   return state != nullptr ? state->bytes : Bytes{};
 }
 

@@ -1,0 +1,51 @@
+// What the frame's own control classes share: a state object per control window, made on
+// WM_NCCREATE from the control's definition and freed on WM_NCDESTROY, and class registration.
+#pragma once
+
+#include "app/window_definition.h"
+#include "platform/win32/kernel.h"
+#include "platform/win32/user.h"
+
+namespace app {
+
+template <typename State>
+State* StateOf(HWND hwnd) {
+  return reinterpret_cast<State*>(GetWindowLongA(hwnd, GWL_USERDATA));
+}
+
+// The definition a control window was made from (its creation parameter).
+inline const ControlDefinition* DefinitionOf(LPARAM create_lparam) {
+  const auto* create = reinterpret_cast<const CREATESTRUCTA*>(create_lparam);
+  return create != nullptr ? static_cast<const ControlDefinition*>(create->lpCreateParams) : nullptr;
+}
+
+// Handles the state's lifetime messages; true when the message was one of them.
+template <typename State>
+bool HandleStateLifetime(HWND hwnd, UINT msg, LPARAM lparam, LRESULT* result) {
+  if (msg == WM_NCCREATE) {
+    auto* state = new State;
+    if (const ControlDefinition* definition = DefinitionOf(lparam)) state->Configure(*definition);
+    SetWindowLongA(hwnd, GWL_USERDATA, reinterpret_cast<LONG_PTR>(state));
+    *result = DefWindowProcA(hwnd, msg, 0, lparam);
+    return true;
+  }
+  if (msg == WM_NCDESTROY) {
+    delete StateOf<State>(hwnd);
+    SetWindowLongA(hwnd, GWL_USERDATA, 0);
+    *result = 0;
+    return true;
+  }
+  return false;
+}
+
+inline void RegisterControlClass(const char* name, WNDPROC proc) {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.lpszClassName = name;
+  RegisterClassExA(&wc);
+}
+
+}  // namespace app
