@@ -43,9 +43,7 @@ HDC WindowDc(HWND hwnd, WindowArea area) {
 
 }  // namespace
 
-HDC CreateCompatibleDC(HDC /*hdc*/) {
-  return NewDc(DcKind::kMemory, nullptr, WindowArea::kClient);
-}
+HDC CreateCompatibleDC(HDC /*hdc*/) { return NewDc(DcKind::kMemory, nullptr, WindowArea::kClient); }
 
 BOOL DeleteDC(HDC hdc) {
   DeviceContext* dc = ResolveDc(hdc);
@@ -83,9 +81,15 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
       if (dc->bitmap != object && target->selected_in > 0 && !target->stock) return nullptr;
       slot = &dc->bitmap;
       break;
-    case 1: slot = &dc->font; break;
-    case 2: slot = &dc->brush; break;
-    default: slot = &dc->pen; break;
+    case 1:
+      slot = &dc->font;
+      break;
+    case 2:
+      slot = &dc->brush;
+      break;
+    default:
+      slot = &dc->pen;
+      break;
   }
   HGDIOBJ previous = *slot;
   Select(slot, object);
@@ -96,11 +100,16 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
   DeviceContext* dc = ResolveDc(hdc);
   if (!dc) return nullptr;
   switch (type) {
-    case OBJ_BITMAP: return dc->bitmap;
-    case OBJ_FONT: return dc->font;
-    case OBJ_BRUSH: return dc->brush;
-    case OBJ_PEN: return dc->pen;
-    default: return nullptr;
+    case OBJ_BITMAP:
+      return dc->bitmap;
+    case OBJ_FONT:
+      return dc->font;
+    case OBJ_BRUSH:
+      return dc->brush;
+    case OBJ_PEN:
+      return dc->pen;
+    default:
+      return nullptr;
   }
 }
 

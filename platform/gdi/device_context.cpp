@@ -42,8 +42,7 @@ bool DeviceContext::Bind() {
     clip_ = RECT{0, 0, selected->width, selected->height};
     return true;
   }
-  std::optional<PaintTarget> target =
-      WindowPaintTarget(hwnd_, area_ == WindowArea::kWholeWindow);
+  std::optional<PaintTarget> target = WindowPaintTarget(hwnd_, area_ == WindowArea::kWholeWindow);
   if (!target || !target->buffer || target->buffer->width <= 0 || target->buffer->height <= 0) {
     return false;
   }
@@ -53,8 +52,8 @@ bool DeviceContext::Bind() {
       cairo_image_surface_get_width(surface_.get()) != buffer.width ||
       cairo_image_surface_get_height(surface_.get()) != buffer.height) {
     surface_.reset(cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(buffer.pixels.data()), CAIRO_FORMAT_ARGB32,
-        buffer.width, buffer.height, buffer.width * 4));
+        reinterpret_cast<unsigned char*>(buffer.pixels.data()), CAIRO_FORMAT_ARGB32, buffer.width,
+        buffer.height, buffer.width * 4));
     cr_.reset(cairo_create(surface_.get()));
     bound_pixels_ = buffer.pixels.data();
   }

@@ -25,9 +25,9 @@ HBITMAP CreateDIBSection(HDC /*hdc*/, const BITMAPINFO* info, UINT usage, void**
   if (ppvBits) *ppvBits = nullptr;
   if (!info || usage != DIB_RGB_COLORS || hSection) return nullptr;
   const BITMAPINFOHEADER& header = info->bmiHeader;
-  if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biPlanes != 1 ||
-      header.biBitCount != 32 || header.biCompression != BI_RGB || header.biWidth <= 0 ||
-      header.biHeight == 0 || header.biHeight == INT32_MIN) {
+  if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biPlanes != 1 || header.biBitCount != 32 ||
+      header.biCompression != BI_RGB || header.biWidth <= 0 || header.biHeight == 0 ||
+      header.biHeight == INT32_MIN) {
     return nullptr;
   }
   bool bottom_up = header.biHeight > 0;

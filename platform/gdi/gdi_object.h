@@ -34,8 +34,8 @@ struct PenObject {
 
 struct GdiObject {
   std::variant<BitmapObject, FontObject, BrushObject, PenObject> value;
-  bool stock = false;    // from GetStockObject: lives for the whole process
-  int selected_in = 0;   // number of DCs that have it selected
+  bool stock = false;   // from GetStockObject: lives for the whole process
+  int selected_in = 0;  // number of DCs that have it selected
 };
 
 using GdiObjectTable = HandleTable<HGDIOBJ, GdiObject, 0x47>;

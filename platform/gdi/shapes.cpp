@@ -187,10 +187,14 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   DeviceContext* dc = ResolveDc(hdc);
   if (!dc) return FALSE;
   COLORREF color = 0;
-  if (rop == BLACKNESS) color = 0x000000;
-  else if (rop == WHITENESS) color = 0xFFFFFF;
-  else if (rop != PATCOPY) return FALSE;
-  else if (!platform::gdi::BrushColor(dc->brush, &color)) return TRUE;
+  if (rop == BLACKNESS)
+    color = 0x000000;
+  else if (rop == WHITENESS)
+    color = 0xFFFFFF;
+  else if (rop != PATCOPY)
+    return FALSE;
+  else if (!platform::gdi::BrushColor(dc->brush, &color))
+    return TRUE;
   if (cairo_t* cr = dc->Cairo()) {
     platform::gdi::FillSolid(*dc, cr, platform::gdi::Normalized(x, y, x + width, y + height),
                              color);
@@ -198,8 +202,8 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   return TRUE;
 }
 
-BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x,
-            int source_y, DWORD rop) {
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y,
+            DWORD rop) {
   if (rop != SRCCOPY) return PatBlt(dest, x, y, width, height, rop);
   DeviceContext* to = ResolveDc(dest);
   DeviceContext* from = ResolveDc(source);
@@ -211,8 +215,8 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
   // Cairo cannot read and write one surface in one operation: copy the source part first.
   platform::SurfacePtr copy;
   if (pixels == cairo_get_target(cr)) {
-    copy.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 1),
-                                          std::max(height, 1)));
+    copy.reset(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1)));
     platform::CairoPtr copier(cairo_create(copy.get()));
     cairo_set_operator(copier.get(), CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(copier.get(), pixels, -(origin.x + source_x), -(origin.y + source_y));

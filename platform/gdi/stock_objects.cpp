@@ -26,18 +26,30 @@ HGDIOBJ AddStock(GdiObject object) {
 
 HGDIOBJ MakeStock(int index) {
   switch (index) {
-    case WHITE_BRUSH: return AddStock({BrushObject{false, 0xFFFFFF}});
-    case LTGRAY_BRUSH: return AddStock({BrushObject{false, 0xC0C0C0}});
-    case GRAY_BRUSH: return AddStock({BrushObject{false, 0x808080}});
-    case DKGRAY_BRUSH: return AddStock({BrushObject{false, 0x404040}});
-    case BLACK_BRUSH: return AddStock({BrushObject{false, 0x000000}});
-    case NULL_BRUSH: return AddStock({BrushObject{true, 0}});
-    case WHITE_PEN: return AddStock({PenObject{PS_SOLID, 1, 0xFFFFFF}});
-    case BLACK_PEN: return AddStock({PenObject{PS_SOLID, 1, 0x000000}});
-    case NULL_PEN: return AddStock({PenObject{PS_NULL, 1, 0}});
-    case SYSTEM_FONT: return AddStock({FontObject{StockFont(-16)}});
-    case DEFAULT_GUI_FONT: return AddStock({FontObject{StockFont(-12)}});
-    default: return nullptr;
+    case WHITE_BRUSH:
+      return AddStock({BrushObject{false, 0xFFFFFF}});
+    case LTGRAY_BRUSH:
+      return AddStock({BrushObject{false, 0xC0C0C0}});
+    case GRAY_BRUSH:
+      return AddStock({BrushObject{false, 0x808080}});
+    case DKGRAY_BRUSH:
+      return AddStock({BrushObject{false, 0x404040}});
+    case BLACK_BRUSH:
+      return AddStock({BrushObject{false, 0x000000}});
+    case NULL_BRUSH:
+      return AddStock({BrushObject{true, 0}});
+    case WHITE_PEN:
+      return AddStock({PenObject{PS_SOLID, 1, 0xFFFFFF}});
+    case BLACK_PEN:
+      return AddStock({PenObject{PS_SOLID, 1, 0x000000}});
+    case NULL_PEN:
+      return AddStock({PenObject{PS_NULL, 1, 0}});
+    case SYSTEM_FONT:
+      return AddStock({FontObject{StockFont(-16)}});
+    case DEFAULT_GUI_FONT:
+      return AddStock({FontObject{StockFont(-12)}});
+    default:
+      return nullptr;
   }
 }
 

@@ -67,9 +67,12 @@ std::string StripPrefixes(const std::string& text, std::vector<std::pair<int, in
     }
     size_t length = 1;
     unsigned char lead = static_cast<unsigned char>(text[i]);
-    if (lead >= 0xF0) length = 4;
-    else if (lead >= 0xE0) length = 3;
-    else if (lead >= 0xC0) length = 2;
+    if (lead >= 0xF0)
+      length = 4;
+    else if (lead >= 0xE0)
+      length = 3;
+    else if (lead >= 0xC0)
+      length = 2;
     length = std::min(length, text.size() - i);
     underlined->push_back({static_cast<int>(out.size()), static_cast<int>(out.size() + length)});
     out.append(text, i, length);
@@ -188,8 +191,10 @@ int DrawTextA(HDC hdc, LPCSTR text, int length, LPRECT rect, UINT format) {
   }
   int y = rect->top;
   int box_height = rect->bottom - rect->top;
-  if (single_line && (format & DT_VCENTER)) y += (box_height - text_height) / 2;
-  else if (single_line && (format & DT_BOTTOM)) y += box_height - text_height;
+  if (single_line && (format & DT_VCENTER))
+    y += (box_height - text_height) / 2;
+  else if (single_line && (format & DT_BOTTOM))
+    y += box_height - text_height;
 
   cairo_save(cr);
   if (!(format & DT_NOCLIP)) {

@@ -246,8 +246,8 @@ BOOL LineTo(HDC hdc, int x, int y);
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 // SRCCOPY only: copies pixels (alpha included) from the source DC's bitmap or window.
-BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x,
-            int source_y, DWORD rop);
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y,
+            DWORD rop);
 
 // ---- Text -------------------------------------------------------------------------------------
 

@@ -48,12 +48,9 @@ TEST(GdiDibSection, RefusesWhatItCannotHold) {
     const char* what;
     BITMAPINFO info;
   } cases[] = {
-      {"24 bits", Header(4, 4, 24)},
-      {"bitfields", Header(4, 4, 32, 3)},
-      {"zero width", Header(0, 4)},
-      {"negative width", Header(-4, 4)},
-      {"zero height", Header(4, 0)},
-      {"huge", Header(100000, 100000)},
+      {"24 bits", Header(4, 4, 24)}, {"bitfields", Header(4, 4, 32, 3)},
+      {"zero width", Header(0, 4)},  {"negative width", Header(-4, 4)},
+      {"zero height", Header(4, 0)}, {"huge", Header(100000, 100000)},
   };
   for (const Case& c : cases) {
     void* bits = reinterpret_cast<void*>(1);
