@@ -1,7 +1,10 @@
 // Pixels that the GDI drawing calls produce in a DIB section.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "gdi_test_support.h"
+#include "platform/gdi/dc_cairo.h"
 #include "platform/win32/gdi.h"
 
 namespace {
@@ -97,6 +100,52 @@ TEST(GdiBitBlt, CopiesPixelsWithAlphaFromBottomUpDib) {
   EXPECT_EQ(target.At(3, 1), 0u);
   EXPECT_EQ(target.CountDifferent(0), 2);
   DeleteObject(red);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GdiClipping, IntersectClipRectLimitsDrawingAndDcCairoFollowsIt) {
+  platform::testing::DibCanvas canvas(10, 10);
+  EXPECT_EQ(IntersectClipRect(canvas.dc(), 2, 2, 8, 8), SIMPLEREGION);
+  EXPECT_EQ(IntersectClipRect(canvas.dc(), 4, 0, 10, 6), SIMPLEREGION);
+  RECT all{0, 0, 10, 10};
+  FillRect(canvas.dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  EXPECT_EQ(canvas.CountDifferent(0), 4 * 4);
+  EXPECT_EQ(canvas.CountDifferent(0xFFFFFFFFu, 4, 2, 8, 6), 0);
+
+  // The layer's own drawing goes through the same clip.
+  canvas.Fill(0);
+  cairo_t* cr = platform::DcCairo(canvas.dc());
+  ASSERT_NE(cr, nullptr);
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 1, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  EXPECT_EQ(canvas.CountDifferent(0), 4 * 4);
+  EXPECT_EQ(canvas.At(4, 2), 0xFFFF0000u);
+  EXPECT_EQ(IntersectClipRect(canvas.dc(), 0, 0, 1, 1), NULLREGION);
+  EXPECT_EQ(platform::DcCairo(nullptr), nullptr);
+}
+
+TEST(GdiFontDescription, FollowsTheLogfont) {
+  LOGFONTA logfont{};
+  logfont.lfHeight = 16;
+  logfont.lfWeight = FW_BOLD;
+  logfont.lfItalic = 1;
+  std::strcpy(logfont.lfFaceName, "WenQuanYi Micro Hei");
+  HFONT font = CreateFontIndirectA(&logfont);
+  PangoFontDescription* description = platform::NewFontDescription(font);
+  ASSERT_NE(description, nullptr);
+  EXPECT_STREQ(pango_font_description_get_family(description), "WenQuanYi Micro Hei");
+  EXPECT_EQ(pango_font_description_get_size(description), 16 * PANGO_SCALE);
+  EXPECT_TRUE(pango_font_description_get_size_is_absolute(description));
+  EXPECT_EQ(pango_font_description_get_weight(description), PANGO_WEIGHT_BOLD);
+  EXPECT_EQ(pango_font_description_get_style(description), PANGO_STYLE_ITALIC);
+  pango_font_description_free(description);
+  DeleteObject(font);
+  EXPECT_EQ(platform::NewFontDescription(font), nullptr);
 }
 
 }  // namespace

@@ -160,4 +160,26 @@ TEST_F(GdiWindowTest, ChildDcDrawsAtTheChildsPlaceWithinItsClip) {
   EXPECT_EQ(GetDC(reinterpret_cast<HWND>(uintptr_t{0x5000})), nullptr);
 }
 
+TEST_F(GdiWindowTest, TextOnAChildDcIsPresented) {
+  HWND top = CreateWindowExA(0, "GdiTestWindow", "top", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 150,
+                             nullptr, nullptr, nullptr, nullptr);
+  HWND child = CreateWindowExA(0, "GdiTestWindow", "child", WS_CHILD | WS_VISIBLE, 10, 20, 100, 30,
+                               top, nullptr, nullptr, nullptr);
+  DrainMessages();
+  HDC dc = GetDC(child);
+  RECT client{0, 0, 100, 30};
+  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SetBkMode(dc, TRANSPARENT);
+  EXPECT_GT(DrawTextA(dc, "Label", -1, &client, DT_LEFT | DT_VCENTER | DT_SINGLELINE), 0);
+  ReleaseDC(child, dc);
+  DrainMessages();
+  platform::PixelBuffer pixels = platform::WindowPixels(*backend_, top);
+  int dark = 0;
+  for (int y = 20; y < 50; ++y) {
+    for (int x = 10; x < 110; ++x) dark += (pixels.At(x, y) & 0xFF) < 0x80;
+  }
+  EXPECT_GT(dark, 15);
+}
+
 }  // namespace

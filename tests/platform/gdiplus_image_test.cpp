@@ -150,6 +150,34 @@ TEST_F(GdiplusTest, BytesThatAreNoPictureGiveNoImage) {
   }
 }
 
+TEST_F(GdiplusTest, EveryLoaderFormatDecodesThroughAStream) {
+  codecs_test::Bytes gray(6 * 4, 200);
+  codecs_test::Bytes bmp_bits(8 * 4 * 2, 0x7F);  // 32-bit rows, bottom-up
+  codecs_test::GifFrame frame{0, 0, 5, 3, false, 0, 0, -1, std::vector<uint8_t>(15, 1)};
+  struct Case {
+    const char* what;
+    codecs_test::Bytes bytes;
+    UINT width, height;
+  } cases[] = {
+      {"png", GradientPng(), 450, 450},
+      {"jpeg", codecs_test::EncodeJpeg(6, 4, 1, gray), 6, 4},
+      {"gif", codecs_test::EncodeGif(5, 3, {0, 0, 0, 255, 255, 255}, {frame}), 5, 3},
+      {"bmp", codecs_test::BmpFile(codecs_test::InfoHeader(8, 2, 32), bmp_bits), 8, 2},
+  };
+  for (const Case& c : cases) {
+    GpImage* image = nullptr;
+    ASSERT_EQ(LoadImageFromBytes(c.bytes, &image), Ok) << c.what;
+    UINT width = 0, height = 0, frames = 0;
+    EXPECT_EQ(GdipGetImageWidth(image, &width), Ok);
+    EXPECT_EQ(GdipGetImageHeight(image, &height), Ok);
+    EXPECT_EQ(GdipImageGetFrameCount(image, &FrameDimensionTime, &frames), Ok);
+    EXPECT_EQ(width, c.width) << c.what;
+    EXPECT_EQ(height, c.height) << c.what;
+    EXPECT_EQ(frames, 1u) << c.what;
+    EXPECT_EQ(GdipDisposeImage(image), Ok);
+  }
+}
+
 TEST(GdiplusStartup, NothingIsMadeBeforeStartupAndVersionIsChecked) {
   GpImage* image = reinterpret_cast<GpImage*>(uintptr_t{0x1234});
   EXPECT_EQ(LoadImageFromBytes(GradientPng(), &image), GdiplusNotInitialized);
