@@ -74,22 +74,16 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
   DeviceContext* dc = ResolveDc(hdc);
   GdiObject* target = GdiObjects().Resolve(object);
   if (!dc || !target) return nullptr;
-  HGDIOBJ* slot = nullptr;
-  switch (target->value.index()) {
-    case 0:  // bitmap: memory DCs only, one DC at a time
-      if (dc->kind() != DcKind::kMemory) return nullptr;
-      if (dc->bitmap != object && target->selected_in > 0 && !target->stock) return nullptr;
-      slot = &dc->bitmap;
-      break;
-    case 1:
-      slot = &dc->font;
-      break;
-    case 2:
-      slot = &dc->brush;
-      break;
-    default:
-      slot = &dc->pen;
-      break;
+  HGDIOBJ* slot = &dc->pen;
+  if (std::holds_alternative<platform::gdi::BitmapObject>(target->value)) {
+    // Bitmaps go into memory DCs only, and into one DC at a time.
+    if (dc->kind() != DcKind::kMemory) return nullptr;
+    if (dc->bitmap != object && target->selected_in > 0 && !target->stock) return nullptr;
+    slot = &dc->bitmap;
+  } else if (std::holds_alternative<platform::gdi::FontObject>(target->value)) {
+    slot = &dc->font;
+  } else if (std::holds_alternative<platform::gdi::BrushObject>(target->value)) {
+    slot = &dc->brush;
   }
   HGDIOBJ previous = *slot;
   Select(slot, object);
