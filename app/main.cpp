@@ -6,8 +6,8 @@
 #include "app/program.h"
 #include "platform/backend/gtk/gtk_backend.h"
 
-int main(int argc, char** argv) {
-  std::unique_ptr<platform::Backend> backend = platform::CreateGtkBackend(&argc, &argv);
+int main() {
+  std::unique_ptr<platform::Backend> backend = platform::CreateGtkBackend();
   if (backend == nullptr) {
     std::fprintf(stderr, "kestrune: no display is available (is DISPLAY or WAYLAND_DISPLAY set?)\n");
     return -1;
