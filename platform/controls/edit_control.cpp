@@ -1,0 +1,393 @@
+// The built-in one-line "EDIT" class: typing in GBK (a double-byte character arrives as two
+// WM_CHAR bytes and is inserted whole), caret and selection by keyboard and mouse, clipboard,
+// horizontal scrolling, the EM_* messages and the EN_* notifications to the parent.
+#include "platform/controls/edit_control.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/backend/backend.h"
+#include "platform/controls/control_common.h"
+#include "platform/controls/control_state.h"
+#include "platform/controls/edit_state.h"
+#include "platform/controls/gbk_chars.h"
+#include "platform/kernel/code_page.h"
+
+namespace platform::controls {
+namespace {
+
+constexpr DWORD kDoubleClickMs = 500;
+constexpr int kDoubleClickSlop = 2;
+
+ControlStates<EditState>& Edits() {
+  static ControlStates<EditState> edits;
+  return edits;
+}
+
+bool HasStyle(HWND hwnd, DWORD style) { return (GetWindowLongA(hwnd, GWL_STYLE) & style) != 0; }
+bool KeyDown(int vk) { return GetKeyState(vk) < 0; }
+
+// The caret shows at once after every keystroke and click, and blinks from there.
+void RestartBlink(HWND hwnd, EditState& state) {
+  if (!state.focused) return;
+  state.caret_shown = true;
+  SetTimer(hwnd, kCaretBlinkTimer, kCaretBlinkMs, nullptr);
+}
+
+// After the caret or the selection moved.
+void Moved(HWND hwnd, EditState& state) {
+  KeepCaretVisible(hwnd, state);
+  RestartBlink(hwnd, state);
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// After the text changed: the window text follows, then the parent hears of it.
+void Changed(HWND hwnd, EditState& state) {
+  DefWindowProcA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(state.text.text().c_str()));
+  Moved(hwnd, state);
+  NotifyParent(hwnd, EN_UPDATE);
+  NotifyParent(hwnd, EN_CHANGE);
+}
+
+void Insert(HWND hwnd, EditState& state, std::string_view bytes, EditText::Fit fit) {
+  bool truncated = false;
+  if (state.text.ReplaceSelection(bytes, fit, &truncated)) Changed(hwnd, state);
+  if (truncated) NotifyParent(hwnd, EN_MAXTEXT);
+}
+
+// ---- Clipboard --------------------------------------------------------------------------------
+
+// A password box never gives its text away.
+void Copy(HWND hwnd, const EditState& state) {
+  if (!state.text.HasSelection() || HasStyle(hwnd, ES_PASSWORD) || !HasBackend()) return;
+  CurrentBackend().SetClipboardText(AnsiToUtf8(state.text.SelectedText()));
+}
+
+void Clear(HWND hwnd, EditState& state) {
+  if (HasStyle(hwnd, ES_READONLY) || !state.text.HasSelection()) return;
+  state.text.ReplaceSelection({}, EditText::Fit::kWhole);
+  Changed(hwnd, state);
+}
+
+void Cut(HWND hwnd, EditState& state) {
+  if (HasStyle(hwnd, ES_READONLY) || HasStyle(hwnd, ES_PASSWORD)) return;
+  Copy(hwnd, state);
+  Clear(hwnd, state);
+}
+
+// One line only: the pasted text ends at its first line break.
+void Paste(HWND hwnd, EditState& state) {
+  if (HasStyle(hwnd, ES_READONLY) || !HasBackend()) return;
+  std::optional<std::string> utf8 = CurrentBackend().GetClipboardText();
+  if (!utf8) return;
+  std::string_view line(*utf8);
+  line = line.substr(0, line.find_first_of(std::string_view("\r\n\0", 3)));
+  Insert(hwnd, state, Utf8ToAnsi(line), EditText::Fit::kTruncate);
+}
+
+// ---- Keyboard ---------------------------------------------------------------------------------
+
+bool IsGbkTrailByte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
+
+void TypeChar(HWND hwnd, EditState& state, std::string_view bytes) {
+  if (HasStyle(hwnd, ES_READONLY)) return;
+  bool digit = bytes.size() == 1 && bytes[0] >= '0' && bytes[0] <= '9';
+  if (HasStyle(hwnd, ES_NUMBER) && !digit) return;
+  Insert(hwnd, state, bytes, EditText::Fit::kWhole);
+}
+
+// Control characters: Backspace and the clipboard and select-all shortcuts. Enter, Esc, Tab and
+// the rest are ignored; in a dialog they belong to the window.
+void ControlChar(HWND hwnd, EditState& state, unsigned char ch) {
+  switch (ch) {
+    case 0x01:  // Ctrl+A
+      state.text.SelectAll();
+      Moved(hwnd, state);
+      break;
+    case 0x03:  // Ctrl+C
+      Copy(hwnd, state);
+      break;
+    case 0x08:  // Backspace
+      if (!HasStyle(hwnd, ES_READONLY) && state.text.DeleteBackward()) Changed(hwnd, state);
+      break;
+    case 0x16:  // Ctrl+V
+      Paste(hwnd, state);
+      break;
+    case 0x18:  // Ctrl+X
+      Cut(hwnd, state);
+      break;
+    default:
+      break;
+  }
+}
+
+void OnChar(HWND hwnd, EditState& state, WPARAM wparam) {
+  unsigned char byte = static_cast<unsigned char>(wparam & 0xFF);
+  if (state.pending_lead >= 0) {
+    char pair[2] = {static_cast<char>(state.pending_lead), static_cast<char>(byte)};
+    state.pending_lead = -1;
+    if (IsGbkTrailByte(byte)) return TypeChar(hwnd, state, std::string_view(pair, 2));
+    // A lead byte without a valid trail byte makes no character: it is dropped.
+  }
+  if (IsGbkLeadByte(byte)) {
+    state.pending_lead = byte;
+  } else if (byte < 0x20 || byte == 0x7F) {
+    ControlChar(hwnd, state, byte);
+  } else {
+    TypeChar(hwnd, state, std::string_view(reinterpret_cast<const char*>(&byte), 1));
+  }
+}
+
+// WM_IME_CHAR carries a whole character: a double-byte one has its lead byte in the high byte.
+void OnImeChar(HWND hwnd, EditState& state, WPARAM wparam) {
+  unsigned char lead = static_cast<unsigned char>((wparam >> 8) & 0xFF);
+  unsigned char low = static_cast<unsigned char>(wparam & 0xFF);
+  state.pending_lead = -1;
+  if (IsGbkLeadByte(lead) && IsGbkTrailByte(low)) {
+    char pair[2] = {static_cast<char>(lead), static_cast<char>(low)};
+    return TypeChar(hwnd, state, std::string_view(pair, 2));
+  }
+  OnChar(hwnd, state, low);
+}
+
+bool OnKeyDown(HWND hwnd, EditState& state, WPARAM vk) {
+  Extend extend = KeyDown(VK_SHIFT) ? Extend::kYes : Extend::kNo;
+  bool control = KeyDown(VK_CONTROL);
+  EditText& text = state.text;
+  switch (vk) {
+    case VK_LEFT:
+      control ? text.MoveWordLeft(extend) : text.MoveLeft(extend);
+      break;
+    case VK_RIGHT:
+      control ? text.MoveWordRight(extend) : text.MoveRight(extend);
+      break;
+    case VK_HOME:
+      text.MoveHome(extend);
+      break;
+    case VK_END:
+      text.MoveEnd(extend);
+      break;
+    case VK_DELETE:
+      if (extend == Extend::kYes) {
+        Cut(hwnd, state);
+      } else if (!HasStyle(hwnd, ES_READONLY) && text.DeleteForward()) {
+        Changed(hwnd, state);
+      }
+      return true;
+    case VK_INSERT:
+      if (control)
+        Copy(hwnd, state);
+      else if (extend == Extend::kYes)
+        Paste(hwnd, state);
+      return true;
+    default:
+      return false;
+  }
+  Moved(hwnd, state);
+  return true;
+}
+
+// ---- Mouse ------------------------------------------------------------------------------------
+
+POINT PointOf(LPARAM lparam) { return POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}; }
+
+// Two presses close in time and place select a word; the class gets no WM_LBUTTONDBLCLK.
+bool IsDoubleClick(EditState& state, POINT point) {
+  DWORD now = GetMessageTime();
+  bool twice = now - state.last_click_time <= kDoubleClickMs &&
+               std::abs(point.x - state.last_click.x) <= kDoubleClickSlop &&
+               std::abs(point.y - state.last_click.y) <= kDoubleClickSlop;
+  state.last_click_time = now;
+  state.last_click = twice ? POINT{-100, -100} : point;  // a third press starts afresh
+  return twice;
+}
+
+void OnLButtonDown(HWND hwnd, EditState& state, WPARAM keys, LPARAM lparam) {
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  if (!state.focused) return;  // the focus was refused
+  POINT point = PointOf(lparam);
+  size_t offset = OffsetAtPoint(hwnd, state, point);
+  if (IsDoubleClick(state, point)) {
+    state.text.SelectWordAt(offset);
+  } else {
+    state.text.MoveTo(offset, (keys & MK_SHIFT) ? Extend::kYes : Extend::kNo);
+    state.dragging = true;
+    SetCapture(hwnd);
+  }
+  Moved(hwnd, state);
+}
+
+void OnMouseMove(HWND hwnd, EditState& state, LPARAM lparam) {
+  if (!state.dragging) return;
+  state.text.MoveTo(OffsetAtPoint(hwnd, state, PointOf(lparam)), Extend::kYes);
+  Moved(hwnd, state);
+}
+
+void OnLButtonUp(HWND hwnd, EditState& state) {
+  if (!state.dragging) return;
+  state.dragging = false;
+  if (GetCapture() == hwnd) ReleaseCapture();
+}
+
+// ---- Focus, text and selection messages -------------------------------------------------------
+
+void OnSetFocus(HWND hwnd, EditState& state) {
+  state.focused = true;
+  CreateCaret(hwnd, nullptr, 1, LayoutOf(hwnd, state).line_height());
+  KeepCaretVisible(hwnd, state);
+  ShowCaret(hwnd);
+  RestartBlink(hwnd, state);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  NotifyParent(hwnd, EN_SETFOCUS);
+}
+
+void OnKillFocus(HWND hwnd, EditState& state) {
+  state.focused = false;
+  state.caret_shown = false;
+  state.pending_lead = -1;
+  KillTimer(hwnd, kCaretBlinkTimer);
+  DestroyCaret();
+  if (state.dragging) OnLButtonUp(hwnd, state);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  NotifyParent(hwnd, EN_KILLFOCUS);
+}
+
+LRESULT OnSetText(HWND hwnd, EditState& state, LPARAM lparam) {
+  const char* text = reinterpret_cast<const char*>(lparam);
+  state.text.SetText(text != nullptr ? text : "");
+  state.pending_lead = -1;
+  state.scroll_x = 0;
+  Changed(hwnd, state);
+  return TRUE;
+}
+
+long SignedPosition(UINT_PTR value) { return static_cast<long>(static_cast<int32_t>(value)); }
+
+LRESULT OnGetSel(const EditState& state, WPARAM wparam, LPARAM lparam) {
+  size_t start = state.text.selection_start();
+  size_t end = state.text.selection_end();
+  if (auto* out = reinterpret_cast<DWORD*>(wparam)) *out = static_cast<DWORD>(start);
+  if (auto* out = reinterpret_cast<DWORD*>(lparam)) *out = static_cast<DWORD>(end);
+  if (end > 0xFFFF) return -1;  // the packed answer cannot hold such positions
+  return static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(start, end)));
+}
+
+LRESULT OnSetSel(HWND hwnd, EditState& state, WPARAM wparam, LPARAM lparam) {
+  state.text.SetSelection(SignedPosition(wparam), SignedPosition(static_cast<UINT_PTR>(lparam)));
+  Moved(hwnd, state);
+  return 0;
+}
+
+LRESULT OnReplaceSel(HWND hwnd, EditState& state, LPARAM lparam) {
+  const char* text = reinterpret_cast<const char*>(lparam);
+  Insert(hwnd, state, text != nullptr ? text : "", EditText::Fit::kTruncate);
+  return 0;
+}
+
+LRESULT OnNcCreate(HWND hwnd, WPARAM wparam, LPARAM lparam) {
+  EditState& state = Edits().Attach(hwnd);
+  if (!DefWindowProcA(hwnd, WM_NCCREATE, wparam, lparam)) return FALSE;
+  state.text.SetText(StoredText(hwnd));
+  return TRUE;
+}
+
+LRESULT OnNcDestroy(HWND hwnd, WPARAM wparam, LPARAM lparam) {
+  if (EditState* state = Edits().Find(hwnd); state && state->focused) DestroyCaret();
+  Edits().Detach(hwnd);
+  return DefWindowProcA(hwnd, WM_NCDESTROY, wparam, lparam);
+}
+
+}  // namespace
+
+LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_NCCREATE) return OnNcCreate(hwnd, wparam, lparam);
+  if (msg == WM_NCDESTROY) return OnNcDestroy(hwnd, wparam, lparam);
+  EditState* state = Edits().Find(hwnd);
+  if (state == nullptr) return DefWindowProcA(hwnd, msg, wparam, lparam);
+  switch (msg) {
+    case WM_PAINT:
+      PaintEdit(hwnd, *state);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT fills the whole client area
+    case WM_SETFONT:
+      SetFontMessage(hwnd, &state->font, wparam, lparam);
+      if (state->focused) CreateCaret(hwnd, nullptr, 1, LayoutOf(hwnd, *state).line_height());
+      KeepCaretVisible(hwnd, *state);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(state->font);
+    case WM_ENABLE:
+    case WM_SIZE:
+      KeepCaretVisible(hwnd, *state);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_SETTEXT:
+      return OnSetText(hwnd, *state, lparam);
+    case WM_CHAR:
+      OnChar(hwnd, *state, wparam);
+      return 0;
+    case WM_IME_CHAR:
+      OnImeChar(hwnd, *state, wparam);
+      return 0;
+    case WM_KEYDOWN:
+      return OnKeyDown(hwnd, *state, wparam) ? 0 : DefWindowProcA(hwnd, msg, wparam, lparam);
+    case WM_LBUTTONDOWN:
+      OnLButtonDown(hwnd, *state, wparam, lparam);
+      return 0;
+    case WM_MOUSEMOVE:
+      OnMouseMove(hwnd, *state, lparam);
+      return 0;
+    case WM_LBUTTONUP:
+      OnLButtonUp(hwnd, *state);
+      return 0;
+    case WM_CAPTURECHANGED:
+      state->dragging = false;
+      return 0;
+    case WM_SETFOCUS:
+      OnSetFocus(hwnd, *state);
+      return 0;
+    case WM_KILLFOCUS:
+      OnKillFocus(hwnd, *state);
+      return 0;
+    case WM_TIMER:
+      if (wparam != kCaretBlinkTimer) break;
+      state->caret_shown = state->focused && !state->caret_shown;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+    case WM_COPY:
+      Copy(hwnd, *state);
+      return 0;
+    case WM_CUT:
+      Cut(hwnd, *state);
+      return 0;
+    case WM_PASTE:
+      Paste(hwnd, *state);
+      return 0;
+    case WM_CLEAR:
+      Clear(hwnd, *state);
+      return 0;
+    case EM_GETSEL:
+      return OnGetSel(*state, wparam, lparam);
+    case EM_SETSEL:
+      return OnSetSel(hwnd, *state, wparam, lparam);
+    case EM_REPLACESEL:
+      return OnReplaceSel(hwnd, *state, lparam);
+    case EM_LIMITTEXT:
+      state->text.SetLimit(static_cast<size_t>(wparam));
+      return 0;
+    case EM_GETLIMITTEXT:
+      return static_cast<LRESULT>(state->text.limit());
+    case EM_SCROLLCARET:
+      KeepCaretVisible(hwnd, *state);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return TRUE;
+    default:
+      break;
+  }
+  return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+}  // namespace platform::controls

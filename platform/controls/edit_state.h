@@ -1,0 +1,34 @@
+// What an edit box keeps between messages, and the view side of it (scrolling, caret position,
+// hit testing and painting) that the window procedure calls.
+#pragma once
+
+#include "platform/controls/edit_layout.h"
+#include "platform/controls/edit_text.h"
+#include "platform/win32/user.h"
+
+namespace platform::controls {
+
+struct EditState {
+  EditText text;
+  HFONT font = nullptr;  // WM_SETFONT's font; 0 until set
+  int scroll_x = 0;      // pixels of the line scrolled out on the left
+  bool focused = false;
+  bool caret_shown = false;  // blink phase while focused
+  bool dragging = false;     // a mouse selection holds the capture
+  int pending_lead = -1;     // a lead byte typed on its own, waiting for its trail byte
+  DWORD last_click_time = 0;
+  POINT last_click{-100, -100};
+};
+
+// Pixels between the client edge and the text, left and right.
+constexpr int kEditMargin = 2;
+
+EditLayout LayoutOf(HWND hwnd, const EditState& state);
+// Scrolls so that the caret lies inside the client area (and no more than needed is scrolled
+// out), and moves the system caret there when the box has the focus.
+void KeepCaretVisible(HWND hwnd, EditState& state);
+// The boundary nearest to a client point.
+size_t OffsetAtPoint(HWND hwnd, const EditState& state, POINT point);
+void PaintEdit(HWND hwnd, const EditState& state);
+
+}  // namespace platform::controls

@@ -1,0 +1,104 @@
+// The view of an edit box: its line scrolled horizontally, text vertically centred, the selection
+// in the highlight colours, and a caret line that the control draws itself while it blinks on.
+#include <algorithm>
+
+#include "platform/controls/control_common.h"
+#include "platform/controls/edit_state.h"
+#include "platform/gdi/dc_cairo.h"
+
+namespace platform::controls {
+namespace {
+
+int TextTop(HWND hwnd, const EditLayout& layout) {
+  RECT client = ClientArea(hwnd);
+  return std::max(0, (client.bottom - layout.line_height()) / 2);
+}
+
+int ViewWidth(HWND hwnd) {
+  return std::max(1, static_cast<int>(ClientArea(hwnd).right) - 2 * kEditMargin);
+}
+
+void SetSourceColor(cairo_t* cr, COLORREF color) {
+  cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0,
+                       GetBValue(color) / 255.0);
+}
+
+bool ShowsSelection(HWND hwnd, const EditState& state) {
+  if (!state.text.HasSelection()) return false;
+  return state.focused || (GetWindowLongA(hwnd, GWL_STYLE) & ES_NOHIDESEL);
+}
+
+}  // namespace
+
+EditLayout LayoutOf(HWND hwnd, const EditState& state) {
+  bool password = (GetWindowLongA(hwnd, GWL_STYLE) & ES_PASSWORD) != 0;
+  return EditLayout(DrawingFont(state.font), state.text.text(),
+                    password ? Masked::kYes : Masked::kNo);
+}
+
+void KeepCaretVisible(HWND hwnd, EditState& state) {
+  EditLayout layout = LayoutOf(hwnd, state);
+  int view = ViewWidth(hwnd);
+  int caret_x = layout.XOfOffset(state.text.caret());
+  // Beyond either edge the line jumps a quarter of the view, so that some text around the caret
+  // shows; never further than the end of the text needs.
+  if (caret_x < state.scroll_x) {
+    state.scroll_x = caret_x - view / 4;
+  } else if (caret_x > state.scroll_x + view - 1) {
+    state.scroll_x = caret_x - view + 1 + view / 4;
+  }
+  state.scroll_x = std::clamp(state.scroll_x, 0, std::max(0, layout.width() - view + 1));
+  if (state.focused) SetCaretPos(kEditMargin + caret_x - state.scroll_x, TextTop(hwnd, layout));
+}
+
+size_t OffsetAtPoint(HWND hwnd, const EditState& state, POINT point) {
+  EditLayout layout = LayoutOf(hwnd, state);
+  return layout.OffsetAtX(static_cast<int>(point.x) - kEditMargin + state.scroll_x);
+}
+
+void PaintEdit(HWND hwnd, const EditState& state) {
+  PAINTSTRUCT paint;
+  HDC hdc = BeginPaint(hwnd, &paint);
+  if (hdc == nullptr) return;
+  RECT client = ClientArea(hwnd);
+  bool enabled = IsWindowEnabled(hwnd);
+  bool read_only = (GetWindowLongA(hwnd, GWL_STYLE) & ES_READONLY) != 0;
+  // A read-only or disabled box takes the colours of static text, as on Windows.
+  UINT colour_msg = enabled && !read_only ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC;
+  HBRUSH brush = ControlColorBrush(hwnd, hdc, colour_msg);
+  FillRect(hdc, &client, brush);
+  COLORREF text_colour = enabled ? GetTextColor(hdc) : GetSysColor(COLOR_GRAYTEXT);
+
+  if (cairo_t* cr = DcCairo(hdc)) {
+    EditLayout layout = LayoutOf(hwnd, state);
+    int x = kEditMargin - state.scroll_x;
+    int y = TextTop(hwnd, layout);
+    int height = layout.line_height();
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, client.right, client.bottom);
+    cairo_clip(cr);
+    SetSourceColor(cr, text_colour);
+    layout.Draw(cr, x, y);
+    if (ShowsSelection(hwnd, state)) {
+      int left = x + layout.XOfOffset(state.text.selection_start());
+      int right = x + layout.XOfOffset(state.text.selection_end());
+      cairo_save(cr);
+      cairo_rectangle(cr, left, y, right - left, height);
+      cairo_clip(cr);
+      SetSourceColor(cr, GetSysColor(COLOR_HIGHLIGHT));
+      cairo_paint(cr);
+      SetSourceColor(cr, GetSysColor(COLOR_HIGHLIGHTTEXT));
+      layout.Draw(cr, x, y);
+      cairo_restore(cr);
+    }
+    if (state.focused && state.caret_shown) {
+      SetSourceColor(cr, text_colour);
+      cairo_rectangle(cr, x + layout.XOfOffset(state.text.caret()), y, 1, height);
+      cairo_fill(cr);
+    }
+    cairo_restore(cr);
+  }
+  EndPaint(hwnd, &paint);
+}
+
+}  // namespace platform::controls

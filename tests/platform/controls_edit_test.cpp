@@ -1,0 +1,346 @@
+// The built-in "EDIT" class through real input on the headless backend: GBK typing, caret and
+// selection, clipboard, scrolling, limits, notifications and what the box shows.
+#include <string>
+#include <vector>
+
+#include "controls_fixture.h"
+
+namespace {
+
+class EditTest : public ControlsTest {
+ protected:
+  HWND FocusedEdit(const char* text = "", int width = 188, DWORD style = 0) {
+    HWND edit = MakeEdit(text, width, style);
+    SendMessageA(edit, EM_LIMITTEXT, 0, 0);
+    SetFocus(edit);
+    DrainMessages();
+    TakeNotifications();
+    return edit;
+  }
+  static std::pair<DWORD, DWORD> Selection(HWND edit) {
+    DWORD start = 0, end = 0;
+    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+  }
+  static POINT Caret() {
+    POINT p{};
+    GetCaretPos(&p);
+    return p;
+  }
+};
+
+TEST_F(EditTest, TypedAsciiAndChineseComeBackAsGbkBytesAndShowAsText) {
+  HWND edit = FocusedEdit();
+  RECT box = ClientRectInTop(edit);
+  int empty_ink = CountDark(Shot(), box);  // the caret line only
+
+  Type("QR 码");
+  EXPECT_EQ(TextOf(edit), "QR \xC2\xEB");
+  EXPECT_EQ(GetWindowTextLengthA(edit), 5);
+  int ascii_and_one = CountDark(Shot(), box);
+  EXPECT_GT(ascii_and_one, empty_ink + 40);
+
+  Type("中文");
+  EXPECT_EQ(TextOf(edit), "QR \xC2\xEB\xD6\xD0\xCE\xC4");
+  EXPECT_GT(CountDark(Shot(), box), ascii_and_one + 40);
+  // One EN_CHANGE per character, not per byte: a lead byte waits for its trail byte.
+  EXPECT_EQ(CountCode(EN_CHANGE), 6);
+  EXPECT_EQ(notifications_.back(), (Notification{101, EN_CHANGE, edit}));
+}
+
+TEST_F(EditTest, LeadByteIsHeldUntilItsTrailByteArrives) {
+  HWND edit = FocusedEdit("a");
+  SendMessageA(edit, EM_SETSEL, 1, 1);
+  SendMessageA(edit, WM_CHAR, 0xD6, 0);
+  EXPECT_EQ(TextOf(edit), "a");
+  SendMessageA(edit, WM_CHAR, 0xD0, 0);
+  EXPECT_EQ(TextOf(edit), "a\xD6\xD0");
+  // A lead byte followed by a byte that cannot end a character is dropped.
+  SendMessageA(edit, WM_CHAR, 0xD6, 0);
+  SendMessageA(edit, WM_CHAR, 0x08, 0);  // Backspace still works
+  EXPECT_EQ(TextOf(edit), "a");
+  // The input method's whole character.
+  SendMessageA(edit, WM_IME_CHAR, 0xCEC4, 0);
+  EXPECT_EQ(TextOf(edit), "a\xCE\xC4");
+}
+
+TEST_F(EditTest, BackspaceAndDeleteRemoveWholeDoubleByteCharacters) {
+  HWND edit = FocusedEdit();
+  Type("a中b文");
+  Press(VK_BACK);  // 文
+  EXPECT_EQ(TextOf(edit), Gbk("a中b"));
+  Press(VK_LEFT);
+  Press(VK_BACK);  // 中
+  EXPECT_EQ(TextOf(edit), "ab");
+  Type("汉");
+  Press(VK_HOME);
+  Press(VK_RIGHT);
+  Press(VK_DELETE);  // 汉
+  EXPECT_EQ(TextOf(edit), "ab");
+}
+
+TEST_F(EditTest, ArrowsNeverStopInsideADoubleByteCharacter) {
+  HWND edit = FocusedEdit();
+  Type("中a文");  // bytes: D6 D0 61 CE C4
+  Press(VK_HOME);
+  std::vector<DWORD> rightwards;
+  for (int i = 0; i < 4; ++i) {
+    Press(VK_RIGHT);
+    rightwards.push_back(Selection(edit).second);
+  }
+  EXPECT_EQ(rightwards, (std::vector<DWORD>{2, 3, 5, 5}));
+  std::vector<DWORD> leftwards;
+  for (int i = 0; i < 4; ++i) {
+    Press(VK_LEFT);
+    leftwards.push_back(Selection(edit).second);
+  }
+  EXPECT_EQ(leftwards, (std::vector<DWORD>{3, 2, 0, 0}));
+  // Positions a program asks for inside a character move to its start.
+  SendMessageA(edit, EM_SETSEL, 1, 4);
+  EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{0, 3}));
+  PressWith(VK_SHIFT, VK_END);
+  EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{0, 5}));
+}
+
+TEST_F(EditTest, ShiftHomeThenCtrlXCutsToTheClipboardAsUtf8) {
+  HWND edit = FocusedEdit();
+  Type("keep 二维码");
+  Press(VK_LEFT);
+  Press(VK_LEFT);
+  PressWith(VK_SHIFT, VK_LEFT);
+  PressWith(VK_SHIFT, VK_HOME);
+  EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{0, 7}));
+  TakeNotifications();
+  PressWith(VK_CONTROL, 'X');
+  EXPECT_EQ(backend_->GetClipboardText(), "keep 二");
+  EXPECT_EQ(TextOf(edit), Gbk("维码"));
+  EXPECT_EQ(CountCode(EN_CHANGE), 1);
+  // Ctrl+A, Ctrl+C copy without changing anything.
+  PressWith(VK_CONTROL, 'A');
+  PressWith(VK_CONTROL, 'C');
+  EXPECT_EQ(backend_->GetClipboardText(), "维码");
+  EXPECT_EQ(TextOf(edit), Gbk("维码"));
+}
+
+TEST_F(EditTest, PasteInsertsTheFirstLineAtTheCaret) {
+  struct Case {
+    const char* clipboard;
+    const char* first_line;
+  } cases[] = {
+      {"粘贴", "粘贴"},
+      {"第一行\r\n第二行", "第一行"},
+      {"one\ntwo", "one"},
+      {"\nnothing", ""},
+  };
+  for (const Case& c : cases) {
+    HWND edit = FocusedEdit("[]");
+    SendMessageA(edit, EM_SETSEL, 1, 1);
+    backend_->SetClipboardText(c.clipboard);
+    PressWith(VK_CONTROL, 'V');
+    EXPECT_EQ(TextOf(edit), Gbk(std::string("[") + c.first_line + "]")) << c.clipboard;
+    // WM_PASTE does the same, replacing the selection.
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    SendMessageA(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(TextOf(edit), Gbk(c.first_line)) << c.clipboard;
+    DestroyWindow(edit);
+  }
+}
+
+TEST_F(EditTest, TypingPastTheRightEdgeScrollsSoTheCaretStaysVisible) {
+  HWND edit = FocusedEdit("", 80);
+  RECT client;
+  GetClientRect(edit, &client);
+  Type("the quick brown fox jumps over the lazy dog");
+  POINT caret = Caret();
+  EXPECT_GE(caret.x, client.right / 2);
+  EXPECT_LT(caret.x, client.right);
+  // The end of the text is what shows: ink reaches the right part of the box.
+  RECT box = ClientRectInTop(edit);
+  RECT right_half{box.left + (box.right - box.left) / 2, box.top, box.right, box.bottom};
+  EXPECT_GT(CountDark(Shot(), right_half), 20);
+  Press(VK_HOME);
+  EXPECT_EQ(Caret().x, 2);
+  Press(VK_END);
+  EXPECT_EQ(Caret().x, caret.x);
+  // Deleting everything scrolls back.
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  Press(VK_DELETE);
+  EXPECT_EQ(Caret().x, 2);
+}
+
+TEST_F(EditTest, EnterEscapeTabAndOtherControlCharactersChangeNothing) {
+  HWND edit = FocusedEdit("ab");
+  SendMessageA(edit, EM_SETSEL, 2, 2);
+  Press(VK_RETURN);
+  Press(VK_ESCAPE);
+  Press(VK_TAB);
+  for (WPARAM ch : {0x00, 0x0A, 0x0D, 0x1B, 0x7F}) SendMessageA(edit, WM_CHAR, ch, 0);
+  EXPECT_EQ(TextOf(edit), "ab");
+  EXPECT_EQ(CountCode(EN_CHANGE), 0);
+}
+
+TEST_F(EditTest, MouseDragSelectsAndClickPlacesTheCaret) {
+  HWND edit = FocusedEdit("drag me");
+  SetFocus(nullptr);
+  DrainMessages();
+  RECT box = ClientRectInTop(edit);
+  int y = (box.top + box.bottom) / 2;
+  // Pressing gives the focus (without selecting everything) and places the caret.
+  MouseEvent(0, box.right - 5, y);
+  MouseEvent(1, box.right - 5, y);
+  EXPECT_EQ(GetFocus(), edit);
+  EXPECT_EQ(GetCapture(), edit);
+  EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{7, 7}));
+  // Dragging to the left, even beyond the box, selects back to the start.
+  MouseEvent(0, box.left - 10, y);
+  MouseEvent(2, box.left - 10, y);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{0, 7}));
+  backend_->AdvanceClock(1000);
+  ClickAt(edit, 1, 10);
+  EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{0, 0}));
+  // A second press at the same place soon after selects the word.
+  backend_->AdvanceClock(1000);
+  ClickAt(edit, 8, 10);
+  ClickAt(edit, 8, 10);
+  EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{0, 4}));
+}
+
+TEST_F(EditTest, SelectionShowsInHighlightColoursOnlyWhileFocused) {
+  HWND edit = MakeEdit("selected text");
+  RECT box = ClientRectInTop(edit);
+  COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  EXPECT_EQ(CountColour(Shot(), box, highlight), 0);
+  SetFocus(edit);
+  platform::PixelBuffer focused = Shot();
+  EXPECT_GT(CountColour(focused, box, highlight), 300);
+  // Highlighted text is drawn in the highlight text colour: only the caret line is dark.
+  EXPECT_LE(CountDark(focused, box), 20);
+  SetFocus(nullptr);
+  EXPECT_EQ(CountColour(Shot(), box, highlight), 0);
+  // ES_NOHIDESEL keeps it.
+  SetWindowLongA(edit, GWL_STYLE, GetWindowLongA(edit, GWL_STYLE) | ES_NOHIDESEL);
+  InvalidateRect(edit, nullptr, TRUE);
+  EXPECT_GT(CountColour(Shot(), box, highlight), 300);
+}
+
+TEST_F(EditTest, CaretBlinksWhileFocusedAndFollowsTheSystemCaret) {
+  HWND edit = FocusedEdit("ab");
+  Press(VK_END);
+  RECT box = ClientRectInTop(edit);
+  POINT caret = Caret();
+  RECT column{box.left + caret.x, box.top + caret.y, box.left + caret.x + 1,
+              box.top + caret.y + 10};
+  EXPECT_EQ(CountDark(Shot(), column), 10);
+  backend_->AdvanceClock(530);
+  EXPECT_EQ(CountDark(Shot(), column), 0);
+  backend_->AdvanceClock(530);
+  EXPECT_EQ(CountDark(Shot(), column), 10);
+  // A keystroke shows it at once.
+  backend_->AdvanceClock(530);
+  EXPECT_EQ(CountDark(Shot(), column), 0);
+  Press(VK_END);
+  EXPECT_EQ(CountDark(Shot(), column), 10);
+  // Without the focus there is no caret and no timer.
+  SetFocus(nullptr);
+  backend_->AdvanceClock(5000);
+  EXPECT_EQ(CountDark(Shot(), column), 0);
+  MSG msg;
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+}
+
+TEST_F(EditTest, LimitRefusesTypingAndCutsPastesAtWholeCharacters) {
+  HWND edit = FocusedEdit();
+  EXPECT_EQ(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);
+  SendMessageA(edit, EM_LIMITTEXT, 3, 0);
+  EXPECT_EQ(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0), 3);
+  Type("ab中");  // 中 needs two bytes, one is left
+  EXPECT_EQ(TextOf(edit), "ab");
+  EXPECT_EQ(CountCode(EN_MAXTEXT), 1);
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  backend_->SetClipboardText("中文");
+  SendMessageA(edit, WM_PASTE, 0, 0);
+  EXPECT_EQ(TextOf(edit), Gbk("中"));
+  // WM_SETTEXT is the program's and is not limited.
+  SetWindowTextA(edit, "longer than three");
+  EXPECT_EQ(TextOf(edit), "longer than three");
+}
+
+TEST_F(EditTest, SetTextResetsCaretAndSelectionAndNotifies) {
+  HWND edit = FocusedEdit("old");
+  EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{0, 0}));  // nothing selected at creation
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  SetWindowTextA(edit, Gbk("新的").c_str());
+  EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{0, 0}));
+  EXPECT_EQ(TextOf(edit), Gbk("新的"));
+  EXPECT_EQ(CountCode(EN_CHANGE), 1);
+  SendMessageA(edit, EM_SETSEL, 2, 4);
+  SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("x"));
+  EXPECT_EQ(TextOf(edit), Gbk("新x"));
+  EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{3, 3}));
+  EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), MAKELONG(3, 3));
+  SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(-1), 0);  // removes the selection only
+  EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{3, 3}));
+}
+
+TEST_F(EditTest, FocusNotificationsDialogCodeAndFont) {
+  HWND edit = MakeEdit("x");
+  HWND fresh =
+      CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 10, 10, dialog_, nullptr, nullptr, nullptr);
+  EXPECT_EQ(SendMessageA(fresh, WM_GETFONT, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(edit, WM_GETFONT, 0, 0),
+            reinterpret_cast<LRESULT>(GetStockObject(DEFAULT_GUI_FONT)));
+  EXPECT_EQ(SendMessageA(edit, WM_GETDLGCODE, 0, 0),
+            DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL);
+  TakeNotifications();
+  SetFocus(edit);
+  SetFocus(nullptr);
+  EXPECT_EQ(TakeNotifications(),
+            (std::vector<Notification>{{101, EN_SETFOCUS, edit}, {101, EN_KILLFOCUS, edit}}));
+  // The focus alone selects nothing: selecting all on Tab is the dialog's business.
+  SetFocus(edit);
+  EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{0, 0}));
+}
+
+TEST_F(EditTest, StylesReadOnlyPasswordAndNumber) {
+  struct Case {
+    DWORD style;
+    const char* typed;
+    const char* expected;
+    bool copies;
+  } cases[] = {
+      {0, "a1b2", "xa1b2", true},
+      {ES_NUMBER, "a1b2", "x12", true},
+      {ES_READONLY, "a1b2", "x", true},
+      {ES_PASSWORD, "a1b2", "xa1b2", false},
+  };
+  for (const Case& c : cases) {
+    HWND edit = FocusedEdit("x", 188, c.style);
+    Press(VK_END);
+    Type(c.typed);
+    EXPECT_EQ(TextOf(edit), c.expected) << c.style;
+    backend_->SetClipboardText("before");
+    PressWith(VK_CONTROL, 'A');
+    PressWith(VK_CONTROL, 'C');
+    EXPECT_EQ(backend_->GetClipboardText(), c.copies ? c.expected : "before") << c.style;
+    PressWith(VK_CONTROL, 'X');
+    Press(VK_BACK);
+    EXPECT_EQ(TextOf(edit).empty(), (c.style & ES_READONLY) == 0) << c.style;
+    DestroyWindow(edit);
+  }
+}
+
+TEST_F(EditTest, DisabledBoxShowsGreyTextAndTakesNoInput) {
+  HWND edit = MakeEdit("disabled");
+  RECT box = ClientRectInTop(edit);
+  EXPECT_GT(CountDark(Shot(), box, 60), 20);
+  EnableWindow(edit, FALSE);
+  platform::PixelBuffer pixels = Shot();
+  EXPECT_EQ(CountDark(pixels, box, 60), 0);
+  EXPECT_GT(CountDark(pixels, box, 140), 20);
+  ClickAt(edit, 5, 5);
+  EXPECT_NE(GetFocus(), edit);
+}
+
+}  // namespace
