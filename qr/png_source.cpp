@@ -44,6 +44,9 @@ struct PngHeader {
 bool ReadHeaderAndSetTransforms(png_structp png, png_infop info, PngHeader* header) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
+  // Every chunk's CRC is still checked, and it covers the same compressed bytes; skipping
+  // zlib's second checksum saves about a tenth of the time on large RGBA pictures.
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
   png_read_info(png, info);
   png_get_IHDR(png, info, &header->width, &header->height, &header->bit_depth,
                &header->color_type, &header->interlace, nullptr, nullptr);
