@@ -2,6 +2,9 @@
 // hit testing and painting) that the window procedure calls.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "platform/controls/edit_layout.h"
 #include "platform/controls/edit_text.h"
 #include "platform/win32/user.h"
@@ -18,12 +21,23 @@ struct EditState {
   int pending_lead = -1;     // a lead byte typed on its own, waiting for its trail byte
   DWORD last_click_time = 0;
   POINT last_click{-100, -100};
+
+  // The last layout made, reused while text, font and masking stay the same: every keystroke
+  // measures and paints the line, and laying out a long line is the costly part.
+  struct LayoutCache {
+    std::unique_ptr<EditLayout> layout;
+    std::string text;
+    HFONT font = nullptr;
+    bool masked = false;
+  };
+  mutable LayoutCache layout_cache;
 };
 
 // Pixels between the client edge and the text, left and right.
 constexpr int kEditMargin = 2;
 
-EditLayout LayoutOf(HWND hwnd, const EditState& state);
+// The layout of the box's current text; valid until the text, font or style changes.
+const EditLayout& LayoutOf(HWND hwnd, const EditState& state);
 // Scrolls so that the caret lies inside the client area (and no more than needed is scrolled
 // out), and moves the system caret there when the box has the focus.
 void KeepCaretVisible(HWND hwnd, EditState& state);

@@ -30,14 +30,23 @@ bool ShowsSelection(HWND hwnd, const EditState& state) {
 
 }  // namespace
 
-EditLayout LayoutOf(HWND hwnd, const EditState& state) {
-  bool password = (GetWindowLongA(hwnd, GWL_STYLE) & ES_PASSWORD) != 0;
-  return EditLayout(DrawingFont(state.font), state.text.text(),
-                    password ? Masked::kYes : Masked::kNo);
+const EditLayout& LayoutOf(HWND hwnd, const EditState& state) {
+  bool masked = (GetWindowLongA(hwnd, GWL_STYLE) & ES_PASSWORD) != 0;
+  HFONT font = DrawingFont(state.font);
+  EditState::LayoutCache& cache = state.layout_cache;
+  if (!cache.layout || cache.font != font || cache.masked != masked ||
+      cache.text != state.text.text()) {
+    cache.layout =
+        std::make_unique<EditLayout>(font, state.text.text(), masked ? Masked::kYes : Masked::kNo);
+    cache.text = state.text.text();
+    cache.font = font;
+    cache.masked = masked;
+  }
+  return *cache.layout;
 }
 
 void KeepCaretVisible(HWND hwnd, EditState& state) {
-  EditLayout layout = LayoutOf(hwnd, state);
+  const EditLayout& layout = LayoutOf(hwnd, state);
   int view = ViewWidth(hwnd);
   int caret_x = layout.XOfOffset(state.text.caret());
   // Beyond either edge the line jumps a quarter of the view, so that some text around the caret
@@ -52,7 +61,7 @@ void KeepCaretVisible(HWND hwnd, EditState& state) {
 }
 
 size_t OffsetAtPoint(HWND hwnd, const EditState& state, POINT point) {
-  EditLayout layout = LayoutOf(hwnd, state);
+  const EditLayout& layout = LayoutOf(hwnd, state);
   return layout.OffsetAtX(static_cast<int>(point.x) - kEditMargin + state.scroll_x);
 }
 
@@ -70,7 +79,7 @@ void PaintEdit(HWND hwnd, const EditState& state) {
   COLORREF text_colour = enabled ? GetTextColor(hdc) : GetSysColor(COLOR_GRAYTEXT);
 
   if (cairo_t* cr = DcCairo(hdc)) {
-    EditLayout layout = LayoutOf(hwnd, state);
+    const EditLayout& layout = LayoutOf(hwnd, state);
     int x = kEditMargin - state.scroll_x;
     int y = TextTop(hwnd, layout);
     int height = layout.line_height();
