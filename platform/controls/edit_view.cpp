@@ -18,6 +18,15 @@ int ViewWidth(HWND hwnd) {
   return std::max(1, static_cast<int>(ClientArea(hwnd).right) - 2 * kEditMargin);
 }
 
+// Client x of the line's start. ES_CENTER and ES_RIGHT place a line shorter than the view;
+// a longer one starts at the margin and scrolls.
+int LineLeft(HWND hwnd, const EditLayout& layout, int scroll_x) {
+  int room = std::max(0, ViewWidth(hwnd) - 1 - layout.width());
+  LONG_PTR align = GetWindowLongA(hwnd, GWL_STYLE) & (ES_CENTER | ES_RIGHT);
+  int offset = align == ES_RIGHT ? room : (align == ES_CENTER ? room / 2 : 0);
+  return kEditMargin + offset - scroll_x;
+}
+
 void SetSourceColor(cairo_t* cr, COLORREF color) {
   cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0,
                        GetBValue(color) / 255.0);
@@ -57,12 +66,14 @@ void KeepCaretVisible(HWND hwnd, EditState& state) {
     state.scroll_x = caret_x - view + 1 + view / 4;
   }
   state.scroll_x = std::clamp(state.scroll_x, 0, std::max(0, layout.width() - view + 1));
-  if (state.focused) SetCaretPos(kEditMargin + caret_x - state.scroll_x, TextTop(hwnd, layout));
+  if (state.focused) {
+    SetCaretPos(LineLeft(hwnd, layout, state.scroll_x) + caret_x, TextTop(hwnd, layout));
+  }
 }
 
 size_t OffsetAtPoint(HWND hwnd, const EditState& state, POINT point) {
   const EditLayout& layout = LayoutOf(hwnd, state);
-  return layout.OffsetAtX(static_cast<int>(point.x) - kEditMargin + state.scroll_x);
+  return layout.OffsetAtX(static_cast<int>(point.x) - LineLeft(hwnd, layout, state.scroll_x));
 }
 
 void PaintEdit(HWND hwnd, const EditState& state) {
@@ -80,7 +91,7 @@ void PaintEdit(HWND hwnd, const EditState& state) {
 
   if (cairo_t* cr = DcCairo(hdc)) {
     const EditLayout& layout = LayoutOf(hwnd, state);
-    int x = kEditMargin - state.scroll_x;
+    int x = LineLeft(hwnd, layout, state.scroll_x);
     int y = TextTop(hwnd, layout);
     int height = layout.line_height();
     cairo_save(cr);

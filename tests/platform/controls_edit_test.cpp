@@ -331,6 +331,35 @@ TEST_F(EditTest, StylesReadOnlyPasswordAndNumber) {
   }
 }
 
+TEST_F(EditTest, AlignmentPlacesAShortLineAndTheCaretWithIt) {
+  struct Case {
+    DWORD style;
+    int ink_third;  // 0 left, 1 middle, 2 right third of the box
+  } cases[] = {{ES_LEFT, 0}, {ES_CENTER, 1}, {ES_RIGHT, 2}};
+  for (const Case& c : cases) {
+    HWND edit = FocusedEdit("WW", 150, c.style);
+    RECT box = ClientRectInTop(edit);
+    int third = (box.right - box.left) / 3;
+    platform::PixelBuffer pixels = Shot();
+    for (int i = 0; i < 3; ++i) {
+      RECT part{box.left + i * third, box.top, box.left + (i + 1) * third, box.bottom};
+      int ink = CountDark(pixels, part);
+      if (i == c.ink_third) {
+        EXPECT_GT(ink, 20) << c.style;
+      } else {
+        EXPECT_LT(ink, 15) << c.style << " " << i;  // at most the caret line
+      }
+    }
+    // The caret sits at the start of the line, and a click there finds the first character.
+    int line_start = Caret().x;
+    EXPECT_EQ(line_start / third, c.ink_third) << c.style;
+    Press(VK_END);
+    ClickAt(edit, line_start + 1, 10);
+    EXPECT_EQ(Selection(edit).second, 0u) << c.style;
+    DestroyWindow(edit);
+  }
+}
+
 TEST_F(EditTest, DisabledBoxShowsGreyTextAndTakesNoInput) {
   HWND edit = MakeEdit("disabled");
   RECT box = ClientRectInTop(edit);
