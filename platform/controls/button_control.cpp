@@ -238,7 +238,8 @@ LRESULT CALLBACK ButtonWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
     case WM_GETDLGCODE:
       return DLGC_BUTTON | (IsDefault(hwnd) ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
     case BM_CLICK:
-      // The click of a program (or of the dialog's Enter handling): no press is shown.
+      // Unlike Windows, which sends the button a mouse press and release, the click of a program
+      // (or of a dialog's Enter key) notifies at once: the focus stays where it is.
       if (IsWindowEnabled(hwnd)) NotifyParent(hwnd, BN_CLICKED);
       return 0;
     case BM_GETSTATE:
