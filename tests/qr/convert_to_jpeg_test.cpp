@@ -2,11 +2,15 @@
 #include "qr/convert_to_jpeg.h"
 
 #include <png.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 
 #include "picture_fixtures.h"
@@ -321,6 +325,29 @@ TEST_F(ConvertToJpegTest, ArgumentsMissingSourceAndUnwritableTarget) {
             kConvertDone);
   EXPECT_EQ(ConvertToJpeg(source_, target_, JpegColour::kColour, 100, HuffmanTables::kStandard, 0),
             kConvertDone);
+}
+
+TEST_F(ConvertToJpegTest, AWriteThatFailsPartWayLeavesNoBrokenJpeg) {
+  PngSpec noise = testing::Spec(150, 150, PNG_COLOR_TYPE_RGB, 8);
+  noise.rows = MakeRows(150, 150, 3, [](uint32_t x, uint32_t y, uint8_t* p) {
+    p[0] = static_cast<uint8_t>(x * 7919 + y * 104729), p[1] = static_cast<uint8_t>(x * y);
+    p[2] = static_cast<uint8_t>((x ^ y) * 37);
+  });
+  testing::WriteBytes(source_, testing::EncodePng(noise));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Files may not grow beyond 1 KiB in the child; the JPEG is several times that.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1024, 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(-ConvertToJpeg(source_, target_, JpegColour::kColour, 75, HuffmanTables::kOptimized, 0));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(-WEXITSTATUS(status), kConvertWriteFailed);
+  EXPECT_EQ(folder_.FileCount(), 1u);  // the source only
 }
 
 }  // namespace

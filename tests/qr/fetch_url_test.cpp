@@ -45,6 +45,8 @@ TEST_F(FetchUrlTest, CutsTheFragmentAndEscapesWhatARequestLineCannotCarry) {
   EXPECT_EQ(AsString(FetchUrl(server_.Base() + "/echo?x=a b\xB6\xFE", TestOptions())),
             "/echo?x=a%20b%B6%FE");
   EXPECT_EQ(AsString(FetchUrl(server_.Base() + "/echo/../echo", TestOptions())), "/echo/../echo");
+  EXPECT_EQ(AsString(FetchUrl(server_.Base() + "/echo?q={\"<|>^`\\}", TestOptions())),
+            "/echo?q={\"<|>^`\\}");
 }
 
 TEST_F(FetchUrlTest, ReturnsErrorBodiesRedirectsAndCutOffParts) {
