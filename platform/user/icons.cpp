@@ -4,7 +4,7 @@
 
 #include "platform/codecs/decode_icon.h"
 #include "platform/codecs/decode_png.h"
-#include "platform/user/handle_table.h"
+#include "platform/kernel/handle_table.h"
 #include "platform/user/user_internal.h"
 
 namespace platform {
@@ -20,7 +20,7 @@ struct WindowIcons {
 };
 
 HandleTable<Icon>& Icons() {
-  static HandleTable<Icon> icons;
+  static HandleTable<Icon> icons(kIconTag);
   return icons;
 }
 
@@ -69,7 +69,7 @@ std::vector<IconImage> DecodeIconResource(const BYTE* bits, DWORD size) {
 }
 
 std::vector<IconImage> ImagesOf(HICON icon) {
-  Icon* record = Icons().Get(reinterpret_cast<uintptr_t>(icon));
+  Icon* record = Icons().Find(icon);
   return record != nullptr ? record->images : std::vector<IconImage>{};
 }
 
@@ -101,5 +101,5 @@ HICON CreateIconFromResourceEx(const BYTE* bits, DWORD size, BOOL, DWORD, int, i
 }
 
 BOOL DestroyIcon(HICON icon) {
-  return platform::Icons().Remove(reinterpret_cast<uintptr_t>(icon)) != nullptr ? TRUE : FALSE;
+  return platform::Icons().Remove(icon) != nullptr ? TRUE : FALSE;
 }

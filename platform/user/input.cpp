@@ -95,11 +95,14 @@ void PostText(const BackendEvent& event) {
   for (unsigned char byte : Utf8ToAnsi(event.text_utf8)) PostInputMessage(target, WM_CHAR, byte, 1);
 }
 
+// The key state changes when the key's message is taken from the queue (see the queue), so a
+// shortcut read while handling a key sees the modifiers as they were at that key.
 void PostKey(const BackendEvent& event, bool down) {
-  SetKeyDown(static_cast<int>(event.vk), down);
-  if (event.vk == VK_LBUTTON) return;
   HWND target = KeyTarget(event.window);
-  if (target == nullptr) return;
+  if (target == nullptr || event.vk == VK_LBUTTON) {
+    SetKeyDown(static_cast<int>(event.vk), down);
+    return;
+  }
   LPARAM lparam = 1 | (event.repeat ? (LPARAM{1} << 30) : 0) | (down ? 0 : (LPARAM{3} << 30));
   PostInputMessage(target, down ? WM_KEYDOWN : WM_KEYUP, event.vk, lparam);
 }

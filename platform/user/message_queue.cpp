@@ -57,7 +57,12 @@ bool PeekInternal(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
     if (remove) queue.quit_pending = false;
     return true;
   }
-  if (TakeFrom(queue.input, filter, min, max, remove, out)) return true;
+  if (TakeFrom(queue.input, filter, min, max, remove, out)) {
+    if (remove && (out->message == WM_KEYDOWN || out->message == WM_KEYUP)) {
+      SetKeyDown(static_cast<int>(out->wParam), out->message == WM_KEYDOWN);
+    }
+    return true;
+  }
   if (InRange(WM_PAINT, min, max)) {
     if (HWND hwnd = NextWindowToPaint(filter)) {
       *out = MakeMessage(hwnd, WM_PAINT, 0, 0);  // stays due until the window is validated

@@ -252,6 +252,11 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
   window->update_erase = false;
   SendMessageA(hwnd, WM_NCPAINT, 1, 0);
   HDC hdc = GetDC(hwnd);
+  // Painting stays inside the part that needs it, so an erased parent does not wipe children
+  // that are not drawn again.
+  if (hdc != nullptr) {
+    IntersectClipRect(hdc, paint->rcPaint.left, paint->rcPaint.top, paint->rcPaint.right, paint->rcPaint.bottom);
+  }
   paint->hdc = hdc;
   paint->fErase = TRUE;
   if (erase && hdc != nullptr) {

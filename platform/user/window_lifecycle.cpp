@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "platform/kernel/code_page.h"
-#include "platform/user/handle_table.h"
+#include "platform/kernel/handle_table.h"
 #include "platform/user/user_internal.h"
 
 namespace platform {
 namespace {
 
 HandleTable<Window>& Windows() {
-  static HandleTable<Window> windows;
+  static HandleTable<Window> windows(kWindowTag);
   return windows;
 }
 
@@ -19,7 +19,7 @@ std::vector<HWND>& TopLevelList() {
   return list;
 }
 
-uintptr_t Value(HWND hwnd) { return reinterpret_cast<uintptr_t>(hwnd); }
+HANDLE Value(HWND hwnd) { return reinterpret_cast<HANDLE>(hwnd); }
 
 void Unlink(Window& window) {
   if (Window* parent = FindWindowRecord(window.parent)) {
@@ -54,7 +54,7 @@ HWND AddWindowRecord(std::unique_ptr<Window> window) {
 
 void RemoveWindowRecord(HWND hwnd) { Windows().Remove(Value(hwnd)); }
 
-Window* FindWindowRecord(HWND hwnd) { return Windows().Get(Value(hwnd)); }
+Window* FindWindowRecord(HWND hwnd) { return Windows().Find(Value(hwnd)); }
 
 Window* TopLevelOf(HWND hwnd) {
   Window* window = FindWindowRecord(hwnd);
