@@ -56,7 +56,8 @@ std::optional<AddressParts> SplitAddress(const Text& address) {
   }
 
   const size_t authority_start = separator + 3;
-  const size_t authority_end = std::min(address.find_first_of("/?#", authority_start), address.size());
+  const size_t authority_end =
+      std::min(address.find_first_of("/?#", authority_start), address.size());
   Text authority = address.substr(authority_start, authority_end - authority_start);
   const std::string_view rest = std::string_view(address).substr(authority_end);
   if (rest.empty() || rest.front() != '/') parts.path_and_query.push_back('/');

@@ -42,7 +42,7 @@ struct BmpLayout {
   size_t pixels_offset = 0;
   size_t stride = 0;
   std::array<uint8_t, 256 * 3> palette{};  // RGB; missing entries stay black
-  std::array<uint32_t, 3> masks{};          // red, green, blue for 16 and 32 bits
+  std::array<uint32_t, 3> masks{};         // red, green, blue for 16 and 32 bits
 };
 
 class BmpSource final : public PictureSource {

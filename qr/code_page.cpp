@@ -18,7 +18,8 @@ std::u16string ToWide(UINT code_page, const std::string& bytes) {
 
 std::string FromWide(UINT code_page, const std::u16string& wide) {
   const int length = static_cast<int>(wide.size());
-  const int size = WideCharToMultiByte(code_page, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  const int size =
+      WideCharToMultiByte(code_page, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
   if (size <= 0) return {};
   std::string bytes(static_cast<size_t>(size), '\0');
   WideCharToMultiByte(code_page, 0, wide.data(), length, bytes.data(), size, nullptr, nullptr);

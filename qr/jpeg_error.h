@@ -2,11 +2,12 @@
 // exiting, and messages are not printed.
 #pragma once
 
-#include <stdio.h>  // jpeglib.h needs FILE and size_t first
-
 #include <csetjmp>
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared before it
 
+// clang-format off
 #include <jpeglib.h>
+// clang-format on
 
 namespace kestrune {
 

@@ -48,8 +48,8 @@ bool ReadHeaderAndSetTransforms(png_structp png, png_infop info, PngHeader* head
   // zlib's second checksum saves about a tenth of the time on large RGBA pictures.
   png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
   png_read_info(png, info);
-  png_get_IHDR(png, info, &header->width, &header->height, &header->bit_depth,
-               &header->color_type, &header->interlace, nullptr, nullptr);
+  png_get_IHDR(png, info, &header->width, &header->height, &header->bit_depth, &header->color_type,
+               &header->interlace, nullptr, nullptr);
   header->srgb = png_get_valid(png, info, PNG_INFO_sRGB) != 0;
   if (png_get_valid(png, info, PNG_INFO_gAMA)) png_get_gAMA_fixed(png, info, &header->gamma);
   if (!PictureSizeAllowed(header->width, header->height)) return false;

@@ -1,5 +1,6 @@
 // The chart request: the fixed path and query around the typed size and text. The text is sent
-// as UTF-8, percent-encoded, so that "#", "&", "+", "%" and Chinese text reach the service as typed.
+// as UTF-8, percent-encoded, so that "#", "&", "+", "%" and Chinese text reach the service as
+// typed.
 #pragma once
 
 #include <cstdint>

@@ -60,7 +60,8 @@ DWORD ProbeTarget(const Text& path) {
 UniqueFile CreateSibling(const Text& path, Text* sibling) {
   const Text stem = FolderOf(path) + ".kestrune-save-" + std::to_string(GetCurrentProcessId());
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    *sibling = stem + "-" + std::to_string(GetTickCount64() + static_cast<uint64_t>(attempt)) + ".tmp";
+    *sibling =
+        stem + "-" + std::to_string(GetTickCount64() + static_cast<uint64_t>(attempt)) + ".tmp";
     UniqueFile file = OpenFile(*sibling, GENERIC_WRITE, CREATE_NEW);
     if (file) return file;
     const DWORD error = GetLastError();

@@ -29,8 +29,8 @@ void BM_ConvertToJpeg(benchmark::State& state) {
   const std::string source = Picture(state.range(0), state.range(1));
   const std::string target = "/tmp/kestrune-qr-bench-" + std::to_string(getpid()) + ".jpg";
   for (auto _ : state) {
-    const int result = ConvertToJpeg(source, target, JpegColour::kColour, 75,
-                                     HuffmanTables::kOptimized, 0);
+    const int result =
+        ConvertToJpeg(source, target, JpegColour::kColour, 75, HuffmanTables::kOptimized, 0);
     if (result != kConvertDone) state.SkipWithError("conversion failed");
   }
   unlink(target.c_str());
@@ -53,7 +53,8 @@ void BM_ConvertInMemory(benchmark::State& state) {
   for (auto _ : state) {
     OpenedPicture opened = OpenPngSource(png);
     EncodedJpeg jpeg;
-    if (!opened.source || EncodeJpeg(*opened.source, JpegSettings{}, &jpeg) != EncodeStatus::kDone) {
+    if (!opened.source ||
+        EncodeJpeg(*opened.source, JpegSettings{}, &jpeg) != EncodeStatus::kDone) {
       state.SkipWithError("conversion failed");
     }
     benchmark::DoNotOptimize(jpeg.data.get());

@@ -1,13 +1,12 @@
 // ConvertToJpeg with real libpng and libjpeg on small pictures made in the test.
 #include "qr/convert_to_jpeg.h"
 
+#include <gtest/gtest.h>
 #include <png.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <csignal>
@@ -40,8 +39,8 @@ class ConvertToJpegTest : public ::testing::Test {
   // Converts with the program's settings and decodes the result.
   DecodedJpeg Convert(const ByteVector& source_bytes, int* result = nullptr) {
     testing::WriteBytes(source_, source_bytes);
-    const int code = ConvertToJpeg(source_, target_, JpegColour::kColour, 75,
-                                   HuffmanTables::kOptimized, 0);
+    const int code =
+        ConvertToJpeg(source_, target_, JpegColour::kColour, 75, HuffmanTables::kOptimized, 0);
     if (result) *result = code;
     EXPECT_EQ(code, kConvertDone);
     return testing::DecodeJpeg(testing::ReadBytes(target_));
@@ -51,8 +50,8 @@ class ConvertToJpegTest : public ::testing::Test {
     return &jpeg.pixels[(size_t{y} * jpeg.width + x) * jpeg.components];
   }
 
-  static void ExpectColourNear(const DecodedJpeg& jpeg, uint32_t x, uint32_t y, int r, int g,
-                               int b, int tolerance = 6) {
+  static void ExpectColourNear(const DecodedJpeg& jpeg, uint32_t x, uint32_t y, int r, int g, int b,
+                               int tolerance = 6) {
     const uint8_t* p = Pixel(jpeg, x, y);
     EXPECT_NEAR(p[0], r, tolerance) << "at " << x << "," << y;
     EXPECT_NEAR(p[1], g, tolerance) << "at " << x << "," << y;
@@ -246,9 +245,9 @@ TEST_F(ConvertToJpegTest, JpegAndBmpSourcesAreAccepted) {
   ExpectColourNear(again, 24, 8, 0, 0, 0);
 
   // A 2 x 2 BMP, 24 bits, stored bottom-up: top row red, green; bottom row blue, white.
-  ByteVector bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0,
-                    2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                    0, 0, 0, 0, 0, 0, 0, 0};
+  ByteVector bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0,  0,
+                    2,   0,   0,  0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0,  0, 16, 0,
+                    0,   0,   0,  0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0,  0};
   const ByteVector pixels = {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0};
   bmp.insert(bmp.end(), pixels.begin(), pixels.end());
   testing::WriteBytes(source_, bmp);
@@ -270,8 +269,9 @@ TEST_F(ConvertToJpegTest, JpegAndBmpSourcesAreAccepted) {
 
 TEST_F(ConvertToJpegTest, GrayscaleOutputHasOneComponent) {
   testing::WriteBytes(source_, testing::EncodePng(QrLikePng(32)));
-  ASSERT_EQ(ConvertToJpeg(source_, target_, JpegColour::kGrayscale, 75, HuffmanTables::kOptimized, 0),
-            kConvertDone);
+  ASSERT_EQ(
+      ConvertToJpeg(source_, target_, JpegColour::kGrayscale, 75, HuffmanTables::kOptimized, 0),
+      kConvertDone);
   EXPECT_EQ(testing::DecodeJpeg(testing::ReadBytes(target_)).components, 1);
 }
 
@@ -291,8 +291,9 @@ TEST_F(ConvertToJpegTest, WhatIsNotAPictureLeavesTheTargetAlone) {
   for (const ByteVector& source : cases) {
     testing::WriteBytes(target_, previous);
     testing::WriteBytes(source_, source);
-    EXPECT_EQ(ConvertToJpeg(source_, target_, JpegColour::kColour, 75, HuffmanTables::kOptimized, 0),
-              kConvertNotPicture)
+    EXPECT_EQ(
+        ConvertToJpeg(source_, target_, JpegColour::kColour, 75, HuffmanTables::kOptimized, 0),
+        kConvertNotPicture)
         << "source of " << source.size() << " bytes";
     EXPECT_EQ(testing::ReadBytes(target_), previous);
   }

@@ -62,7 +62,7 @@ TEST_F(FetchUrlTest, AStalledServerEndsTheFetchWithinItsTimeOut) {
   const auto start = std::chrono::steady_clock::now();
   const Bytes body = FetchUrl(server_.Base() + "/stall", options);
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(AsString(body), "0123456789");  // what came before the stall
+  EXPECT_EQ(AsString(body), "0123456789");       // what came before the stall
   EXPECT_LT(elapsed, std::chrono::seconds(10));  // the server would stall for 30
 }
 
@@ -79,7 +79,8 @@ TEST_F(FetchUrlTest, OverlongAddressesSendNothing) {
   const std::string target_2047 = "/echo?" + std::string(2047 - 6, 'a');
   EXPECT_EQ(FetchUrl(server_.Base() + target_2047, TestOptions()).size(), 2047u);
   EXPECT_TRUE(FetchUrl(server_.Base() + target_2047 + "a", TestOptions()).empty());
-  EXPECT_TRUE(FetchUrl(server_.Base() + target_2047.substr(0, 2040) + "#1234567", TestOptions()).empty());
+  EXPECT_TRUE(
+      FetchUrl(server_.Base() + target_2047.substr(0, 2040) + "#1234567", TestOptions()).empty());
   EXPECT_EQ(server_.Requests().size(), 1u);
 }
 

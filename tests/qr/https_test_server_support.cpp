@@ -1,7 +1,5 @@
 // The loopback HTTPS test server over libmicrohttpd with GnuTLS; one thread per connection, so
 // a stalling answer can simply wait.
-#include "https_test_server.h"
-
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
@@ -16,6 +14,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "https_test_server.h"
 
 namespace kestrune::testing {
 namespace {

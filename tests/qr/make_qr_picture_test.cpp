@@ -2,11 +2,10 @@
 // user's own files left alone.
 #include "qr/make_qr_picture.h"
 
+#include <gtest/gtest.h>
 #include <png.h>
 #include <stdlib.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "https_test_server.h"
 #include "picture_fixtures.h"

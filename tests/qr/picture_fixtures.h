@@ -21,7 +21,7 @@ struct PngSpec {
   std::vector<uint8_t> trns;     // palette alpha values
   std::optional<double> gamma;   // gAMA chunk
   bool srgb = false;
-  bool raw_srgb = false;  // an sRGB chunk put in by hand, so it can disagree with gAMA
+  bool raw_srgb = false;         // an sRGB chunk put in by hand, so it can disagree with gAMA
   std::vector<ByteVector> rows;  // packed as the PNG stores them
 };
 inline PngSpec Spec(uint32_t width, uint32_t height, int color_type, int bit_depth) {
@@ -40,9 +40,9 @@ struct DecodedJpeg {
   int jfif_major = 0, jfif_minor = 0, density_unit = -1, x_density = 0, y_density = 0;
   int h_samp = 0, v_samp = 0;  // of the first component
   bool progressive = false;
-  bool baseline_sof = false;  // an SOF0 marker is present
+  bool baseline_sof = false;         // an SOF0 marker is present
   std::vector<uint16_t> luma_quant;  // 64 values in natural order
-  ByteVector pixels;  // components per pixel, rows top to bottom
+  ByteVector pixels;                 // components per pixel, rows top to bottom
 };
 DecodedJpeg DecodeJpeg(const ByteVector& bytes);
 

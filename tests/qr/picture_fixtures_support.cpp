@@ -1,15 +1,14 @@
 // PNG writing and JPEG reading for the conversion tests; each setjmp in a function of its own.
-#include "picture_fixtures.h"
-
 #include <png.h>
-#include <zlib.h>
 #include <stdlib.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "picture_fixtures.h"
 #include "qr/jpeg_error.h"
 
 namespace kestrune::testing {
@@ -94,7 +93,8 @@ ByteVector EncodePng(const PngSpec& spec) {
     // Length 1, type, rendering intent 0, CRC over type and data; placed right after IHDR.
     ByteVector chunk = {0, 0, 0, 1, 's', 'R', 'G', 'B', 0};
     const uLong crc = crc32(0, chunk.data() + 4, 5);
-    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<uint8_t>(crc >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+      chunk.push_back(static_cast<uint8_t>(crc >> shift));
     out.insert(out.begin() + 33, chunk.begin(), chunk.end());
   }
   return out;
@@ -120,7 +120,8 @@ ByteVector ReadBytes(const std::string& path) {
 
 void WriteBytes(const std::string& path, const ByteVector& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 ScratchFolder::ScratchFolder() {

@@ -1,14 +1,16 @@
 // The chart request address and the address splitter's limits.
+#include "qr/request_address.h"
+
 #include <gtest/gtest.h>
 
 #include "qr/address_parts.h"
-#include "qr/request_address.h"
 
 namespace kestrune {
 namespace {
 
 constexpr char kBase[] = "https://chart.example:8443";
-constexpr char kFixed[] = "https://chart.example:8443/chart?cht=qr&chs=150x150&choe=UTF-8&chld=L|2&chl=";
+constexpr char kFixed[] =
+    "https://chart.example:8443/chart?cht=qr&chs=150x150&choe=UTF-8&chld=L|2&chl=";
 
 TEST(BuildRequestAddress, JoinsSizeAndEncodedText) {
   struct Case {
@@ -67,9 +69,9 @@ TEST(SplitAddress, DefaultsAndIpv6) {
 }
 
 TEST(SplitAddress, RefusesWhatDoesNotSplit) {
-  for (const char* address : {"", "chart.example/chart", "ftp://h/x", "https://", "https:///x",
-                              "https://h:0/", "https://h:65536/", "https://h:8x/",
-                              "https://[::1/", "https://user@/x"}) {
+  for (const char* address :
+       {"", "chart.example/chart", "ftp://h/x", "https://", "https:///x", "https://h:0/",
+        "https://h:65536/", "https://h:8x/", "https://[::1/", "https://user@/x"}) {
     EXPECT_FALSE(SplitAddress(address)) << address;
   }
 }

@@ -18,7 +18,9 @@ TEST(TextToInteger, ReadsTypedNumbers) {
       {"\xA3\xAD\xA3\xB2", -2},           // full-width minus and 2
       {" 150px", 150},
       {"\t\r\n\v\f42", 42},
-      {"\xA1\xA1" "150", 150},  // full-width space is white space
+      {"\xA1\xA1"
+       "150",
+       150},  // full-width space is white space
       {"150.9", 150},
       {"+7", 7},
       {"-20", -20},
@@ -31,11 +33,17 @@ TEST(TextToInteger, ReadsTypedNumbers) {
       {"-2147483648", INT32_MIN},
       {"4294967446", 150},  // 2^32 + 150
       {"99999999999999999999", 1661992959},
-      {"15\xA1\xAB" "0", 15},        // full-width tilde ends the digits
-      {"1\xB6\xFE" "5", 1},          // a Chinese character ends the digits
-      {"15\xA3", 15},                // a lone lead byte at the end is dropped
-      {"\xA3\xB1\xA3", 1},           // also after a full-width digit
-      {"\xA3\x35" "0", 0},           // 0xA3 0x35 is one double-byte character, not "5"
+      {"15\xA1\xAB"
+       "0",
+       15},  // full-width tilde ends the digits
+      {"1\xB6\xFE"
+       "5",
+       1},                  // a Chinese character ends the digits
+      {"15\xA3", 15},       // a lone lead byte at the end is dropped
+      {"\xA3\xB1\xA3", 1},  // also after a full-width digit
+      {"\xA3\x35"
+       "0",
+       0},  // 0xA3 0x35 is one double-byte character, not "5"
   };
   for (const NumberCase& c : cases) {
     EXPECT_EQ(TextToInteger(c.text), c.value) << "text: " << c.text;
@@ -44,7 +52,9 @@ TEST(TextToInteger, ReadsTypedNumbers) {
 
 TEST(TextToInteger, FullWidthStarAndTildeFoldToAscii) {
   // Folded signs are not digits: they end the number just as their ASCII forms would.
-  EXPECT_EQ(TextToInteger("\xA1\xEE" "5"), 0);
+  EXPECT_EQ(TextToInteger("\xA1\xEE"
+                          "5"),
+            0);
   EXPECT_EQ(TextToInteger("\xA1\xA1\xA1\xA1+\xA3\xB3"), 3);
 }
 
