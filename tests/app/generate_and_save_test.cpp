@@ -1,10 +1,16 @@
 // The main window's two buttons end to end on the headless backend, against the real chartd over
 // HTTPS on loopback: typed text becomes a JPEG that decodes to exactly that text, and saving
 // writes exactly the picture box's bytes.
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -47,6 +53,55 @@ std::vector<std::string> ListDir(const std::string& dir) {
   }
   return names;
 }
+
+// A loopback server that accepts connections (the kernel completes them from the backlog) and
+// never reads or answers: neither a TLS handshake nor an HTTP answer ever comes.
+class SilentServer {
+ public:
+  SilentServer() {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd_, 16) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      return;
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentServer() { close(fd_); }
+  SilentServer(const SilentServer&) = delete;
+  SilentServer& operator=(const SilentServer&) = delete;
+
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// Lowers this process's file-size limit, with SIGXFSZ ignored so that a write past the limit
+// fails with EFBIG instead of ending the process; both are restored when it goes.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    saved_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit lowered{bytes, saved_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, saved_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*saved_handler_)(int) = nullptr;
+};
 
 class GenerateAndSaveTest : public HeadlessTest {
  protected:
@@ -129,6 +184,29 @@ TEST_F(GenerateAndSaveTest, WithTheServiceGoneThePictureBoxEndsEmpty) {
   EXPECT_TRUE(Picture().empty());
 }
 
+TEST_F(GenerateAndSaveTest, AServiceThatAcceptsAndNeverAnswersEndsTheClickWithinTheTimeOut) {
+  Press("按钮1");
+  ASSERT_FALSE(Picture().empty());
+  SilentServer silent;
+  ASSERT_NE(silent.port(), 0);
+  kestrune::FetchOptions options = kestrune::DefaultFetchOptions();
+  options.extra_ca_file = chartd_test::PkiFile("ca.pem");
+  options.connect_timeout = std::chrono::seconds(1);
+  options.stall_timeout = std::chrono::seconds(1);
+  options.total_timeout = std::chrono::seconds(60);
+  // Over HTTPS the handshake never completes; over HTTP the request is sent and never answered.
+  for (const char* scheme : {"https", "http"}) {
+    SCOPED_TRACE(scheme);
+    qr::UseChartService(std::string(scheme) + "://127.0.0.1:" + std::to_string(silent.port()),
+                        options);
+    const auto start = std::chrono::steady_clock::now();
+    Press("按钮1");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(Picture().empty());
+    EXPECT_EQ(ListDir(temp_dir_), std::vector<std::string>{});
+  }
+}
+
 TEST_F(GenerateAndSaveTest, SavingBeforeAnyGenerationSaysSoAndOpensNoDialog) {
   Press("按钮2");
   ASSERT_EQ(backend_->message_boxes().size(), 1u);
@@ -165,6 +243,27 @@ TEST_F(GenerateAndSaveTest, ASaveThatCannotBeWrittenKeepsTheOldFileAndSaysWhy) {
   ASSERT_FALSE(Picture().empty());
   backend_->ScriptSaveDialog(scratch_dir_ + "/no such folder/qr.jpg");
   Press("按钮2");
+  ASSERT_EQ(backend_->message_boxes().size(), 1u);
+  EXPECT_EQ(backend_->message_boxes()[0].caption_utf8, "信息：");
+  EXPECT_NE(backend_->message_boxes()[0].text_utf8.find("无法保存"), std::string::npos)
+      << backend_->message_boxes()[0].text_utf8;
+}
+
+TEST_F(GenerateAndSaveTest, ASaveCutOffByTheFileSizeLimitKeepsTheOldFileWholeAndSaysWhy) {
+  Press("按钮1");
+  const Bytes picture = Picture();
+  ASSERT_GT(picture.size(), 1000u);
+  const std::string target = scratch_dir_ + "/qr.jpg";
+  const std::string old_content(picture.size() * 2, 'o');
+  WriteFile(target, old_content);
+  backend_->ScriptSaveDialog(target);
+  {
+    // The new picture's write stops half-way.
+    FileSizeLimit limit(picture.size() / 2);
+    Press("按钮2");
+  }
+  EXPECT_EQ(ReadFile(target), old_content);
+  EXPECT_EQ(ListDir(scratch_dir_), std::vector<std::string>{"qr.jpg"});  // no partial file left
   ASSERT_EQ(backend_->message_boxes().size(), 1u);
   EXPECT_EQ(backend_->message_boxes()[0].caption_utf8, "信息：");
   EXPECT_NE(backend_->message_boxes()[0].text_utf8.find("无法保存"), std::string::npos)

@@ -1,5 +1,6 @@
 // chartd's bounds, observed from outside: silent and trickling clients are cut off at the
-// time-out while others are served, connection limits hold, oversized requests are refused.
+// time-out while others are served, connection limits hold, oversized requests are refused,
+// and load mixed with such clients costs well-behaved ones nothing and memory stays bounded.
 #include <arpa/inet.h>
 #include <gnutls/gnutls.h>
 #include <gtest/gtest.h>
@@ -8,8 +9,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <thread>
 #include <vector>
 
 #include "chartd_process.h"
@@ -211,6 +216,136 @@ TEST(ChartdLimits, OversizedRequestsAreRefusedAndServingGoesOn) {
   EXPECT_GE(long_target.status, 400) << long_target.error;
   EXPECT_LT(long_target.status, 500);
   EXPECT_TRUE(Healthy(server));
+}
+
+// A value in kB from /proc/<pid>/status, such as VmRSS (resident now) or VmHWM (peak resident).
+long StatusKilobytes(pid_t pid, const std::string& field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+  }
+  return -1;
+}
+
+struct WrkRun {
+  long requests = 0;
+  long socket_errors = 0;  // connect, read, write and time-out errors together
+  long non_2xx = 0;
+  std::string output;
+};
+
+// A keep-alive load of the program's request from wrk: `connections` clients on one thread.
+WrkRun RunWrk(const Chartd& server, int connections, int seconds) {
+  const ExitResult result = RunProgram(
+      {WRK_EXE, "-t1", "-c" + std::to_string(connections), "-d" + std::to_string(seconds) + "s",
+       server.base() + "/chart?cht=qr&chs=150x150&choe=UTF-8&chld=L%7C2&chl=load"},
+      seconds + 20);
+  WrkRun run;
+  run.output = result.out + result.err;
+  std::smatch match;
+  if (std::regex_search(run.output, match, std::regex(R"((\d+) requests in)"))) {
+    run.requests = std::stol(match[1]);
+  }
+  if (std::regex_search(run.output, match,
+                        std::regex(R"(connect (\d+), read (\d+), write (\d+), timeout (\d+))"))) {
+    for (int i = 1; i <= 4; ++i) run.socket_errors += std::stol(match[i]);
+  }
+  if (std::regex_search(run.output, match, std::regex(R"(Non-2xx or 3xx responses: (\d+))"))) {
+    run.non_2xx = std::stol(match[1]);
+  }
+  return run;
+}
+
+// Clients that misbehave while the load runs: oversized targets and headers, and bodies that
+// the service never reads. Each must get a 4xx or be cut off, and serving goes on.
+class OversizedSenders {
+ public:
+  explicit OversizedSenders(const Chartd& server) {
+    thread_ = std::thread([this, &server] {
+      const std::string targets[] = {"/chart?cht=qr&chs=99x99&chl=" + std::string(40000, 'a'),
+                                     "/healthz?" + std::string(200000, 'b')};
+      while (!stop_) {
+        for (const std::string& target : targets) {
+          HttpsClient client(server.base(), PkiFile("ca.pem"));
+          client.set_timeout_ms(5000);
+          Count(client.Get(target).status);
+        }
+        HttpsClient client(server.base(), PkiFile("ca.pem"));
+        client.set_timeout_ms(5000);
+        Count(client.Get("/healthz", "POST", std::string(1 << 20, 'c')).status);
+      }
+    });
+  }
+  ~OversizedSenders() { Stop(); }
+  OversizedSenders(const OversizedSenders&) = delete;
+  OversizedSenders& operator=(const OversizedSenders&) = delete;
+
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  long refused() const { return refused_; }
+  long served() const { return served_; }  // answers a misbehaving client should not get
+
+ private:
+  void Count(long status) {
+    // Anything but an answer counts as refused: a 4xx, or the connection cut off.
+    ++(status >= 200 && status < 400 ? served_ : refused_);
+  }
+  std::atomic<bool> stop_ = false;
+  std::atomic<long> refused_ = 0;
+  std::atomic<long> served_ = 0;
+  std::thread thread_;
+};
+
+TEST(ChartdLimits, LoadBesideIdleAndOversizedClientsHasNoErrorsAndBoundedMemory) {
+  Chartd server({"--timeout", "10"});
+  ASSERT_TRUE(server.running());
+  // Warm-up: the worker threads, TLS sessions and allocator pools reach their working size.
+  const WrkRun warm_up = RunWrk(server, 8, 2);
+  ASSERT_GT(warm_up.requests, 0) << warm_up.output;
+  const long rss_warm = StatusKilobytes(server.pid(), "VmRSS");
+
+  // Idle clients hold connections open all through the load: plain TCP ones that never send,
+  // and TLS sessions that never send a request.
+  Sockets idle;
+  for (int i = 0; i < 24; ++i) idle.fds.push_back(ConnectLoopback(server.port()));
+  std::vector<std::unique_ptr<TlsSession>> idle_tls;
+  for (int i = 0; i < 4; ++i) {
+    idle.fds.push_back(ConnectLoopback(server.port()));
+    idle_tls.push_back(std::make_unique<TlsSession>(idle.fds.back()));
+    ASSERT_TRUE(idle_tls.back()->established());
+  }
+  OversizedSenders oversized(server);
+  const WrkRun first = RunWrk(server, 8, 4);
+  const long rss_first = StatusKilobytes(server.pid(), "VmRSS");
+  const WrkRun second = RunWrk(server, 8, 4);
+  const long rss_second = StatusKilobytes(server.pid(), "VmRSS");
+  oversized.Stop();
+  const long peak = StatusKilobytes(server.pid(), "VmHWM");
+
+  for (const WrkRun* run : {&first, &second}) {
+    EXPECT_GT(run->requests, 0) << run->output;
+    EXPECT_EQ(run->socket_errors, 0) << run->output;
+    EXPECT_EQ(run->non_2xx, 0) << run->output;
+  }
+  EXPECT_GT(oversized.refused(), 0);
+  EXPECT_EQ(oversized.served(), 0);
+  for (int fd : idle.fds) EXPECT_FALSE(ClosedByServer(fd, 0)) << "idle client cut before its time";
+  EXPECT_TRUE(Healthy(server));
+  RecordProperty("rss_warm_kb", std::to_string(rss_warm));
+  RecordProperty("rss_second_kb", std::to_string(rss_second));
+  RecordProperty("hwm_kb", std::to_string(peak));
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer keeps freed blocks in quarantine, so resident memory says nothing here.
+  GTEST_SKIP() << "memory bounds are checked in the build without sanitizers";
+#endif
+  // The second load phase, as long as the first, must not grow memory as if requests leaked,
+  // and the peak stays far below what an unbounded request or connection would cost.
+  ASSERT_GT(rss_warm, 0);
+  EXPECT_LT(rss_second - rss_first, 4 * 1024) << rss_first << " kB, then " << rss_second << " kB";
+  EXPECT_LT(peak, 4 * rss_warm + 32 * 1024) << "warm " << rss_warm << " kB, peak " << peak << " kB";
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ class Chartd {
   bool running() const { return !base_.empty(); }
   const std::string& base() const { return base_; }  // "https://127.0.0.1:40123"
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }  // to read the server's memory use from /proc
   // Stops the server and returns its exit code (0 after a clean stop) and standard error.
   ExitResult Stop();
 
