@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -13,6 +14,10 @@
 
 namespace platform::codecs {
 namespace {
+
+// libpng can write each pixel's bytes straight in the order of 0xAARRGGBB on little-endian
+// machines (B, G, R, A), which saves a repacking pass over the picture.
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
 // Ancillary chunks (text, ICC profiles) never need more than this; a hostile file cannot
 // make libpng allocate gigabytes for them.
@@ -45,7 +50,8 @@ struct PngInfoDeleter {
   void operator()(png_infop info) const { png_destroy_info_struct(png, &info); }
 };
 
-// Reads the header and asks libpng for 8-bit RGBA rows. False on any libpng error.
+// Reads the header and asks libpng for 8-bit RGBA rows (BGRA on little-endian machines). False
+// on any libpng error.
 bool ReadPngHeader(png_structp png, png_infop info) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_read_info(png, info);
@@ -57,6 +63,7 @@ bool ReadPngHeader(png_structp png, png_infop info) {
   if ((color_type & PNG_COLOR_MASK_ALPHA) == 0 && !has_trns) {
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
   }
+  if (kLittleEndian) png_set_bgr(png);
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   return true;
@@ -68,7 +75,8 @@ bool ReadPngRows(png_structp png, png_bytepp rows) {
   return true;
 }
 
-// The rows were read as R, G, B, A bytes into the pixel storage; repack each as 0xAARRGGBB.
+// On big-endian machines the rows were read as R, G, B, A bytes into the pixel storage; repack
+// each as 0xAARRGGBB.
 void RgbaBytesToArgb(std::vector<uint32_t>& pixels) {
   for (uint32_t& pixel : pixels) {
     uint8_t rgba[4];
@@ -104,7 +112,7 @@ std::optional<DecodedImage> DecodePngBody(std::span<const uint8_t> bytes, const 
     rows[y] = reinterpret_cast<png_bytep>(pixels.data() + size_t{y} * width);
   }
   if (!ReadPngRows(png.get(), rows.data())) return std::nullopt;
-  RgbaBytesToArgb(pixels);
+  if (!kLittleEndian) RgbaBytesToArgb(pixels);
   return image;
 }
 
