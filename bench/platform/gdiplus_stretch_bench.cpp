@@ -2,41 +2,23 @@
 // global memory block, loaded from a stream over it, its first frame selected, drawn stretched
 // onto a new 399 x 267 ARGB bitmap, and everything released; next to the libpng + Cairo floor.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "floor_benchmark.h"
 #include "platform/win32/gdiplus.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/ole.h"
-#include "png_cairo_floor.h"
 
 namespace {
 
 constexpr int kWidth = 399;
 constexpr int kHeight = 267;
 
-// Minor page faults of the process so far: each is a fresh page the allocator asked the kernel for.
-long PageFaults() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_minflt;
-}
-
-void ReportFaults(benchmark::State& state, long before) {
-  state.counters["faults_per_frame"] = benchmark::Counter(
-      static_cast<double>(PageFaults() - before), benchmark::Counter::kAvgIterations);
-}
-
 const std::vector<uint8_t>& Frame() {
-  static const std::vector<uint8_t> bytes = [] {
-    std::ifstream file(KESTRUNE_BENCH_FRAME, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
-  }();
+  static const std::vector<uint8_t> bytes = bench::ReadFileBytes(KESTRUNE_BENCH_FRAME);
   return bytes;
 }
 
@@ -60,7 +42,7 @@ void BM_GdiplusDecodeAndStretch(benchmark::State& state) {
   ULONG_PTR token = 0;
   GdiplusStartup(&token, &input, nullptr);
   const std::vector<uint8_t>& bytes = Frame();
-  long faults = PageFaults();
+  long faults = bench::PageFaults();
   for (auto _ : state) {
     GpImage* image = LoadFrame(bytes);
     GpBitmap* bitmap = nullptr;
@@ -75,32 +57,14 @@ void BM_GdiplusDecodeAndStretch(benchmark::State& state) {
     GdipDisposeImage(bitmap);
     GdipDisposeImage(image);
   }
-  ReportFaults(state, faults);
+  bench::ReportFaults(state, faults);
   GdiplusShutdown(token);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GdiplusDecodeAndStretch)->Unit(benchmark::kMillisecond);
 
 void BM_FloorLibpngAndCairo(benchmark::State& state) {
-  const std::vector<uint8_t>& bytes = Frame();
-  cairo_surface_t* decoded = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 450, 450);
-  cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
-  cairo_t* cr = cairo_create(target);
-  long faults = PageFaults();
-  for (auto _ : state) {
-    if (!bench::DecodePngInto(bytes, decoded)) {
-      state.SkipWithError("the frame is not a 450 x 450 RGBA PNG");
-      break;
-    }
-    bench::PaintScaled(decoded, cr, kWidth, kHeight);
-    cairo_surface_flush(target);
-    benchmark::DoNotOptimize(cairo_image_surface_get_data(target));
-  }
-  ReportFaults(state, faults);
-  cairo_destroy(cr);
-  cairo_surface_destroy(target);
-  cairo_surface_destroy(decoded);
-  state.SetItemsProcessed(state.iterations());
+  bench::RunScaledPngFloor(state, Frame(), kWidth, kHeight);
 }
 BENCHMARK(BM_FloorLibpngAndCairo)->Unit(benchmark::kMillisecond);
 

@@ -88,4 +88,24 @@ void PaintScaled(cairo_surface_t* source, cairo_t* target, int width, int height
   cairo_restore(target);
 }
 
+ScaledPngFloor::ScaledPngFloor(int source_width, int source_height, int width, int height)
+    : width_(width),
+      height_(height),
+      decoded_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, source_width, source_height)),
+      target_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
+      cr_(cairo_create(target_)) {}
+
+ScaledPngFloor::~ScaledPngFloor() {
+  cairo_destroy(cr_);
+  cairo_surface_destroy(target_);
+  cairo_surface_destroy(decoded_);
+}
+
+bool ScaledPngFloor::Frame(const std::vector<uint8_t>& png) {
+  if (!DecodePngInto(png, decoded_)) return false;
+  PaintScaled(decoded_, cr_, width_, height_);
+  cairo_surface_flush(target_);
+  return true;
+}
+
 }  // namespace bench
