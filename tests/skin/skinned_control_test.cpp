@@ -279,4 +279,64 @@ TEST_F(EditBoxTest, BlinkTimerShowsAndHidesTheCaretLine) {
   }
 }
 
+LRESULT CALLBACK OwnProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+WNDPROC ProcOf(HWND hwnd) { return reinterpret_cast<WNDPROC>(GetWindowLongA(hwnd, GWL_WNDPROC)); }
+
+// Image buttons and edit boxes are subclassed once, however often SkinChildControls runs; other
+// marked children are painted but keep their procedure; a procedure left in
+// "PngControl_WndProc" is put back and the property removed.
+TEST_F(SkinTest, SkinChildControlsSubclassesButtonsAndEditBoxesOnce) {
+  HWND hwnd = Popup(300, 200);
+  ASSERT_TRUE(skin_.Attach(hwnd));
+  struct Marked {
+    const char* class_name;
+    uintptr_t type;
+    HWND hwnd;
+    WNDPROC original;
+  };
+  Marked children[] = {{"BUTTON", 3, nullptr, nullptr},
+                       {"EDIT", 4, nullptr, nullptr},
+                       {"STATIC", 2, nullptr, nullptr},
+                       {"STATIC", 9, nullptr, nullptr},
+                       {"BUTTON", 0, nullptr, nullptr}};
+  int y = 0;
+  for (Marked& child : children) {
+    child.hwnd = Child(hwnd, child.class_name, 0, y, 50, 20);
+    y += 25;
+    child.original = ProcOf(child.hwnd);
+    if (child.type != 0) SetPropA(child.hwnd, "PngControl_Type", Value(child.type));
+  }
+  SetPropA(children[2].hwnd, "PngControl_WndProc", reinterpret_cast<HANDLE>(OwnProc));
+
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    int presents = Presents(hwnd);
+    skin_.SkinChildControls();
+    EXPECT_EQ(Presents(hwnd) - presents, 1);
+    EXPECT_EQ(ProcOf(children[0].hwnd), skin::SkinButtonProc);
+    EXPECT_EQ(ProcOf(children[1].hwnd), skin::SkinEditProc);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(reinterpret_cast<WNDPROC>(GetPropA(children[i].hwnd, "PngControl_ChildWndProc")),
+                children[i].original);
+    }
+    EXPECT_EQ(ProcOf(children[2].hwnd), OwnProc);
+    EXPECT_EQ(GetPropA(children[2].hwnd, "PngControl_WndProc"), nullptr);
+    for (int i = 2; i < 5; ++i)
+      EXPECT_EQ(GetPropA(children[i].hwnd, "PngControl_ChildWndProc"), nullptr);
+    EXPECT_EQ(ProcOf(children[3].hwnd), children[3].original);
+    EXPECT_EQ(ProcOf(children[4].hwnd), children[4].original);
+  }
+  // The subclassed edit box still works as an edit box.
+  SetWindowTextA(children[1].hwnd, "ok");
+  char text[4] = {};
+  GetWindowTextA(children[1].hwnd, text, sizeof text);
+  EXPECT_STREQ(text, "ok");
+
+  DestroyWindow(hwnd);
+  skin_.SkinChildControls();  // no window: nothing happens
+}
+
 }  // namespace
