@@ -48,7 +48,11 @@ std::string FormatClient(const sockaddr* address) {
   if (address->sa_family == AF_INET6) {
     const auto* v6 = reinterpret_cast<const sockaddr_in6*>(address);
     inet_ntop(AF_INET6, &v6->sin6_addr, host, sizeof host);
-    return "[" + std::string(host) + "]:" + std::to_string(ntohs(v6->sin6_port));
+    // Appended piece by piece: GCC 12 at -O3 misreads `"[" + std::string(...)` as an
+    // overlapping copy (-Wrestrict), which breaks the release build.
+    std::string text = "[";
+    text.append(host).append("]:").append(std::to_string(ntohs(v6->sin6_port)));
+    return text;
   }
   return host;
 }
