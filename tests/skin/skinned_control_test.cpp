@@ -339,4 +339,66 @@ TEST_F(SkinTest, SkinChildControlsSubclassesButtonsAndEditBoxesOnce) {
   skin_.SkinChildControls();  // no window: nothing happens
 }
 
+// A skinned edit box's own look: fill under the image, then border and text, unless an image
+// larger than the box was cropped, which ends its painting.
+struct EditLookCase {
+  const char* name;
+  int iw, ih;  // 0: no image
+  bool border_and_fill_off;
+  bool expect_border, expect_text;
+};
+
+TEST_F(SkinTest, EditBoxPaintsImageBorderAndText) {
+  const EditLookCase cases[] = {
+      {"image larger than the box: cropped, nothing else", 150, 150, false, false, false},
+      {"image of the box's size: border and text follow", 100, 40, false, true, true},
+      {"no image, fill and border off", 0, 0, true, false, true},
+  };
+  LOGFONTA logfont{};
+  logfont.lfHeight = -16;
+  std::strcpy(logfont.lfFaceName, "WenQuanYi Micro Hei");
+  HFONT font = CreateFontIndirectA(&logfont);
+  auto blue = [](uint32_t p) {
+    return (p >> 24) >= 128 && (p & 0xFF) >= 128 && ((p >> 16) & 0xFF) < 80;
+  };
+  auto green = [](uint32_t p) { return p == 0xFF00C000; };
+  for (const EditLookCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND hwnd = Popup(200, 100);
+    ASSERT_TRUE(skin_.Attach(hwnd));
+    HWND edit = Child(hwnd, "EDIT", 20, 20, 100, 40);
+    SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SetWindowTextA(edit, "Wg");
+    SetPropA(edit, "PngControl_Type", Value(4));
+    SetPropA(edit, "PngControl_TextColor", Value(0x000000FF));
+    SetPropA(edit, "PngControl_OrderColor", Value(c.border_and_fill_off ? 0xFFFFFFFF : 0x00FF0000));
+    SetPropA(edit, "PngControl_OrderAlpha", Value(255));
+    SetPropA(edit, "PngControl_BackColor", Value(c.border_and_fill_off ? 0xFFFFFFFF : 0x00FFFFFF));
+    SetPropA(edit, "PngControl_BackAlpha", Value(0));  // an invisible fill
+    if (c.iw > 0) SetPropA(edit, "PngControl_BackImage", SolidImage(c.iw, c.ih, 0xFF00C000));
+    skin::ComposeWindow(hwnd);
+    const platform::PixelBuffer& shown = Shown(hwnd);
+    if (c.iw > 0) {
+      // The opaque image covers the box (text drawn over it keeps it opaque); cropped, it is
+      // all there is.
+      auto opaque = [](uint32_t p) { return (p >> 24) == 255; };
+      EXPECT_EQ(CountPixels(shown, {21, 21, 119, 59}, opaque), 98 * 38);
+      if (!c.expect_text) {
+        EXPECT_EQ(CountPixels(shown, {20, 20, 120, 60}, green), 100 * 40);
+      }
+    }
+    EXPECT_EQ(CountPixels(shown, {120, 20, 121, 61}, blue) > 30, c.expect_border);
+    EXPECT_EQ(CountPixels(shown, {0, 0, 200, 100}, blue) > 0, c.expect_border);
+    EXPECT_EQ(CountPixels(shown, {22, 22, 118, 58}, skin_test::IsReddish) > 10, c.expect_text);
+    EXPECT_EQ(CountPixels(shown, {0, 0, 200, 100}, skin_test::IsReddish),
+              CountPixels(shown, {22, 22, 118, 58}, skin_test::IsReddish));  // text stays inside
+    if (c.iw == 0) {
+      EXPECT_EQ(CountPixels(shown, {0, 0, 200, 100}, [](uint32_t p) { return p != 0; }),
+                CountPixels(shown, {22, 22, 118, 58}, [](uint32_t p) { return p != 0; }));
+    }
+    DestroyWindow(hwnd);
+  }
+  DeleteObject(font);
+}
+
 }  // namespace
