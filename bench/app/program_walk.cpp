@@ -1,0 +1,79 @@
+// Walks the program through its whole path on the headless backend so that its peak memory can
+// be read from outside (/usr/bin/time -v): the splash animation, one generation against a chart
+// service, one save, then the main window closed. "start" mode closes the splash window at its
+// first frame instead, which gives the floor: the program started and ended, nothing done.
+//
+//   program_walk full CHART_BASE CA_FILE SAVE_PATH
+//   program_walk start
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/frame.h"
+#include "app/program.h"
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/win32/user.h"
+#include "qr/handlers/qr_handlers.h"
+
+namespace {
+
+// The splash plays 35 frames 50 ms apart; the main window is up well before this time.
+constexpr int64_t kAfterSplashMs = 3000;
+
+void ClickButton(platform::HeadlessBackend& backend, const char* button) {
+  const HWND main = app::WindowHandle("main");
+  RECT rect;
+  GetWindowRect(app::ControlHandle("main", button), &rect);
+  POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  ScreenToClient(main, &centre);
+  backend.Click(main, centre.x, centre.y);
+}
+
+// Generation, save and close, each a little after the one before on the backend's clock.
+void ScriptGenerateAndSave(platform::HeadlessBackend& backend, const std::string& save_path) {
+  const int64_t start = backend.NowMs();
+  backend.At(start + kAfterSplashMs, [&backend] { ClickButton(backend, "按钮1"); });
+  backend.At(start + kAfterSplashMs + 100, [&backend, save_path] {
+    backend.ScriptSaveDialog(save_path);
+    ClickButton(backend, "按钮2");
+  });
+  backend.At(start + kAfterSplashMs + 200,
+             [&backend] { backend.Close(app::WindowHandle("main")); });
+}
+
+bool StartsAsJpeg(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[2] = {};
+  return in.read(head, 2) && head[0] == '\xFF' && head[1] == '\xD8';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view mode = argc > 1 ? argv[1] : "";
+  if (!(mode == "start" && argc == 2) && !(mode == "full" && argc == 5)) {
+    std::fprintf(stderr,
+                 "usage: program_walk full CHART_BASE CA_FILE SAVE_PATH\n"
+                 "       program_walk start\n");
+    return 2;
+  }
+  auto owned = std::make_unique<platform::HeadlessBackend>();
+  platform::HeadlessBackend& backend = *owned;
+  platform::InstallBackend(std::move(owned));
+  if (mode == "start") {
+    backend.At(backend.NowMs() + 10, [&backend] { backend.Close(app::WindowHandle("splash")); });
+    return app::RunProgram(app::EntrySequence);
+  }
+  kestrune::FetchOptions options = kestrune::DefaultFetchOptions();
+  options.extra_ca_file = argv[3];
+  qr::UseChartService(argv[2], options);
+  ScriptGenerateAndSave(backend, argv[4]);
+  const int code = app::RunProgram(app::EntrySequence);
+  if (code != 0 || !StartsAsJpeg(argv[4])) {
+    std::fprintf(stderr, "program_walk: the generation or the save did not happen\n");
+    return 1;
+  }
+  return 0;
+}
