@@ -335,17 +335,17 @@ TEST(ChartdLimits, LoadBesideIdleAndOversizedClientsHasNoErrorsAndBoundedMemory)
   for (int fd : idle.fds) EXPECT_FALSE(ClosedByServer(fd, 0)) << "idle client cut before its time";
   EXPECT_TRUE(Healthy(server));
   RecordProperty("rss_warm_kb", std::to_string(rss_warm));
+  RecordProperty("rss_first_kb", std::to_string(rss_first));
   RecordProperty("rss_second_kb", std::to_string(rss_second));
   RecordProperty("hwm_kb", std::to_string(peak));
-#if defined(__SANITIZE_ADDRESS__)
-  // AddressSanitizer keeps freed blocks in quarantine, so resident memory says nothing here.
-  GTEST_SKIP() << "memory bounds are checked in the build without sanitizers";
-#endif
   // The second load phase, as long as the first, must not grow memory as if requests leaked,
-  // and the peak stays far below what an unbounded request or connection would cost.
+  // and the peak stays far below what an unbounded request or connection would cost. Under
+  // AddressSanitizer freed blocks wait in quarantine, so resident memory says nothing there.
+#if !defined(__SANITIZE_ADDRESS__)
   ASSERT_GT(rss_warm, 0);
   EXPECT_LT(rss_second - rss_first, 4 * 1024) << rss_first << " kB, then " << rss_second << " kB";
   EXPECT_LT(peak, 4 * rss_warm + 32 * 1024) << "warm " << rss_warm << " kB, peak " << peak << " kB";
+#endif
 }
 
 }  // namespace
