@@ -156,7 +156,10 @@ void HandleBackendEvent(const BackendEvent& event) {
       }
       break;
     case EventKind::kDialogDone:
+      // The modal loop waiting for this answer may be blocked in GetMessageA: a null message
+      // wakes it so that it sees the answer.
       DialogResults()[event.dialog_id] = event;
+      PostMessageA(nullptr, WM_NULL, 0, 0);
       break;
   }
 }
