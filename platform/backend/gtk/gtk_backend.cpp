@@ -1,0 +1,208 @@
+// The GTK backend: native windows, the GLib main loop as the layer's wait, dialogs, clipboard.
+#include "platform/backend/gtk/gtk_backend.h"
+
+#include <gtk/gtk.h>
+
+#include <deque>
+#include <map>
+#include <set>
+
+#include "platform/backend/gtk/message_dialog.h"
+#include "platform/backend/gtk/native_window.h"
+#include "platform/backend/gtk/save_dialog.h"
+
+namespace platform {
+namespace {
+
+using gtk::NativeWindow;
+
+// A GLib source that fires once at a time on the monotonic clock, to the microsecond.
+GSourceFuncs kDeadlineFuncs = {
+    nullptr, nullptr,
+    [](GSource*, GSourceFunc callback, gpointer data) -> gboolean { return callback(data); },
+    nullptr, nullptr, nullptr};
+
+class GtkBackend : public Backend {
+ public:
+  ~GtkBackend() override {
+    for (GtkWidget* dialog : std::set<GtkWidget*>(dialogs_)) gtk_widget_destroy(dialog);
+    windows_.clear();
+    // Let GTK finish unmapping and destroying before the process goes on without us.
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+  }
+
+  SIZE ScreenSize() override {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+    if (monitor == nullptr) return {0, 0};
+    GdkRectangle geometry;
+    gdk_monitor_get_geometry(monitor, &geometry);
+    return {geometry.width, geometry.height};
+  }
+
+  // g_get_monotonic_time is also the clock of GLib's sources, so deadlines match exactly.
+  int64_t NowMs() override { return g_get_monotonic_time() / 1000; }
+
+  void CreateNativeWindow(HWND hwnd, const NativeWindowDesc& desc) override {
+    windows_[hwnd] = std::make_unique<NativeWindow>(hwnd, desc, [this](BackendEvent event) {
+      pending_.push_back(std::move(event));
+    });
+  }
+
+  void DestroyNativeWindow(HWND hwnd) override { windows_.erase(hwnd); }
+
+  void SetNativeTitle(HWND hwnd, const std::string& title_utf8) override {
+    if (NativeWindow* window = Find(hwnd)) window->SetTitle(title_utf8);
+  }
+  void SetNativeBounds(HWND hwnd, const RECT& outer, const RECT& client) override {
+    if (NativeWindow* window = Find(hwnd)) window->SetBounds(outer, client);
+  }
+  void SetNativeVisible(HWND hwnd, bool visible) override {
+    if (NativeWindow* window = Find(hwnd)) window->SetVisible(visible);
+  }
+  void SetNativeEnabled(HWND hwnd, bool enabled) override {
+    if (NativeWindow* window = Find(hwnd)) window->SetEnabled(enabled);
+  }
+  void SetNativeLayered(HWND hwnd, bool layered) override {
+    if (NativeWindow* window = Find(hwnd)) window->SetLayered(layered);
+  }
+  void SetNativeIcons(HWND hwnd, const std::vector<IconImage>& icons) override {
+    if (NativeWindow* window = Find(hwnd)) window->SetIcons(icons);
+  }
+  void ActivateNative(HWND hwnd) override {
+    for (auto& [handle, window] : windows_) {
+      if (handle != hwnd) window->CancelActivation();
+    }
+    if (NativeWindow* window = Find(hwnd)) window->Activate();
+  }
+
+  void PresentClient(HWND hwnd, const PixelBuffer& pixels, const RECT& dirty) override {
+    if (NativeWindow* window = Find(hwnd)) window->PresentClient(pixels, dirty);
+  }
+  void PresentLayered(HWND hwnd, const PixelBuffer& pixels) override {
+    if (NativeWindow* window = Find(hwnd)) window->PresentLayered(pixels);
+  }
+
+  std::vector<BackendEvent> WaitForEvents(std::optional<int64_t> deadline_ms) override {
+    DispatchReady();
+    woken_ = false;
+    bool due = false;
+    GSource* deadline = nullptr;
+    if (deadline_ms) {
+      deadline = g_source_new(&kDeadlineFuncs, sizeof(GSource));
+      g_source_set_ready_time(deadline, *deadline_ms * 1000);
+      g_source_set_callback(
+          deadline,
+          [](gpointer flag) -> gboolean {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+          },
+          &due, nullptr);
+      g_source_attach(deadline, nullptr);
+    }
+    while (pending_.empty() && !due && !woken_) g_main_context_iteration(nullptr, TRUE);
+    if (deadline != nullptr) {
+      g_source_destroy(deadline);
+      g_source_unref(deadline);
+    }
+    return TakePending();
+  }
+
+  std::vector<BackendEvent> PollEvents() override {
+    DispatchReady();
+    return TakePending();
+  }
+
+  void Wake() override {
+    woken_ = true;
+    g_main_context_wakeup(nullptr);
+  }
+
+  int OpenSaveDialog(const SaveDialogRequest& request) override {
+    int id = next_dialog_id_++;
+    Track(gtk::OpenSaveDialog(request, OwnerWindow(request.owner), Finisher(id)));
+    return id;
+  }
+
+  int OpenMessageBox(const MessageBoxRequest& request) override {
+    int id = next_dialog_id_++;
+    Track(gtk::OpenMessageDialog(request, OwnerWindow(request.owner), Finisher(id)));
+    return id;
+  }
+
+  void SetClipboardText(const std::string& text_utf8) override {
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text_utf8.c_str(),
+                           static_cast<gint>(text_utf8.size()));
+  }
+
+  std::optional<std::string> GetClipboardText() override {
+    // Waits in a nested GLib loop for the owner of the clipboard to answer; GLib sources keep
+    // running, and native input meanwhile is queued for the layer.
+    gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+    if (text == nullptr) return std::nullopt;
+    std::string result = text;
+    g_free(text);
+    return result;
+  }
+
+ private:
+  NativeWindow* Find(HWND hwnd) {
+    auto it = windows_.find(hwnd);
+    return it == windows_.end() ? nullptr : it->second.get();
+  }
+
+  GtkWindow* OwnerWindow(HWND owner) {
+    NativeWindow* window = Find(owner);
+    return window != nullptr ? window->gtk_window() : nullptr;
+  }
+
+  gtk::DialogDone Finisher(int id) {
+    return [this, id](bool ok, std::string path) {
+      BackendEvent done;
+      done.kind = EventKind::kDialogDone;
+      done.dialog_id = id;
+      done.dialog_ok = ok;
+      done.dialog_path = std::move(path);
+      pending_.push_back(std::move(done));
+    };
+  }
+
+  void Track(GtkWidget* dialog) {
+    dialogs_.insert(dialog);
+    g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget* widget, gpointer self) {
+                       static_cast<GtkBackend*>(self)->dialogs_.erase(widget);
+                     }),
+                     this);
+  }
+
+  // Runs whatever GLib has ready now (input, drawing, dialog answers) without blocking. The
+  // bound keeps a flood of native events from starving the layer's own queue.
+  void DispatchReady() {
+    for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {
+    }
+  }
+
+  std::vector<BackendEvent> TakePending() {
+    std::vector<BackendEvent> events(std::make_move_iterator(pending_.begin()),
+                                     std::make_move_iterator(pending_.end()));
+    pending_.clear();
+    return events;
+  }
+
+  std::map<HWND, std::unique_ptr<NativeWindow>> windows_;
+  std::set<GtkWidget*> dialogs_;
+  std::deque<BackendEvent> pending_;
+  bool woken_ = false;
+  int next_dialog_id_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateGtkBackend() {
+  if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  return std::make_unique<GtkBackend>();
+}
+
+}  // namespace platform

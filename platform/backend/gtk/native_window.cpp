@@ -1,0 +1,326 @@
+// A GtkWindow per top-level window of the layer.
+#include "platform/backend/gtk/native_window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/backend/gtk/key_map.h"
+
+namespace platform::gtk {
+namespace {
+
+int Width(const RECT& r) { return std::max<int>(1, r.right - r.left); }
+int Height(const RECT& r) { return std::max<int>(1, r.bottom - r.top); }
+
+// A pixbuf (straight RGBA bytes) from one icon picture (straight ARGB words).
+GdkPixbuf* IconPixbuf(const IconImage& icon) {
+  if (icon.size <= 0 || icon.argb.size() < static_cast<size_t>(icon.size) * icon.size) return nullptr;
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, icon.size, icon.size);
+  if (pixbuf == nullptr) return nullptr;
+  guchar* bytes = gdk_pixbuf_get_pixels(pixbuf);
+  int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  for (int y = 0; y < icon.size; ++y) {
+    for (int x = 0; x < icon.size; ++x) {
+      uint32_t argb = icon.argb[static_cast<size_t>(y) * icon.size + x];
+      guchar* out = bytes + y * stride + x * 4;
+      out[0] = static_cast<guchar>(argb >> 16);
+      out[1] = static_cast<guchar>(argb >> 8);
+      out[2] = static_cast<guchar>(argb);
+      out[3] = static_cast<guchar>(argb >> 24);
+    }
+  }
+  return pixbuf;
+}
+
+}  // namespace
+
+NativeWindow::NativeWindow(HWND hwnd, const NativeWindowDesc& desc, EventSink sink)
+    : hwnd_(hwnd), desc_(desc), sink_(std::move(sink)) {
+  Build();
+}
+
+NativeWindow::~NativeWindow() { Teardown(); }
+
+void NativeWindow::Build() {
+  widget_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* window = GTK_WINDOW(widget_);
+  gtk_widget_set_app_paintable(widget_, TRUE);
+  gtk_window_set_resizable(window, FALSE);
+  gtk_window_set_title(window, desc_.title_utf8.c_str());
+  gtk_window_set_skip_taskbar_hint(window, !desc_.taskbar);
+  if (desc_.layered) {
+    // Per-pixel alpha needs a visual with an alpha channel; without one (no compositing
+    // possible) the window still shows, with transparent pixels drawn as black.
+    if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget_))) {
+      gtk_widget_set_visual(widget_, rgba);
+    }
+    gtk_window_set_decorated(window, FALSE);
+  } else {
+    gtk_window_set_decorated(window, desc_.caption);
+  }
+  gtk_widget_add_events(widget_, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK |
+                                     GDK_BUTTON_RELEASE_MASK | GDK_KEY_PRESS_MASK |
+                                     GDK_KEY_RELEASE_MASK | GDK_LEAVE_NOTIFY_MASK |
+                                     GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
+  im_.reset(gtk_im_context_simple_new());
+  g_signal_connect(im_.get(), "commit", G_CALLBACK(OnCommit), this);
+  g_signal_connect(widget_, "draw", G_CALLBACK(OnDraw), this);
+  g_signal_connect(widget_, "key-press-event", G_CALLBACK(OnKey), this);
+  g_signal_connect(widget_, "key-release-event", G_CALLBACK(OnKey), this);
+  g_signal_connect(widget_, "button-press-event", G_CALLBACK(OnButton), this);
+  g_signal_connect(widget_, "button-release-event", G_CALLBACK(OnButton), this);
+  g_signal_connect(widget_, "motion-notify-event", G_CALLBACK(OnMotion), this);
+  g_signal_connect(widget_, "leave-notify-event", G_CALLBACK(OnLeave), this);
+  g_signal_connect(widget_, "focus-in-event", G_CALLBACK(OnFocus), this);
+  g_signal_connect(widget_, "focus-out-event", G_CALLBACK(OnFocus), this);
+  g_signal_connect(widget_, "delete-event", G_CALLBACK(OnDelete), this);
+  g_signal_connect(widget_, "map-event", G_CALLBACK(OnMap), this);
+  g_signal_connect(widget_, "realize", G_CALLBACK(OnRealize), this);
+  g_signal_connect(widget_, "unrealize", G_CALLBACK(OnUnrealize), this);
+  ApplyGeometry();
+  ApplyIcons();
+  gtk_widget_set_sensitive(widget_, enabled_);
+  if (visible_) gtk_widget_show(widget_);
+}
+
+void NativeWindow::Teardown() {
+  if (widget_ == nullptr) return;
+  // Nothing more reaches the layer from a window that is going away.
+  g_signal_handlers_disconnect_by_data(widget_, this);
+  g_signal_handlers_disconnect_by_data(im_.get(), this);
+  gtk_im_context_set_client_window(im_.get(), nullptr);
+  gtk_widget_destroy(widget_);
+  widget_ = nullptr;
+  im_.reset();
+  pressed_.clear();
+}
+
+void NativeWindow::ApplyGeometry() {
+  GtkWindow* window = GTK_WINDOW(widget_);
+  // A normal window's native size is the layer's client area; the window manager adds its own
+  // frame around it. The frame's top-left corner goes where the layer put its outer rectangle.
+  const RECT& area = desc_.layered ? desc_.outer : desc_.client;
+  gtk_widget_set_size_request(widget_, Width(area), Height(area));
+  gtk_window_resize(window, Width(area), Height(area));
+  gtk_window_move(window, desc_.outer.left, desc_.outer.top);
+}
+
+void NativeWindow::ApplyIcons() {
+  GList* list = nullptr;
+  for (const IconImage& icon : icons_) {
+    if (GdkPixbuf* pixbuf = IconPixbuf(icon)) list = g_list_append(list, pixbuf);
+  }
+  gtk_window_set_icon_list(GTK_WINDOW(widget_), list);
+  g_list_free_full(list, g_object_unref);
+}
+
+void NativeWindow::SetTitle(const std::string& title_utf8) {
+  desc_.title_utf8 = title_utf8;
+  gtk_window_set_title(GTK_WINDOW(widget_), title_utf8.c_str());
+}
+
+void NativeWindow::SetBounds(const RECT& outer, const RECT& client) {
+  desc_.outer = outer;
+  desc_.client = client;
+  ApplyGeometry();
+}
+
+void NativeWindow::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  if (visible) {
+    ApplyGeometry();  // a window manager may have forgotten the position while it was hidden
+    gtk_widget_show(widget_);
+  } else {
+    gtk_widget_hide(widget_);
+    pressed_.clear();
+  }
+}
+
+void NativeWindow::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  gtk_widget_set_sensitive(widget_, enabled);
+}
+
+void NativeWindow::SetLayered(bool layered) {
+  if (layered == desc_.layered) return;
+  desc_.layered = layered;
+  picture_.reset();
+  Teardown();
+  Build();
+  if (wants_focus_) Activate();
+}
+
+void NativeWindow::SetIcons(const std::vector<IconImage>& icons) {
+  icons_ = icons;
+  ApplyIcons();
+}
+
+void NativeWindow::Activate() {
+  wants_focus_ = true;
+  if (visible_ && gtk_widget_get_mapped(widget_)) gtk_window_present(GTK_WINDOW(widget_));
+}
+
+void NativeWindow::PresentClient(const PixelBuffer& pixels, const RECT& dirty) {
+  Retain(pixels, dirty);
+}
+
+void NativeWindow::PresentLayered(const PixelBuffer& pixels) {
+  Retain(pixels, {0, 0, pixels.width, pixels.height});
+}
+
+void NativeWindow::Retain(const PixelBuffer& pixels, RECT area) {
+  if (pixels.width <= 0 || pixels.height <= 0 ||
+      pixels.pixels.size() < static_cast<size_t>(pixels.width) * pixels.height) {
+    return;
+  }
+  if (!picture_ || cairo_image_surface_get_width(picture_.get()) != pixels.width ||
+      cairo_image_surface_get_height(picture_.get()) != pixels.height) {
+    picture_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels.width, pixels.height));
+    area = {0, 0, pixels.width, pixels.height};
+  }
+  area.left = std::clamp<LONG>(area.left, 0, pixels.width);
+  area.right = std::clamp<LONG>(area.right, area.left, pixels.width);
+  area.top = std::clamp<LONG>(area.top, 0, pixels.height);
+  area.bottom = std::clamp<LONG>(area.bottom, area.top, pixels.height);
+  if (area.right == area.left || area.bottom == area.top) return;
+  cairo_surface_flush(picture_.get());
+  unsigned char* data = cairo_image_surface_get_data(picture_.get());
+  int stride = cairo_image_surface_get_stride(picture_.get());
+  for (LONG y = area.top; y < area.bottom; ++y) {
+    std::memcpy(data + y * stride + area.left * 4,
+                &pixels.pixels[static_cast<size_t>(y) * pixels.width + area.left],
+                static_cast<size_t>(area.right - area.left) * 4);
+  }
+  cairo_surface_mark_dirty(picture_.get());
+  gtk_widget_queue_draw_area(widget_, area.left, area.top, area.right - area.left,
+                             area.bottom - area.top);
+}
+
+BackendEvent NativeWindow::MakeEvent(EventKind kind) const {
+  BackendEvent event;
+  event.kind = kind;
+  event.window = hwnd_;
+  return event;
+}
+
+void NativeWindow::Emit(BackendEvent event) { sink_(std::move(event)); }
+
+gboolean NativeWindow::OnDraw(GtkWidget*, cairo_t* cr, NativeWindow* self) {
+  // Source, not over: a layered picture replaces what was there, alpha included. Until the
+  // first picture arrives the window is fully transparent.
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  if (self->picture_) {
+    cairo_set_source_surface(cr, self->picture_.get(), 0, 0);
+  } else {
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+  }
+  cairo_paint(cr);
+  return TRUE;
+}
+
+gboolean NativeWindow::OnKey(GtkWidget*, GdkEventKey* event, NativeWindow* self) {
+  bool down = event->type == GDK_KEY_PRESS;
+  UINT vk = 0;
+  bool repeat = false;
+  if (down) {
+    vk = VirtualKeyFor(BaseKeyval(*event));
+    if (vk != 0) {
+      repeat = self->pressed_.count(event->hardware_keycode) != 0;
+      self->pressed_[event->hardware_keycode] = vk;
+    }
+  } else if (auto it = self->pressed_.find(event->hardware_keycode); it != self->pressed_.end()) {
+    vk = it->second;
+    self->pressed_.erase(it);
+  }
+  // The key comes first, then the text it typed, as WM_KEYDOWN comes before WM_CHAR.
+  if (vk != 0) {
+    BackendEvent key = self->MakeEvent(down ? EventKind::kKeyDown : EventKind::kKeyUp);
+    key.vk = vk;
+    key.repeat = repeat;
+    key.modifiers = ModifiersFor(event->state);
+    self->Emit(std::move(key));
+  }
+  // The input method commits typed text synchronously from inside this call.
+  gtk_im_context_filter_keypress(self->im_.get(), event);
+  return TRUE;
+}
+
+gboolean NativeWindow::OnButton(GtkWidget*, GdkEventButton* event, NativeWindow* self) {
+  // A double click arrives as a second press plus GDK_2BUTTON_PRESS: the extra one is dropped.
+  if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;
+  if (event->button < 1 || event->button > 3) return TRUE;
+  BackendEvent mouse = self->MakeEvent(event->type == GDK_BUTTON_PRESS ? EventKind::kMouseDown
+                                                                       : EventKind::kMouseUp);
+  mouse.button = static_cast<int>(event->button);
+  mouse.x = static_cast<int>(std::floor(event->x));
+  mouse.y = static_cast<int>(std::floor(event->y));
+  mouse.modifiers = ModifiersFor(event->state);
+  self->Emit(std::move(mouse));
+  return TRUE;
+}
+
+gboolean NativeWindow::OnMotion(GtkWidget*, GdkEventMotion* event, NativeWindow* self) {
+  BackendEvent mouse = self->MakeEvent(EventKind::kMouseMove);
+  mouse.x = static_cast<int>(std::floor(event->x));
+  mouse.y = static_cast<int>(std::floor(event->y));
+  mouse.modifiers = ModifiersFor(event->state);
+  self->Emit(std::move(mouse));
+  return TRUE;
+}
+
+gboolean NativeWindow::OnLeave(GtkWidget*, GdkEventCrossing* event, NativeWindow* self) {
+  // Grabs (a button held, a menu) move the pointer's owner without it leaving the window.
+  if (event->mode == GDK_CROSSING_NORMAL) self->Emit(self->MakeEvent(EventKind::kMouseLeave));
+  return FALSE;
+}
+
+gboolean NativeWindow::OnFocus(GtkWidget*, GdkEventFocus* event, NativeWindow* self) {
+  if (event->in) {
+    gtk_im_context_focus_in(self->im_.get());
+  } else {
+    gtk_im_context_focus_out(self->im_.get());
+    self->pressed_.clear();
+  }
+  self->Emit(self->MakeEvent(event->in ? EventKind::kFocusIn : EventKind::kFocusOut));
+  return FALSE;
+}
+
+gboolean NativeWindow::OnDelete(GtkWidget*, GdkEvent*, NativeWindow* self) {
+  // The layer decides: it sends WM_SYSCOMMAND/SC_CLOSE, and the window procedure may refuse.
+  self->Emit(self->MakeEvent(EventKind::kClose));
+  return TRUE;
+}
+
+gboolean NativeWindow::OnMap(GtkWidget* widget, GdkEvent*, NativeWindow* self) {
+  // Without a window manager a new window gets the keyboard focus only when asked once mapped.
+  if (self->wants_focus_) gtk_window_present(GTK_WINDOW(widget));
+  return FALSE;
+}
+
+void NativeWindow::OnRealize(GtkWidget* widget, NativeWindow* self) {
+  gtk_im_context_set_client_window(self->im_.get(), gtk_widget_get_window(widget));
+  if (!self->desc_.layered) {
+    // No minimise, maximise or resize: only moving and closing. The window manager decides
+    // which title-bar buttons it draws from this.
+    GdkWMFunction functions = GDK_FUNC_MOVE;
+    if (self->desc_.caption) functions = GdkWMFunction(functions | GDK_FUNC_CLOSE);
+    if (self->desc_.minimize_box) functions = GdkWMFunction(functions | GDK_FUNC_MINIMIZE);
+    if (self->desc_.maximize_box) functions = GdkWMFunction(functions | GDK_FUNC_MAXIMIZE);
+    gdk_window_set_functions(gtk_widget_get_window(widget), functions);
+  }
+}
+
+void NativeWindow::OnUnrealize(GtkWidget*, NativeWindow* self) {
+  gtk_im_context_set_client_window(self->im_.get(), nullptr);
+}
+
+void NativeWindow::OnCommit(GtkIMContext*, const gchar* text, NativeWindow* self) {
+  if (text == nullptr || *text == '\0') return;
+  BackendEvent typed = self->MakeEvent(EventKind::kText);
+  typed.text_utf8 = text;
+  self->Emit(std::move(typed));
+}
+
+}  // namespace platform::gtk

@@ -1,0 +1,91 @@
+// One native GTK window for one top-level window of the layer: a decorated, fixed-size window
+// that shows the client pixels the layer paints, or an undecorated per-pixel-alpha window that
+// shows the layered picture. Native input comes back as BackendEvents through a sink.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/backend/backend.h"
+
+namespace platform::gtk {
+
+using EventSink = std::function<void(BackendEvent)>;
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+struct GObjectDeleter {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+class NativeWindow {
+ public:
+  NativeWindow(HWND hwnd, const NativeWindowDesc& desc, EventSink sink);
+  ~NativeWindow();
+  NativeWindow(const NativeWindow&) = delete;
+  NativeWindow& operator=(const NativeWindow&) = delete;
+
+  void SetTitle(const std::string& title_utf8);
+  void SetBounds(const RECT& outer, const RECT& client);
+  void SetVisible(bool visible);
+  void SetEnabled(bool enabled);
+  // A GTK window cannot change its visual once made, so switching to or from layered makes a
+  // new native window with the same state.
+  void SetLayered(bool layered);
+  void SetIcons(const std::vector<IconImage>& icons);
+  // Raises the window and gives it the keyboard focus, now if it is mapped or else once it is.
+  void Activate();
+  // Forgets an activation that has not happened yet (another window was activated since).
+  void CancelActivation() { wants_focus_ = false; }
+
+  void PresentClient(const PixelBuffer& pixels, const RECT& dirty);
+  void PresentLayered(const PixelBuffer& pixels);
+
+  GtkWindow* gtk_window() const { return GTK_WINDOW(widget_); }
+
+ private:
+  void Build();
+  void Teardown();
+  void ApplyGeometry();
+  void ApplyIcons();
+  void Emit(BackendEvent event);
+  BackendEvent MakeEvent(EventKind kind) const;
+  // Copies `area` of `pixels` into the retained picture (a new one when the size changed) and
+  // asks GTK to draw it.
+  void Retain(const PixelBuffer& pixels, RECT area);
+
+  static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, NativeWindow* self);
+  static gboolean OnKey(GtkWidget* widget, GdkEventKey* event, NativeWindow* self);
+  static gboolean OnButton(GtkWidget* widget, GdkEventButton* event, NativeWindow* self);
+  static gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, NativeWindow* self);
+  static gboolean OnLeave(GtkWidget* widget, GdkEventCrossing* event, NativeWindow* self);
+  static gboolean OnFocus(GtkWidget* widget, GdkEventFocus* event, NativeWindow* self);
+  static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, NativeWindow* self);
+  static gboolean OnMap(GtkWidget* widget, GdkEvent* event, NativeWindow* self);
+  static void OnRealize(GtkWidget* widget, NativeWindow* self);
+  static void OnUnrealize(GtkWidget* widget, NativeWindow* self);
+  static void OnCommit(GtkIMContext* im, const gchar* text, NativeWindow* self);
+
+  HWND hwnd_;
+  NativeWindowDesc desc_;
+  EventSink sink_;
+  GtkWidget* widget_ = nullptr;
+  std::unique_ptr<GtkIMContext, GObjectDeleter> im_;
+  SurfacePtr picture_;
+  std::vector<IconImage> icons_;
+  bool visible_ = false;
+  bool enabled_ = true;
+  bool wants_focus_ = false;
+  // Virtual-key codes of the keys held down, by hardware key code: releases after synthetic
+  // typing can arrive without a key value.
+  std::map<guint16, UINT> pressed_;
+};
+
+}  // namespace platform::gtk

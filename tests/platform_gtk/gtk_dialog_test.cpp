@@ -1,0 +1,132 @@
+// The message box and the save dialog on a real X server, answered with xdotool while the
+// layer's nested message loop keeps timers running.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "gtk_fixture.h"
+#include "platform/win32/comdlg.h"
+#include "x_session.h"
+
+namespace kestrune_test {
+namespace {
+
+constexpr DWORD kFixedCaption = WS_CAPTION | WS_SYSMENU | WS_DLGFRAME | WS_VISIBLE;
+// "找不到数据，无法保存" and "信息：" in GBK.
+constexpr char kTextGbk[] = "\xd5\xd2\xb2\xbb\xb5\xbd\xca\xfd\xbe\xdd\xa3\xac\xce\xde\xb7\xa8\xb1\xa3\xb4\xe6";
+constexpr char kCaptionGbk[] = "\xd0\xc5\xcf\xa2\xa3\xba";
+
+// Waits for a window with this title, then sends it keys (one xdotool "key" argument each).
+std::string AnswerWith(const std::string& title, const std::string& actions) {
+  return "timeout 10 xdotool search --sync --onlyvisible --name '^" + title +
+         "$' >/dev/null && sleep 0.4 && " + actions;
+}
+
+class GtkDialogTest : public GtkBackendTest {
+ protected:
+  void SetUp() override {
+    GtkBackendTest::SetUp();
+    folder_ = std::filesystem::temp_directory_path() / ("kestrune-save-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(folder_);
+    GtkBackendTest::TearDown();
+  }
+
+  // Runs the save dialog as the program does: JPEG filter, default extension, ask to replace.
+  BOOL RunSaveDialog(char* path, DWORD size) {
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = top_;
+    ofn.lpstrFilter = "JPEG (*.jpg)\0*.jpg\0\0";
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = size;
+    ofn.lpstrTitle = "Save QR";
+    ofn.lpstrDefExt = "jpg";
+    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+    return GetSaveFileNameA(&ofn);
+  }
+
+  std::filesystem::path folder_;
+  HWND top_ = nullptr;
+};
+
+void CALLBACK CountTick(HWND, UINT, UINT_PTR, DWORD) {
+  GtkBackendTest::seen().push_back({nullptr, WM_TIMER, 0, 0});
+}
+
+TEST_F(GtkDialogTest, MessageBoxKeepsTimersRunningAndReturnAnswersIt) {
+  top_ = MakeTop("owner", kFixedCaption, 0, 100, 100, 300, 200);
+  ASSERT_FALSE(WaitForXWindow("owner").empty());
+  SetTimer(nullptr, 0, 20, CountTick);
+  BackgroundCommand answer(AnswerWith("信息：", "sleep 0.3 && xdotool key Return"));
+  EXPECT_EQ(MessageBoxA(nullptr, kTextGbk, kCaptionGbk, MB_OK | MB_TASKMODAL), IDOK);
+  EXPECT_EQ(answer.Wait(), 0);
+  // At least 0.7 s passed with the box open: timers fired all along.
+  EXPECT_GE(SeenOf(WM_TIMER).size(), 10u);
+  EXPECT_TRUE(IsWindowEnabled(top_));
+  EXPECT_TRUE(WaitForXWindow("信息：", 300).empty());
+}
+
+TEST_F(GtkDialogTest, MessageBoxReturnsWhenAnsweredEvenWithNothingElseGoingOn) {
+  // No timer and no other input: the answer alone must end the box's message loop. Pointer
+  // motion over the owner window 4 s later unblocks a loop that missed it, so the test fails
+  // rather than hanging.
+  top_ = MakeTop("owner", kFixedCaption, 0, 100, 100, 300, 200);
+  std::string id = WaitForXWindow("owner");
+  ASSERT_FALSE(id.empty());
+  BackgroundCommand answer(AnswerWith("信息：", "xdotool key Return") + " && sleep 4 && xdotool mousemove --window " +
+                           id + " 5 5 mousemove --window " + id + " 9 9");
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(MessageBoxA(nullptr, kTextGbk, kCaptionGbk, MB_OK | MB_TASKMODAL), IDOK);
+  // Had the loop missed the answer, only the pointer moved 4 s later would have ended it.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3500));
+}
+
+TEST_F(GtkDialogTest, SaveDialogAddsTheDefaultExtensionAndAsksBeforeReplacing) {
+  top_ = MakeTop("owner", kFixedCaption, 0, 100, 100, 300, 200);
+  ASSERT_FALSE(WaitForXWindow("owner").empty());
+  SetTimer(nullptr, 0, 20, CountTick);
+  std::string typed = (folder_ / "qr").string();
+  // The chooser looks the typed folder up before it accepts a Return: a person's pause.
+  std::string answer =
+      "xdotool key ctrl+a && xdotool type '" + typed + "' && sleep 1 && xdotool key Return";
+  char path[260] = "";
+
+  {
+    BackgroundCommand user(AnswerWith("Save QR", answer));
+    ASSERT_TRUE(RunSaveDialog(path, sizeof(path)));
+    EXPECT_EQ(user.Wait(), 0);
+  }
+  EXPECT_EQ(std::string(path), typed + ".jpg");
+  EXPECT_GE(SeenOf(WM_TIMER).size(), 5u);
+
+  // The name as typed does not exist, the name with ".jpg" does: the user is asked, and
+  // Return (replace) confirms.
+  std::ofstream(typed + ".jpg") << "old";
+  {
+    BackgroundCommand user(AnswerWith("Save QR", answer + " && sleep 0.5 && xdotool key Return"));
+    ASSERT_TRUE(RunSaveDialog(path, sizeof(path)));
+    EXPECT_EQ(user.Wait(), 0);
+  }
+  EXPECT_EQ(std::string(path), typed + ".jpg");
+
+  // Escape on the question goes back to the dialog; Escape there cancels and keeps the path.
+  std::strcpy(path, "/kept/name.jpg");
+  {
+    BackgroundCommand user(AnswerWith("Save QR", answer + " && sleep 0.5 && xdotool key Escape" +
+                                                      " && sleep 0.5 && xdotool key Escape"));
+    EXPECT_FALSE(RunSaveDialog(path, sizeof(path)));
+    EXPECT_EQ(user.Wait(), 0);
+  }
+  EXPECT_EQ(std::string(path), "/kept/name.jpg");
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+}
+
+}  // namespace
+}  // namespace kestrune_test

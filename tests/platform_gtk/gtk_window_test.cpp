@@ -1,0 +1,154 @@
+// Windows on a real X server: where a normal window lands with its frame, what the window
+// manager is told about it, the pixels the layer painted, per-pixel alpha of a layered window,
+// and the close box.
+#include <cstdint>
+#include <sstream>
+
+#include "gtk_fixture.h"
+#include "x_session.h"
+
+namespace kestrune_test {
+namespace {
+
+// "测试 Kestrune" in the ANSI code page (GBK), and as the window manager shows it.
+constexpr char kTitleGbk[] = "\xb2\xe2\xca\xd4 Kestrune";
+constexpr char kTitleUtf8[] = "测试 Kestrune";
+constexpr DWORD kFixedCaption = WS_CAPTION | WS_SYSMENU | WS_DLGFRAME | WS_VISIBLE;
+
+// A number printed after `label` by xwininfo ("  Width: 392").
+int Field(const std::string& text, const std::string& label) {
+  size_t at = text.find(label);
+  return at == std::string::npos ? -1 : std::stoi(text.substr(at + label.size()));
+}
+
+struct Placement {
+  int x, y, width, height;  // the native client area on the screen
+  int frame_left, frame_top;
+};
+
+Placement PlacementOf(const std::string& id) {
+  std::string info = RunCommand("xwininfo -id " + id);
+  std::string extents = RunCommand("xprop -id " + id + " _NET_FRAME_EXTENTS");
+  Placement p{Field(info, "Absolute upper-left X:"), Field(info, "Absolute upper-left Y:"),
+              Field(info, "Width:"), Field(info, "Height:"), -1, -1};
+  size_t eq = extents.find('=');
+  if (eq != std::string::npos) {
+    std::istringstream numbers(extents.substr(eq + 1));
+    char comma;
+    int right;
+    numbers >> p.frame_left >> comma >> right >> comma >> p.frame_top;
+  }
+  return p;
+}
+
+class GtkWindowTest : public GtkBackendTest {};
+
+TEST_F(GtkWindowTest, NormalWindowIsFramedFixedTitledAndShowsTheLayersPixels) {
+  HWND top = MakeTop(kTitleGbk, kFixedCaption, 0, 200, 150, 398, 225);
+  MakeChild(top, 10, 10, 50, 40);
+  std::string id = WaitForXWindow(kTitleUtf8);
+  ASSERT_FALSE(id.empty());
+  PumpFor(300);  // the frame, the first picture and the compositor settle
+
+  // The layer's client area is its outer rectangle less its own frame metrics; natively the
+  // client area keeps that size and the window manager's frame starts at the outer corner.
+  RECT client;
+  GetClientRect(top, &client);
+  Placement p = PlacementOf(id);
+  EXPECT_EQ(p.width, client.right);
+  EXPECT_EQ(p.height, client.bottom);
+  ASSERT_GE(p.frame_left, 0);
+  EXPECT_EQ(p.x - p.frame_left, 200);
+  EXPECT_EQ(p.y - p.frame_top, 150);
+
+  std::string props = RunCommand("xprop -id " + id);
+  EXPECT_NE(props.find(std::string("_NET_WM_NAME(UTF8_STRING) = \"") + kTitleUtf8 + "\""),
+            std::string::npos);
+  // Not resizable: the minimum and maximum size are the client size.
+  std::string size = std::to_string(client.right) + " by " + std::to_string(client.bottom);
+  EXPECT_NE(props.find("program specified minimum size: " + size), std::string::npos) << props;
+  EXPECT_NE(props.find("program specified maximum size: " + size), std::string::npos) << props;
+  // A close box, no minimise or maximise, and a taskbar button. The window asks for moving and
+  // closing only (Motif functions MOVE 0x4 | CLOSE 0x20); this window manager keeps offering
+  // minimise whatever a window asks, so only what it does with maximise is checked.
+  EXPECT_NE(props.find("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x1, 0x24,"), std::string::npos) << props;
+  EXPECT_NE(props.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << props;
+  EXPECT_EQ(props.find("_NET_WM_ACTION_MAXIMIZE_HORZ"), std::string::npos) << props;
+  EXPECT_EQ(props.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << props;
+
+  // The child painted red by the layer, the rest of the client area blue.
+  EXPECT_EQ(ScreenPixel(p.x + 10, p.y + 10), (Rgb{255, 0, 0}));
+  EXPECT_EQ(ScreenPixel(p.x + 59, p.y + 49), (Rgb{255, 0, 0}));
+  EXPECT_EQ(ScreenPixel(p.x + 60, p.y + 50), (Rgb{0, 0, 255}));
+  EXPECT_EQ(ScreenPixel(p.x + client.right - 1, p.y + client.bottom - 1), (Rgb{0, 0, 255}));
+
+  // Moving through the layer moves the native frame.
+  SetWindowPos(top, nullptr, 300, 250, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  PumpUntil([&] { return PlacementOf(id).x - p.frame_left == 300; }, 3000);
+  Placement moved = PlacementOf(id);
+  EXPECT_EQ(moved.x - moved.frame_left, 300);
+  EXPECT_EQ(moved.y - moved.frame_top, 250);
+}
+
+TEST_F(GtkWindowTest, LayeredWindowBlendsWithWhatIsBehindIt) {
+  HWND top = MakeTop("layered", WS_POPUP | WS_VISIBLE, WS_EX_LAYERED, 400, 300, 60, 20);
+  ASSERT_FALSE(WaitForXWindow("layered").empty());
+  PumpFor(200);
+  // Nothing is drawn before the first picture: the white root shows through.
+  EXPECT_EQ(ScreenPixel(430, 310), (Rgb{255, 255, 255}));
+
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = 60;
+  info.bmiHeader.biHeight = -20;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC memory = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bits, nullptr);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  auto* pixels = static_cast<uint32_t*>(bits);
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 60; ++x) {
+      // Transparent, half-transparent blue (premultiplied), opaque green.
+      pixels[y * 60 + x] = x < 20 ? 0u : x < 40 ? 0x80000080u : 0xFF00FF00u;
+    }
+  }
+  POINT at{400, 300}, from{0, 0};
+  SIZE size{60, 20};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  ASSERT_TRUE(UpdateLayeredWindow(top, nullptr, &at, &size, memory, &from, 0, &blend, ULW_ALPHA));
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  PumpUntil([&] { return ScreenPixel(450, 310) == Rgb{0, 255, 0}; }, 3000);
+
+  EXPECT_EQ(ScreenPixel(410, 310), (Rgb{255, 255, 255}));
+  Rgb half = ScreenPixel(430, 310);
+  EXPECT_NEAR(half.r, 127, 2);
+  EXPECT_NEAR(half.g, 127, 2);
+  EXPECT_EQ(half.b, 255);
+  EXPECT_EQ(ScreenPixel(450, 310), (Rgb{0, 255, 0}));
+  // Undecorated: the picture starts at the window's corner.
+  EXPECT_EQ(ScreenPixel(459, 319), (Rgb{0, 255, 0}));
+  EXPECT_EQ(ScreenPixel(460, 320), (Rgb{255, 255, 255}));
+}
+
+TEST_F(GtkWindowTest, CloseBoxAsksTheLayerWhichMayRefuse) {
+  HWND top = MakeTop(kTitleGbk, kFixedCaption, 0, 200, 150, 398, 225);
+  std::string id = WaitForXWindow(kTitleUtf8);
+  ASSERT_FALSE(id.empty());
+  // The window manager's close command (its Alt+F4) sends WM_DELETE_WINDOW.
+  RunCommand("xdotool windowactivate --sync " + id + " key alt+F4");
+  ASSERT_TRUE(PumpUntil([] { return !SeenOf(WM_CLOSE).empty(); }));
+  EXPECT_EQ(SeenOf(WM_CLOSE)[0].hwnd, top);
+  // The window procedure refused, so the window is still there.
+  PumpFor(200);
+  EXPECT_TRUE(IsWindow(top));
+  EXPECT_FALSE(WaitForXWindow(kTitleUtf8, 500).empty());
+}
+
+}  // namespace
+}  // namespace kestrune_test

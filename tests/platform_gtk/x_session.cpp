@@ -1,0 +1,155 @@
+// Starting and stopping the private X session of a test process.
+#include "x_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace kestrune_test {
+namespace {
+
+[[noreturn]] void Fail(const std::string& message) {
+  std::fprintf(stderr, "x session: %s\n", message.c_str());
+  std::exit(1);
+}
+
+bool WaitUntil(int timeout_ms, const auto& ready) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+}  // namespace
+
+pid_t Spawn(const std::vector<std::string>& argv, int keep_fd) {
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  int null_fd = open("/dev/null", O_RDWR);
+  dup2(null_fd, STDIN_FILENO);
+  dup2(null_fd, STDOUT_FILENO);
+  if (getenv("KESTRUNE_TEST_VERBOSE") == nullptr) dup2(null_fd, STDERR_FILENO);
+  for (int fd = 3; fd < 256; ++fd) {
+    if (fd != keep_fd) close(fd);
+  }
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  execvp(args[0], args.data());
+  _exit(127);
+}
+
+XSession::XSession() {
+  char home_template[] = "/tmp/kestrune-gtk-XXXXXX";
+  if (mkdtemp(home_template) == nullptr) Fail("cannot make a temporary folder");
+  home_ = home_template;
+  for (const char* sub : {"/config", "/data", "/cache", "/runtime"}) {
+    mkdir((home_ + sub).c_str(), 0700);
+  }
+  setenv("HOME", home_.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home_ + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home_ + "/data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home_ + "/cache").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (home_ + "/runtime").c_str(), 1);
+  setenv("GSETTINGS_BACKEND", "memory", 1);
+  setenv("NO_AT_BRIDGE", "1", 1);
+  setenv("LC_ALL", "C.UTF-8", 1);  // xdotool reads its text argument in the locale's encoding
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+
+  children_.push_back(StartServer());
+  setenv("DISPLAY", display_.c_str(), 1);
+
+  StartHelper({"openbox", "--sm-disable"});
+  if (!WaitUntil(10000, [] {
+        return RunCommand("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+               std::string::npos;
+      })) {
+    Fail("openbox did not start");
+  }
+  // A white background that the compositor paints behind translucent windows.
+  int painted = -1;
+  RunCommand(std::string(KESTRUNE_DESKTOP_BACKGROUND) + " '#FFFFFF'", &painted);
+  if (painted != 0) Fail("cannot paint the desktop white");
+  StartHelper({"xcompmgr"});
+  if (!WaitUntil(10000, [] {
+        return RunCommand("import -silent -window root -crop 1x1+0+1079 -depth 8 txt:- 2>/dev/null")
+                   .find("#FFFFFF") != std::string::npos;
+      })) {
+    Fail("the compositor did not start");
+  }
+}
+
+pid_t XSession::StartServer() {
+  int fds[2];
+  if (pipe(fds) != 0) Fail("pipe");
+  pid_t pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24",
+                     "-noreset", "-nolisten", "tcp"},
+                    fds[1]);
+  close(fds[1]);
+  // Xvfb picks a free display number and writes it once it accepts connections.
+  std::string number;
+  pollfd wait_for{fds[0], POLLIN, 0};
+  char c;
+  while (poll(&wait_for, 1, 15000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) Fail("Xvfb did not start (is the xvfb package installed?)");
+  display_ = ":" + number;
+  return pid;
+}
+
+void XSession::StartHelper(const std::vector<std::string>& argv) { children_.push_back(Spawn(argv)); }
+
+XSession::~XSession() {
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    kill(*it, SIGTERM);
+    waitpid(*it, nullptr, 0);
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(home_, ignored);
+}
+
+std::string RunCommand(const std::string& command, int* exit_code) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) output.append(buffer, n);
+  int status = pclose(pipe);
+  if (exit_code != nullptr) *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return output;
+}
+
+BackgroundCommand::BackgroundCommand(const std::string& command) {
+  pid_ = Spawn({"sh", "-c", command});
+}
+
+BackgroundCommand::~BackgroundCommand() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+int BackgroundCommand::Wait() {
+  int status = 0;
+  if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_) return -1;
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace kestrune_test

@@ -1,0 +1,51 @@
+// A private X session for a test process: Xvfb on a display number it picks itself, a window
+// manager (openbox) for real frames and focus, a white root and a compositor (xcompmgr) so that
+// per-pixel alpha is visible. Everything is stopped by its process id when the session ends.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace kestrune_test {
+
+class XSession {
+ public:
+  // Starts the server and the helpers and points DISPLAY, HOME and XDG_* of this process at
+  // them; aborts the test program with a message when the server cannot start.
+  XSession();
+  ~XSession();
+  XSession(const XSession&) = delete;
+  XSession& operator=(const XSession&) = delete;
+
+  const std::string& display() const { return display_; }
+  const std::string& home() const { return home_; }
+
+ private:
+  pid_t StartServer();
+  void StartHelper(const std::vector<std::string>& argv);
+
+  std::string display_;
+  std::string home_;
+  std::vector<pid_t> children_;  // stopped in reverse order
+};
+
+// Runs a command through the shell and returns what it printed on standard output.
+std::string RunCommand(const std::string& command, int* exit_code = nullptr);
+
+// Starts a command through the shell in the background; Wait() returns its exit code.
+class BackgroundCommand {
+ public:
+  explicit BackgroundCommand(const std::string& command);
+  ~BackgroundCommand();
+  int Wait();
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// Spawns argv with the test's environment; the child dies with the test process.
+pid_t Spawn(const std::vector<std::string>& argv, int keep_fd = -1);
+
+}  // namespace kestrune_test
