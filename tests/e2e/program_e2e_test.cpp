@@ -1,0 +1,201 @@
+// The whole program as a person meets it: the splash over the desktop, the main window, a QR
+// picture for typed text (ASCII with the characters an address uses, and Chinese through the
+// input method), the save dialog, the message box, the keyboard, and a clean exit.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "program_under_test.h"
+#include "x_session.h"
+
+namespace kestrune_test {
+namespace {
+
+// Places in the main window's client area: the picture box shows 148 x 148 of its picture.
+constexpr int kBoxX = 16, kBoxY = 21, kBoxSide = 148;
+constexpr int kTextX = 270, kTextY = 56;      // the text box
+constexpr int kGenerateX = 328, kGenerateY = 160;  // "生成"
+constexpr int kSaveX = 232, kSaveY = 160;      // "保存"
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/kestrune-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  // What the QR decoder reads from the picture box once a picture shows there.
+  std::string ReadPictureBox(const ClientArea& main, const std::string& expected) {
+    std::string read;
+    for (int i = 0; i < 50 && read != expected; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      ScreenShot(Path("box.png"));
+      read = DecodeQr(Path("box.png"), main.x + kBoxX, main.y + kBoxY, kBoxSide, kBoxSide);
+    }
+    return read;
+  }
+
+  std::string dir_;
+};
+
+// The splash's own pixels in one screenshot: how many show the white desktop through, how many
+// glow blue-white, and the whole picture for telling frames apart.
+struct SplashShot {
+  int white = 0;
+  int glowing = 0;
+  std::string pixels;
+};
+
+SplashShot LookAtSplash(const std::string& png, const ClientArea& splash) {
+  SplashShot shot;
+  shot.pixels = RunCommand("convert " + png + " -crop " + std::to_string(splash.width) + "x" +
+                           std::to_string(splash.height) + "+" + std::to_string(splash.x) + "+" +
+                           std::to_string(splash.y) + " -depth 8 rgb:-");
+  for (size_t i = 0; i + 2 < shot.pixels.size(); i += 3) {
+    int r = static_cast<unsigned char>(shot.pixels[i]);
+    int g = static_cast<unsigned char>(shot.pixels[i + 1]);
+    int b = static_cast<unsigned char>(shot.pixels[i + 2]);
+    if (r == 255 && g == 255 && b == 255) ++shot.white;
+    if (b >= 180 && b >= r + 40 && g >= 60) ++shot.glowing;
+  }
+  return shot;
+}
+
+TEST_F(ProgramTest, SplashPlaysWithAlphaOverTheDesktopThenTheMainWindowOpensCentred) {
+  ProgramUnderTest program(dir_);
+  std::optional<ClientArea> splash = program.WaitForWindow("", 5000);
+  ASSERT_TRUE(splash);
+  // 399 x 267, centred on the 1920 x 1080 screen.
+  EXPECT_EQ(splash->width, 399);
+  EXPECT_EQ(splash->height, 267);
+  EXPECT_EQ(splash->x, 760);
+  EXPECT_EQ(splash->y, 406);
+
+  std::set<std::string> frames;
+  int most_glowing = 0;
+  for (int i = 0; i < 40 && !program.WaitForWindow(kMainTitle, 0); ++i) {
+    std::string png = Path("splash.png");
+    ScreenShot(png);
+    SplashShot shot = LookAtSplash(png, *splash);
+    if (shot.pixels.size() != 399u * 267u * 3u) continue;
+    int pixels = 399 * 267;
+    // Most of each frame is fully transparent: there the white desktop shows, untouched.
+    EXPECT_GT(shot.white, pixels / 2) << "shot " << i;
+    frames.insert(shot.pixels);
+    most_glowing = std::max(most_glowing, shot.glowing);
+  }
+  EXPECT_GE(frames.size(), 3u) << "the animation did not move";
+  EXPECT_GE(most_glowing, 500) << "no blue-white glow seen";
+
+  ClientArea main = program.OpenMainWindow();
+  ASSERT_FALSE(main.id.empty());
+  EXPECT_TRUE(program.WaitUntilGone(splash->id));
+  // The window's outer rectangle, 398 x 225 with its frame, is centred: the window manager's
+  // frame starts at its corner.
+  std::string extents = RunCommand("xprop -id " + main.id + " _NET_FRAME_EXTENTS");
+  int left = 0, right = 0, top = 0, bottom = 0;
+  ASSERT_EQ(std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left,
+                        &right, &top, &bottom),
+            4)
+      << extents;
+  EXPECT_EQ(main.x - left, (1920 - 398) / 2);
+  EXPECT_EQ(main.y - top, (1080 - 225) / 2);
+
+  program.Keys("Escape");
+  EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST_F(ProgramTest, TypedTextBecomesAQrPictureAndTheSavedJpegHoldsIt) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"address characters", "https://kestrune.example/a?b=c&d=50% off + more#top"},
+      {"Chinese through the input method", "二维码 宽度150"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramUnderTest program(dir_);
+    ClientArea main = program.OpenMainWindow();
+    ASSERT_FALSE(main.id.empty());
+    program.Click(main, kTextX, kTextY);
+    program.Keys("ctrl+a");
+    program.Type(c.text);
+    program.Click(main, kGenerateX, kGenerateY);
+    EXPECT_EQ(ReadPictureBox(main, c.text), c.text);
+
+    // "保存": the dialog takes a typed path; the file holds the same picture.
+    std::string saved = Path("saved.jpg");
+    std::filesystem::remove(saved);
+    program.Click(main, kSaveX, kSaveY);
+    std::optional<ClientArea> dialog = program.WaitForWindow("另存为");
+    ASSERT_TRUE(dialog);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    program.Keys("ctrl+a");
+    program.Type(saved);
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // the chooser looks the folder up
+    program.Keys("Return");
+    ASSERT_TRUE(program.WaitUntilGone(dialog->id));
+    EXPECT_EQ(DecodeQr(saved), c.text);
+
+    // The close box ends the program.
+    program.Keys("alt+F4");
+    EXPECT_EQ(program.WaitForExit(), 0);
+  }
+}
+
+TEST_F(ProgramTest, SaveBeforeAnyPictureShowsTheMessageAndReturnDismissesIt) {
+  ProgramUnderTest program(dir_);
+  ClientArea main = program.OpenMainWindow();
+  ASSERT_FALSE(main.id.empty());
+  program.Click(main, kSaveX, kSaveY);
+  std::optional<ClientArea> box = program.WaitForWindow("信息：", 5000);
+  ASSERT_TRUE(box);
+  EXPECT_FALSE(program.WaitForWindow("另存为", 300));
+  program.Keys("Return");
+  EXPECT_TRUE(program.WaitUntilGone(box->id));
+  EXPECT_TRUE(program.running());
+  EXPECT_TRUE(std::filesystem::is_empty(dir_));
+
+  RunCommand("xdotool windowactivate --sync " + main.id);
+  program.Keys("Escape");
+  EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST_F(ProgramTest, TabReachesEveryFieldInOrderAndSpacePressesTheFocusedButton) {
+  ProgramUnderTest program(dir_);
+  ClientArea main = program.OpenMainWindow();
+  ASSERT_FALSE(main.id.empty());
+  // The focus starts on "生成"; Tab goes to the text, the width and the height, Shift+Tab back.
+  program.Keys("Tab ctrl+a");
+  program.Type("kestrune");
+  program.Keys("Tab ctrl+a");
+  program.Type("100");
+  program.Keys("Tab ctrl+a");
+  program.Type("100");
+  program.Keys("shift+Tab shift+Tab shift+Tab space");
+  EXPECT_EQ(ReadPictureBox(main, "kestrune"), "kestrune");
+  // A 100 x 100 picture: beyond it the box shows its own background, not the picture's white.
+  std::string png = Path("box.png");
+  ScreenShot(png);
+  Rgb inside = PixelOf(png, main.x + kBoxX + 2, main.y + kBoxY + 2);
+  Rgb beyond = PixelOf(png, main.x + kBoxX + 120, main.y + kBoxY + 120);
+  EXPECT_EQ(inside.r + inside.g + inside.b, 3 * 255);
+  EXPECT_LT(beyond.r + beyond.g + beyond.b, 3 * 255);
+
+  program.Keys("Escape");
+  EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace kestrune_test

@@ -1,0 +1,60 @@
+// The real kestrune process on the test's X server, and what a person sees of it: its windows
+// found by title, clicks in a window's client coordinates, typed text and keys through xdotool,
+// screenshots and the QR decoder's reading of a part of the screen.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+namespace kestrune_test {
+
+extern const char kMainTitle[];  // the main window's title, UTF-8
+
+// Where a window's client area is on the screen, and its size.
+struct ClientArea {
+  std::string id;  // X window id
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+class ProgramUnderTest {
+ public:
+  // Starts kestrune with `work_dir` as its current directory.
+  explicit ProgramUnderTest(const std::string& work_dir);
+  ~ProgramUnderTest();  // kills the program if it is still running
+  ProgramUnderTest(const ProgramUnderTest&) = delete;
+  ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;
+
+  // The first visible window whose title matches the anchored regular expression (an empty
+  // title for the splash), or nothing after `timeout_ms`.
+  std::optional<ClientArea> WaitForWindow(const std::string& title_regex, int timeout_ms = 10000);
+  bool WaitUntilGone(const std::string& id, int timeout_ms = 5000);
+  // Waits for the main window and gives it the keyboard focus.
+  ClientArea OpenMainWindow();
+
+  void Click(const ClientArea& window, int x, int y);
+  void Type(const std::string& utf8);
+  void Keys(const std::string& xdotool_keys);  // "Tab", "ctrl+a", "shift+Tab Return"...
+
+  // The process's exit code once it ends within `timeout_ms`; -1 if it did not end.
+  int WaitForExit(int timeout_ms = 5000);
+  bool running();
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> exit_code_;
+};
+
+// The screen as the X server composes it, written to `png_path`.
+void ScreenShot(const std::string& png_path);
+// One pixel of a screenshot.
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+Rgb PixelOf(const std::string& png_path, int x, int y);
+// The bytes a QR decoder reads from a rectangle of a screenshot (scaled up three times with
+// square pixels, as a phone would see it larger), or from a whole picture file when w == 0.
+std::string DecodeQr(const std::string& png_path, int x = 0, int y = 0, int w = 0, int h = 0);
+
+}  // namespace kestrune_test
