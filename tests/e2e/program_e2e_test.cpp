@@ -22,6 +22,25 @@ constexpr int kTextX = 270, kTextY = 56;      // the text box
 constexpr int kGenerateX = 328, kGenerateY = 160;  // "生成"
 constexpr int kSaveX = 232, kSaveY = 160;      // "保存"
 
+// Accepts the save dialog with Return and, when the file exists, the replace question that
+// follows with Return too. The chooser may still be looking a typed folder up when the first
+// Return comes, so Return is pressed again while neither the dialog went nor a question came.
+bool AcceptSaveDialog(ProgramUnderTest& program, const std::string& dialog_id) {
+  for (int i = 0; i < 5; ++i) {
+    size_t windows = program.VisibleWindows().size();
+    program.Keys("Return");
+    for (int wait = 0; wait < 30; ++wait) {
+      if (program.WaitUntilGone(dialog_id, 50)) return true;
+      if (program.VisibleWindows().size() > windows) {  // the replace question
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        program.Keys("Return");
+        return program.WaitUntilGone(dialog_id, 3000);
+      }
+    }
+  }
+  return false;
+}
+
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -82,9 +101,11 @@ TEST_F(ProgramTest, SplashPlaysWithAlphaOverTheDesktopThenTheMainWindowOpensCent
 
   std::set<std::string> frames;
   int most_glowing = 0;
-  for (int i = 0; i < 40 && !program.WaitForWindow(kMainTitle, 0); ++i) {
+  for (int i = 0; i < 40; ++i) {
     std::string png = Path("splash.png");
     ScreenShot(png);
+    // The main window opens over the splash: a shot that may show it is not the splash's.
+    if (program.WaitForWindow(kMainTitle, 0)) break;
     SplashShot shot = LookAtSplash(png, *splash);
     if (shot.pixels.size() != 399u * 267u * 3u) continue;
     int pixels = 399 * 267;
@@ -109,6 +130,11 @@ TEST_F(ProgramTest, SplashPlaysWithAlphaOverTheDesktopThenTheMainWindowOpensCent
       << extents;
   EXPECT_EQ(main.x - left, (1920 - 398) / 2);
   EXPECT_EQ(main.y - top, (1080 - 225) / 2);
+  // The program's icon in every size it carries, for the title bar and the taskbar.
+  std::string icon = RunCommand("xprop -id " + main.id + " _NET_WM_ICON");
+  for (const char* size : {"16 x 16", "32 x 32", "48 x 48"}) {
+    EXPECT_NE(icon.find(std::string("Icon (") + size + ")"), std::string::npos) << size;
+  }
 
   program.Keys("Escape");
   EXPECT_EQ(program.WaitForExit(), 0);
@@ -143,9 +169,28 @@ TEST_F(ProgramTest, TypedTextBecomesAQrPictureAndTheSavedJpegHoldsIt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     program.Keys("ctrl+a");
     program.Type(saved);
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // the chooser looks the folder up
-    program.Keys("Return");
-    ASSERT_TRUE(program.WaitUntilGone(dialog->id));
+    ASSERT_TRUE(AcceptSaveDialog(program, dialog->id));
+    // The file is written, flushed and renamed into place just after the dialog goes.
+    struct stat before {};
+    for (int i = 0; i < 50 && stat(saved.c_str(), &before) != 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(DecodeQr(saved), c.text);
+    EXPECT_FALSE(program.WaitForWindow("信息：", 0)) << "the save reported a failure";
+
+    // The next save starts from that path: Return, and Return again to replace the file, which
+    // is a new file in its place (the program replaces files whole).
+    program.Click(main, kSaveX, kSaveY);
+    dialog = program.WaitForWindow("另存为");
+    ASSERT_TRUE(dialog);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(AcceptSaveDialog(program, dialog->id));
+    struct stat after {};
+    for (int i = 0; i < 50; ++i) {
+      if (stat(saved.c_str(), &after) == 0 && after.st_ino != before.st_ino) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_NE(after.st_ino, before.st_ino);
     EXPECT_EQ(DecodeQr(saved), c.text);
 
     // The close box ends the program.
@@ -193,6 +238,17 @@ TEST_F(ProgramTest, TabReachesEveryFieldInOrderAndSpacePressesTheFocusedButton) 
   EXPECT_EQ(inside.r + inside.g + inside.b, 3 * 255);
   EXPECT_LT(beyond.r + beyond.g + beyond.b, 3 * 255);
 
+  program.Keys("Escape");
+  EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST_F(ProgramTest, CopiedTextPastesIntoAnotherBox) {
+  ProgramUnderTest program(dir_);
+  ClientArea main = program.OpenMainWindow();
+  ASSERT_FALSE(main.id.empty());
+  // Copy the width "150" through the clipboard into the text box, then press "生成".
+  program.Keys("Tab Tab ctrl+a ctrl+c shift+Tab ctrl+a ctrl+v shift+Tab space");
+  EXPECT_EQ(ReadPictureBox(main, "150"), "150");
   program.Keys("Escape");
   EXPECT_EQ(program.WaitForExit(), 0);
 }

@@ -108,8 +108,32 @@ void ProgramUnderTest::Click(const ClientArea& window, int x, int y) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
+std::vector<std::string> ProgramUnderTest::VisibleWindows() {
+  std::string ids = RunCommand("xdotool search --all --onlyvisible --pid " + std::to_string(pid_) +
+                               " --name '.*' 2>/dev/null");
+  std::vector<std::string> windows;
+  for (size_t start = 0, end; (end = ids.find('\n', start)) != std::string::npos; start = end + 1) {
+    windows.push_back(ids.substr(start, end - start));
+  }
+  return windows;
+}
+
 void ProgramUnderTest::Type(const std::string& utf8) {
-  RunCommand("xdotool type --delay 30 " + Quote(utf8));
+  size_t i = 0;
+  while (i < utf8.size()) {
+    size_t run = i;
+    while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80) ++run;
+    if (run > i) {
+      RunCommand("xdotool type --delay 30 " + Quote(utf8.substr(i, run - i)));
+      i = run;
+      continue;
+    }
+    size_t end = i + 1;
+    while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
+    RunCommand("xdotool type " + Quote(utf8.substr(i, end - i)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    i = end;
+  }
 }
 
 void ProgramUnderTest::Keys(const std::string& xdotool_keys) {

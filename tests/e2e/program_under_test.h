@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kestrune_test {
 
@@ -30,10 +31,14 @@ class ProgramUnderTest {
   // title for the splash), or nothing after `timeout_ms`.
   std::optional<ClientArea> WaitForWindow(const std::string& title_regex, int timeout_ms = 10000);
   bool WaitUntilGone(const std::string& id, int timeout_ms = 5000);
+  // The ids of the program's visible windows.
+  std::vector<std::string> VisibleWindows();
   // Waits for the main window and gives it the keyboard focus.
   ClientArea OpenMainWindow();
 
   void Click(const ClientArea& window, int x, int y);
+  // Types text as keys; characters that the keyboard map lacks are typed one at a time, each
+  // once the program has had time to read the key xdotool bound it to for the moment.
   void Type(const std::string& utf8);
   void Keys(const std::string& xdotool_keys);  // "Tab", "ctrl+a", "shift+Tab Return"...
 
