@@ -14,6 +14,13 @@ constexpr double kDisplayGamma = 2.2;
 constexpr double kSrgbFileGamma = 0.45455;
 constexpr double kGammaThreshold = 0.05;
 
+// Chunks that libpng reads whole into a buffer as long as the chunk says it is (text, ICC
+// profile, suggested palettes, Exif, calibration). The conversion uses none of them, and a few
+// hostile bytes claiming a gigabyte-long text chunk must not make libpng allocate a gigabyte,
+// so they are skipped unread. Four letters and a NUL each.
+constexpr png_byte kSkippedChunks[] = "iCCP\0sPLT\0tEXt\0zTXt\0iTXt\0eXIf\0pCAL\0sCAL";
+constexpr int kSkippedChunkCount = sizeof kSkippedChunks / 5;
+
 struct MemoryReader {
   const uint8_t* data;
   size_t size;
@@ -44,6 +51,7 @@ struct PngHeader {
 bool ReadHeaderAndSetTransforms(png_structp png, png_infop info, PngHeader* header) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, kSkippedChunkCount);
   // Every chunk's CRC is still checked, and it covers the same compressed bytes; skipping
   // zlib's second checksum saves about a tenth of the time on large RGBA pictures.
   png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);

@@ -23,6 +23,13 @@ constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 // make libpng allocate gigabytes for them.
 constexpr png_alloc_size_t kMaxChunkBytes = 8 << 20;
 
+// The limit above does not reach every chunk: libpng 1.6 reads a text chunk whole into a
+// buffer as long as the chunk says it is, so a few hostile bytes claiming a gigabyte-long one
+// allocate a gigabyte. No decoder here uses these chunks (text, ICC profile, suggested
+// palettes, Exif, calibration); they are skipped unread. Four letters and a NUL each.
+constexpr png_byte kSkippedChunks[] = "iCCP\0sPLT\0tEXt\0zTXt\0iTXt\0eXIf\0pCAL\0sCAL";
+constexpr int kSkippedChunkCount = sizeof kSkippedChunks / 5;
+
 struct MemoryInput {
   const uint8_t* data;
   size_t size;
@@ -98,6 +105,8 @@ std::optional<DecodedImage> DecodePngBody(std::span<const uint8_t> bytes, const 
   png_set_user_limits(png.get(), static_cast<png_uint_32>(std::max(limits.max_width, 0)),
                       static_cast<png_uint_32>(std::max(limits.max_height, 0)));
   png_set_chunk_malloc_max(png.get(), kMaxChunkBytes);
+  png_set_keep_unknown_chunks(png.get(), PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
+                              kSkippedChunkCount);
   if (!ReadPngHeader(png.get(), info.get())) return std::nullopt;
 
   const png_uint_32 width = png_get_image_width(png.get(), info.get());

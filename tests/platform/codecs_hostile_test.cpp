@@ -16,6 +16,7 @@
 #include "platform/codecs/decode_jpeg.h"
 #include "platform/codecs/decode_pcx.h"
 #include "platform/codecs/decode_png.h"
+#include "tests/address_space_growth.h"
 
 namespace platform::codecs {
 namespace {
@@ -219,6 +220,20 @@ TEST(HostileHeaderTest, HugeClaimedSizesAreRefusedBeforeAllocating) {
     EXPECT_FALSE(DecodeImage(bytes, kImageLoaderFormats.With(Format::kPcx)).has_value()) << name;
   }
   EXPECT_LT(PeakResidentKb() - before, 64 * 1024) << "peak memory grew by more than 64 MB";
+}
+
+// Found by fuzzing: a PNG whose first chunk after the header claims to be a text chunk of
+// 1.1 GB made libpng allocate that much before it found the data missing. The picture box and
+// the skin library's image loading both decode through here.
+TEST(HostileHeaderTest, AClaimedGigabyteTextChunkIsRefusedWithoutAllocatingIt) {
+  Bytes png = SamplePng();
+  const Bytes claim = {0x44, 0x41, 0x54, 0x08, 't', 'E', 'X', 't', 'd', 'a', 't', 'a'};
+  png.insert(png.begin() + 33, claim.begin(), claim.end());  // after the signature and IHDR
+  const long growth_kb = test_support::AddressSpaceGrowthKb([&] {
+    if (DecodeImage(png, kImageLoaderFormats).has_value()) _exit(3);
+  });
+  ASSERT_GE(growth_kb, 0) << "the decoder did not refuse the file";
+  EXPECT_LT(growth_kb, 256 * 1024) << "the address space grew by " << growth_kb << " kB";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "picture_fixtures.h"
+#include "tests/address_space_growth.h"
 
 namespace kestrune {
 namespace {
@@ -297,6 +298,23 @@ TEST_F(ConvertToJpegTest, WhatIsNotAPictureLeavesTheTargetAlone) {
         << "source of " << source.size() << " bytes";
     EXPECT_EQ(testing::ReadBytes(target_), previous);
   }
+}
+
+// Found by fuzzing: a PNG whose first chunk after the header claims to be a text chunk of
+// 1.1 GB made libpng allocate that much before it found the data missing.
+TEST_F(ConvertToJpegTest, AClaimedGigabyteTextChunkIsRefusedWithoutAllocatingIt) {
+  ByteVector png = testing::EncodePng(QrLikePng(150));
+  const ByteVector claim = {0x44, 0x41, 0x54, 0x08, 't', 'E', 'X', 't', 'd', 'a', 't', 'a'};
+  png.insert(png.begin() + 33, claim.begin(), claim.end());  // after the signature and IHDR
+  testing::WriteBytes(source_, png);
+  const long growth_kb = test_support::AddressSpaceGrowthKb([&] {
+    const int result =
+        ConvertToJpeg(source_, target_, JpegColour::kColour, 75, HuffmanTables::kOptimized, 0);
+    if (result != kConvertNotPicture) _exit(3);
+  });
+  ASSERT_GE(growth_kb, 0) << "the conversion did not refuse the file";
+  EXPECT_LT(growth_kb, 256 * 1024) << "the address space grew by " << growth_kb << " kB";
+  EXPECT_EQ(access(target_.c_str(), F_OK), -1);
 }
 
 TEST_F(ConvertToJpegTest, ArgumentsMissingSourceAndUnwritableTarget) {
