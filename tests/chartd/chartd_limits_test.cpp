@@ -238,7 +238,10 @@ struct WrkRun {
 // A keep-alive load of the program's request from wrk: `connections` clients on one thread.
 WrkRun RunWrk(const Chartd& server, int connections, int seconds) {
   const ExitResult result = RunProgram(
+      // An answer slower than 10 s counts as an error (wrk's own default is 2 s, which a
+      // sanitizer build on a busy machine could miss without any fault of the server).
       {WRK_EXE, "-t1", "-c" + std::to_string(connections), "-d" + std::to_string(seconds) + "s",
+       "--timeout", "10s",
        server.base() + "/chart?cht=qr&chs=150x150&choe=UTF-8&chld=L%7C2&chl=load"},
       seconds + 20);
   WrkRun run;
