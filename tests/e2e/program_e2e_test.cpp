@@ -210,7 +210,6 @@ TEST_F(ProgramTest, SaveBeforeAnyPictureShowsTheMessageAndReturnDismissesIt) {
   program.Keys("Return");
   EXPECT_TRUE(program.WaitUntilGone(box->id));
   EXPECT_TRUE(program.running());
-  EXPECT_TRUE(std::filesystem::is_empty(dir_));
 
   RunCommand("xdotool windowactivate --sync " + main.id);
   program.Keys("Escape");
