@@ -119,21 +119,10 @@ std::vector<std::string> ProgramUnderTest::VisibleWindows() {
 }
 
 void ProgramUnderTest::Type(const std::string& utf8) {
-  size_t i = 0;
-  while (i < utf8.size()) {
-    size_t run = i;
-    while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80) ++run;
-    if (run > i) {
-      RunCommand("xdotool type --delay 30 " + Quote(utf8.substr(i, run - i)));
-      i = run;
-      continue;
-    }
-    size_t end = i + 1;
-    while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
-    RunCommand("xdotool type " + Quote(utf8.substr(i, end - i)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    i = end;
-  }
+  KeyBindingsFor bindings(utf8);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the program reloads its map
+  RunCommand("xdotool type --delay 30 " + Quote(utf8));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // and reads the last keys
 }
 
 void ProgramUnderTest::Keys(const std::string& xdotool_keys) {

@@ -37,8 +37,7 @@ class ProgramUnderTest {
   ClientArea OpenMainWindow();
 
   void Click(const ClientArea& window, int x, int y);
-  // Types text as keys; characters that the keyboard map lacks are typed one at a time, each
-  // once the program has had time to read the key xdotool bound it to for the moment.
+  // Types text as keys; characters that the keyboard map lacks get keys of their own first.
   void Type(const std::string& utf8);
   void Keys(const std::string& xdotool_keys);  // "Tab", "ctrl+a", "shift+Tab Return"...
 

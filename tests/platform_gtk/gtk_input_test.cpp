@@ -44,8 +44,9 @@ TEST_F(GtkInputTest, KeysGiveVirtualKeyCodesAndTypedTextGivesAnsiCharacters) {
   ASSERT_FALSE(OpenFocusedWindow().empty());
   // "宽" reaches the program through the input method and arrives as its two GBK bytes; the
   // control keys bring no text of their own (TranslateMessage makes their WM_CHAR).
-  // xdotool types a character missing from the keyboard map by binding it to a spare key for
-  // a moment, so the program must read its events while xdotool runs, as it would for a person.
+  // The program reads its events while xdotool runs, as it would for a person.
+  KeyBindingsFor bindings("宽");
+  PumpFor(200);
   BackgroundCommand typing(
       "xdotool type --delay 30 'a1宽' && "
       "xdotool key --delay 30 Tab ctrl+a shift+Left Return BackSpace Escape");

@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,7 +34,59 @@ bool WaitUntil(int timeout_ms, const auto& ready) {
   return true;
 }
 
+// The code points of UTF-8 text outside ASCII, each once, in order of appearance.
+std::vector<uint32_t> NonAsciiCodePoints(const std::string& utf8) {
+  std::vector<uint32_t> points;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (lead >= 0x80 && i + length <= utf8.size()) {
+      uint32_t point = lead & (0x7F >> length);
+      for (size_t k = 1; k < length; ++k) point = (point << 6) | (utf8[i + k] & 0x3F);
+      if (std::find(points.begin(), points.end(), point) == points.end()) points.push_back(point);
+    }
+    i += length;
+  }
+  return points;
+}
+
+// Keys of the server's keyboard map that carry no symbol, highest first (xdotool borrows the
+// lowest for its own momentary bindings).
+std::vector<int> FreeKeycodes() {
+  std::vector<int> free;
+  std::string map = RunCommand("xmodmap -pke");
+  for (size_t start = 0, end; (end = map.find('\n', start)) != std::string::npos; start = end + 1) {
+    int keycode = 0;
+    char rest[8] = "";
+    const std::string line = map.substr(start, end - start);
+    if (std::sscanf(line.c_str(), "keycode %d = %7s", &keycode, rest) == 1) free.push_back(keycode);
+  }
+  std::reverse(free.begin(), free.end());
+  return free;
+}
+
 }  // namespace
+
+KeyBindingsFor::KeyBindingsFor(const std::string& utf8) {
+  std::vector<uint32_t> points = NonAsciiCodePoints(utf8);
+  if (points.empty()) return;
+  std::vector<int> free = FreeKeycodes();
+  std::string command = "xmodmap";
+  for (size_t i = 0; i < points.size() && i < free.size(); ++i) {
+    char binding[64];
+    std::snprintf(binding, sizeof binding, " -e 'keycode %d = U%04X'", free[i], points[i]);
+    command += binding;
+    keycodes_.push_back(free[i]);
+  }
+  RunCommand(command);
+}
+
+KeyBindingsFor::~KeyBindingsFor() {
+  if (keycodes_.empty()) return;
+  std::string command = "xmodmap";
+  for (int keycode : keycodes_) command += " -e 'keycode " + std::to_string(keycode) + " ='";
+  RunCommand(command);
+}
 
 pid_t Spawn(const std::vector<std::string>& argv, int keep_fd) {
   pid_t pid = fork();

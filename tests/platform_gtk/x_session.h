@@ -31,6 +31,20 @@ class XSession {
   std::vector<pid_t> children_;  // stopped in reverse order
 };
 
+// Binds each character of `utf8` outside ASCII to a key that has no symbols, for the life of
+// this object. xdotool then types such a character with that key; otherwise it re-binds a spare
+// key for a moment, and a program that reads the key event after the moment sees no character.
+class KeyBindingsFor {
+ public:
+  explicit KeyBindingsFor(const std::string& utf8);
+  ~KeyBindingsFor();
+  KeyBindingsFor(const KeyBindingsFor&) = delete;
+  KeyBindingsFor& operator=(const KeyBindingsFor&) = delete;
+
+ private:
+  std::vector<int> keycodes_;
+};
+
 // Runs a command through the shell and returns what it printed on standard output.
 std::string RunCommand(const std::string& command, int* exit_code = nullptr);
 
