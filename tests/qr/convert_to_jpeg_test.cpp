@@ -20,7 +20,7 @@ namespace {
 
 using testing::ByteVector;
 using testing::DecodedJpeg;
-using testing::PngSpec;
+using testing::PngPicture;
 
 // Every pixel of a w x h picture from a function of (x, y) giving packed sample bytes.
 template <typename PixelFn>
@@ -64,12 +64,12 @@ class ConvertToJpegTest : public ::testing::Test {
   std::string target_ = folder_.Path("out.jpg");
 };
 
-PngSpec QrLikePng(uint32_t side) {
-  PngSpec spec = testing::Spec(side, side, PNG_COLOR_TYPE_RGB, 8);
-  spec.rows = MakeRows(side, side, 3, [](uint32_t x, uint32_t y, uint8_t* p) {
+PngPicture QrLikePng(uint32_t side) {
+  PngPicture picture = testing::NewPng(side, side, PNG_COLOR_TYPE_RGB, 8);
+  picture.rows = MakeRows(side, side, 3, [](uint32_t x, uint32_t y, uint8_t* p) {
     p[0] = p[1] = p[2] = Checker(x, y) ? 0 : 255;
   });
-  return spec;
+  return picture;
 }
 
 TEST_F(ConvertToJpegTest, PngBecomesBaselineJfifQuality75With420) {
@@ -127,29 +127,29 @@ TEST_F(ConvertToJpegTest, ALongerOldTargetIsReplacedWhole) {
 }
 
 TEST_F(ConvertToJpegTest, PaletteColoursAreUsedAsStoredAndTransparencyIgnored) {
-  PngSpec spec = testing::Spec(64, 64, PNG_COLOR_TYPE_PALETTE, 1);
-  spec.palette = {200, 30, 40, 20, 60, 220};
-  spec.trns = {0};  // entry 0 fully transparent: still shows its stored colour
-  spec.rows.assign(64, ByteVector(8));
+  PngPicture picture = testing::NewPng(64, 64, PNG_COLOR_TYPE_PALETTE, 1);
+  picture.palette = {200, 30, 40, 20, 60, 220};
+  picture.trns = {0};  // entry 0 fully transparent: still shows its stored colour
+  picture.rows.assign(64, ByteVector(8));
   for (uint32_t y = 0; y < 64; ++y) {
     for (uint32_t x = 0; x < 64; ++x) {
-      if (Checker(x, y)) spec.rows[y][x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+      if (Checker(x, y)) picture.rows[y][x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
     }
   }
-  const DecodedJpeg jpeg = Convert(testing::EncodePng(spec));
+  const DecodedJpeg jpeg = Convert(testing::EncodePng(picture));
   ASSERT_TRUE(jpeg.ok);
   ExpectColourNear(jpeg, 8, 8, 200, 30, 40, 12);
   ExpectColourNear(jpeg, 24, 8, 20, 60, 220, 12);
 }
 
 TEST_F(ConvertToJpegTest, AlphaIsDroppedWithoutBlending) {
-  PngSpec spec = testing::Spec(64, 64, PNG_COLOR_TYPE_RGB_ALPHA, 8);
-  spec.rows = MakeRows(64, 64, 4, [](uint32_t x, uint32_t y, uint8_t* p) {
+  PngPicture picture = testing::NewPng(64, 64, PNG_COLOR_TYPE_RGB_ALPHA, 8);
+  picture.rows = MakeRows(64, 64, 4, [](uint32_t x, uint32_t y, uint8_t* p) {
     const bool dark = Checker(x, y);  // transparent black, or opaque white
     p[0] = p[1] = p[2] = dark ? 0 : 255;
     p[3] = dark ? 0 : 255;
   });
-  const DecodedJpeg jpeg = Convert(testing::EncodePng(spec));
+  const DecodedJpeg jpeg = Convert(testing::EncodePng(picture));
   ASSERT_TRUE(jpeg.ok);
   ExpectColourNear(jpeg, 24, 8, 0, 0, 0);
   ExpectColourNear(jpeg, 8, 8, 255, 255, 255);
@@ -169,21 +169,21 @@ TEST_F(ConvertToJpegTest, LowDepthAndWideGrayscaleComeOutFullRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "type " << c.color_type << " depth " << c.bit_depth);
-    PngSpec spec = testing::Spec(64, 64, c.color_type, c.bit_depth);
-    spec.rows.assign(64, ByteVector(64 * 8));
+    PngPicture picture = testing::NewPng(64, 64, c.color_type, c.bit_depth);
+    picture.rows.assign(64, ByteVector(64 * 8));
     for (uint32_t y = 0; y < 64; ++y) {
       for (uint32_t x = 0; x < 64; ++x) {
         if (!Checker(x, y)) continue;  // dark block: all samples zero (alpha zero too)
         if (c.bytes_per_pixel == 0) {
           const int per_byte = 8 / c.bit_depth;
           const int shift = 8 - c.bit_depth * (1 + static_cast<int>(x) % per_byte);
-          spec.rows[y][x / per_byte] |= static_cast<uint8_t>(((1 << c.bit_depth) - 1) << shift);
+          picture.rows[y][x / per_byte] |= static_cast<uint8_t>(((1 << c.bit_depth) - 1) << shift);
         } else {
-          std::fill_n(&spec.rows[y][x * c.bytes_per_pixel], c.bytes_per_pixel, 0xFF);
+          std::fill_n(&picture.rows[y][x * c.bytes_per_pixel], c.bytes_per_pixel, 0xFF);
         }
       }
     }
-    const DecodedJpeg jpeg = Convert(testing::EncodePng(spec));
+    const DecodedJpeg jpeg = Convert(testing::EncodePng(picture));
     ASSERT_TRUE(jpeg.ok);
     ExpectColourNear(jpeg, 8, 8, 0, 0, 0, 3);
     ExpectColourNear(jpeg, 24, 8, 255, 255, 255, 3);
@@ -191,15 +191,15 @@ TEST_F(ConvertToJpegTest, LowDepthAndWideGrayscaleComeOutFullRange) {
 }
 
 TEST_F(ConvertToJpegTest, InterlacedPngGivesTheSameJpegAsPlain) {
-  PngSpec spec = testing::Spec(97, 61, PNG_COLOR_TYPE_RGB, 8);
-  spec.rows = MakeRows(97, 61, 3, [](uint32_t x, uint32_t y, uint8_t* p) {
+  PngPicture picture = testing::NewPng(97, 61, PNG_COLOR_TYPE_RGB, 8);
+  picture.rows = MakeRows(97, 61, 3, [](uint32_t x, uint32_t y, uint8_t* p) {
     p[0] = static_cast<uint8_t>(x * 2), p[1] = static_cast<uint8_t>(y * 4);
     p[2] = static_cast<uint8_t>((x ^ y) * 3);
   });
-  const DecodedJpeg plain = Convert(testing::EncodePng(spec));
+  const DecodedJpeg plain = Convert(testing::EncodePng(picture));
   const ByteVector plain_bytes = testing::ReadBytes(target_);
-  spec.interlaced = true;
-  const ByteVector interlaced_png = testing::EncodePng(spec);
+  picture.interlaced = true;
+  const ByteVector interlaced_png = testing::EncodePng(picture);
   Convert(interlaced_png);
   EXPECT_EQ(testing::ReadBytes(target_), plain_bytes);
   EXPECT_TRUE(plain.ok);
@@ -221,16 +221,16 @@ TEST_F(ConvertToJpegTest, GammaIsCorrectedOnlyBeyondTheThreshold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "gamma " << c.gamma.value_or(0) << " srgb " << c.raw_srgb);
-    PngSpec spec = testing::Spec(16, 16, PNG_COLOR_TYPE_GRAY, 8);
-    spec.gamma = c.gamma;
-    spec.raw_srgb = c.raw_srgb;
-    spec.rows.assign(16, ByteVector(16, 128));
-    const DecodedJpeg jpeg = Convert(testing::EncodePng(spec));
+    PngPicture picture = testing::NewPng(16, 16, PNG_COLOR_TYPE_GRAY, 8);
+    picture.gamma = c.gamma;
+    picture.raw_srgb = c.raw_srgb;
+    picture.rows.assign(16, ByteVector(16, 128));
+    const DecodedJpeg jpeg = Convert(testing::EncodePng(picture));
     ASSERT_TRUE(jpeg.ok);
     ExpectColourNear(jpeg, 8, 8, c.expected, c.expected, c.expected, 2);
   }
   // Palette colours are never gamma-corrected.
-  PngSpec palette = testing::Spec(16, 16, PNG_COLOR_TYPE_PALETTE, 8);
+  PngPicture palette = testing::NewPng(16, 16, PNG_COLOR_TYPE_PALETTE, 8);
   palette.gamma = 1.0;
   palette.palette = {128, 128, 128};
   palette.rows.assign(16, ByteVector(16, 0));
@@ -347,7 +347,7 @@ TEST_F(ConvertToJpegTest, ArgumentsMissingSourceAndUnwritableTarget) {
 }
 
 TEST_F(ConvertToJpegTest, AWriteThatFailsPartWayLeavesNoBrokenJpeg) {
-  PngSpec noise = testing::Spec(150, 150, PNG_COLOR_TYPE_RGB, 8);
+  PngPicture noise = testing::NewPng(150, 150, PNG_COLOR_TYPE_RGB, 8);
   noise.rows = MakeRows(150, 150, 3, [](uint32_t x, uint32_t y, uint8_t* p) {
     p[0] = static_cast<uint8_t>(x * 7919 + y * 104729), p[1] = static_cast<uint8_t>(x * y);
     p[2] = static_cast<uint8_t>((x ^ y) * 37);

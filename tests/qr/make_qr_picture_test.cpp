@@ -16,10 +16,10 @@ namespace {
 using testing::ByteVector;
 
 ByteVector QrPng() {
-  testing::PngSpec spec = testing::Spec(150, 150, PNG_COLOR_TYPE_PALETTE, 1);
-  spec.palette = {0, 0, 0, 255, 255, 255};
-  spec.rows.assign(150, ByteVector(19, 0xF0));
-  return testing::EncodePng(spec);
+  testing::PngPicture picture = testing::NewPng(150, 150, PNG_COLOR_TYPE_PALETTE, 1);
+  picture.palette = {0, 0, 0, 255, 255, 255};
+  picture.rows.assign(150, ByteVector(19, 0xF0));
+  return testing::EncodePng(picture);
 }
 
 // Points the system temporary folder at a scratch folder and the current directory at another,

@@ -11,7 +11,7 @@ namespace kestrune::testing {
 
 using ByteVector = std::vector<uint8_t>;
 
-struct PngSpec {
+struct PngPicture {
   uint32_t width = 0;
   uint32_t height = 0;
   int color_type = 0;  // PNG_COLOR_TYPE_*
@@ -24,13 +24,13 @@ struct PngSpec {
   bool raw_srgb = false;         // an sRGB chunk put in by hand, so it can disagree with gAMA
   std::vector<ByteVector> rows;  // packed as the PNG stores them
 };
-inline PngSpec Spec(uint32_t width, uint32_t height, int color_type, int bit_depth) {
-  PngSpec spec;
-  spec.width = width, spec.height = height, spec.color_type = color_type;
-  spec.bit_depth = bit_depth;
-  return spec;
+inline PngPicture NewPng(uint32_t width, uint32_t height, int color_type, int bit_depth) {
+  PngPicture picture;
+  picture.width = width, picture.height = height, picture.color_type = color_type;
+  picture.bit_depth = bit_depth;
+  return picture;
 }
-ByteVector EncodePng(const PngSpec& spec);
+ByteVector EncodePng(const PngPicture& picture);
 
 struct DecodedJpeg {
   bool ok = false;

@@ -19,23 +19,23 @@ void AppendToVector(png_structp png, png_bytep data, size_t length) {
   out->insert(out->end(), data, data + length);
 }
 
-bool WritePng(png_structp png, png_infop info, const PngSpec& spec, png_bytepp rows) {
+bool WritePng(png_structp png, png_infop info, const PngPicture& picture, png_bytepp rows) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bit_depth, spec.color_type,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, picture.width, picture.height, picture.bit_depth, picture.color_type,
+               picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty()) {
-    std::vector<png_color> colours(spec.palette.size() / 3);
+  if (!picture.palette.empty()) {
+    std::vector<png_color> colours(picture.palette.size() / 3);
     for (size_t i = 0; i < colours.size(); ++i) {
-      colours[i] = {spec.palette[3 * i], spec.palette[3 * i + 1], spec.palette[3 * i + 2]};
+      colours[i] = {picture.palette[3 * i], picture.palette[3 * i + 1], picture.palette[3 * i + 2]};
     }
     png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
   }
-  if (!spec.trns.empty()) {
-    png_set_tRNS(png, info, spec.trns.data(), static_cast<int>(spec.trns.size()), nullptr);
+  if (!picture.trns.empty()) {
+    png_set_tRNS(png, info, picture.trns.data(), static_cast<int>(picture.trns.size()), nullptr);
   }
-  if (spec.gamma) png_set_gAMA(png, info, *spec.gamma);
-  if (spec.srgb) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+  if (picture.gamma) png_set_gAMA(png, info, *picture.gamma);
+  if (picture.srgb) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
   png_write_info(png, info);
   png_write_image(png, rows);
   png_write_end(png, info);
@@ -79,17 +79,17 @@ bool ReadJpeg(JpegReader* reader, const ByteVector& bytes, DecodedJpeg* out) {
 
 }  // namespace
 
-ByteVector EncodePng(const PngSpec& spec) {
+ByteVector EncodePng(const PngPicture& picture) {
   ByteVector out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_set_write_fn(png, &out, AppendToVector, nullptr);
   std::vector<png_bytep> rows;
-  for (const ByteVector& row : spec.rows) rows.push_back(const_cast<png_bytep>(row.data()));
-  const bool ok = WritePng(png, info, spec, rows.data());
+  for (const ByteVector& row : picture.rows) rows.push_back(const_cast<png_bytep>(row.data()));
+  const bool ok = WritePng(png, info, picture, rows.data());
   png_destroy_write_struct(&png, &info);
   if (!ok) return {};
-  if (spec.raw_srgb) {
+  if (picture.raw_srgb) {
     // Length 1, type, rendering intent 0, CRC over type and data; placed right after IHDR.
     ByteVector chunk = {0, 0, 0, 1, 's', 'R', 'G', 'B', 0};
     const uLong crc = crc32(0, chunk.data() + 4, 5);
