@@ -52,7 +52,10 @@ struct NativeWindowDesc {
 enum class EventKind {
   kKeyDown,     // vk, repeat
   kKeyUp,       // vk
-  kText,        // text_utf8: typed or input-method text, already composed
+  kText,        // text_utf8: typed or committed text; composed: it ends an input-method composition
+  kCompositionUpdate,  // text_utf8: the input method's composition string (empty: none shown),
+                       // cursor: the cursor's place in it, in characters
+  kCompositionEnd,     // the input method ended its composition (committed or cancelled)
   kMouseDown,   // button (1 left, 2 middle, 3 right), x, y in the top-level's client coordinates
   kMouseUp,     // button, x, y
   kMouseMove,   // x, y
@@ -74,6 +77,8 @@ struct BackendEvent {
   bool repeat = false;
   uint32_t modifiers = 0;
   std::string text_utf8;
+  int cursor = 0;
+  bool composed = false;
   int button = 0;
   int x = 0;
   int y = 0;
@@ -137,6 +142,12 @@ class Backend {
   // Dialogs: started here, finished by a kDialogDone event with the returned id.
   virtual int OpenSaveDialog(const SaveDialogRequest& request) = 0;
   virtual int OpenMessageBox(const MessageBoxRequest& request) = 0;
+
+  // The input method of a top-level window: where the text cursor is (client coordinates of the
+  // top-level window), so that a candidate window opens beside it; and a reset that drops any
+  // composition (the focus moved, or a click landed in the text).
+  virtual void SetTextCursorRect(HWND hwnd, const RECT& cursor) = 0;
+  virtual void ResetInputMethod(HWND hwnd) = 0;
 
   virtual void SetClipboardText(const std::string& text_utf8) = 0;
   virtual std::optional<std::string> GetClipboardText() = 0;

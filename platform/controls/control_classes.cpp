@@ -4,6 +4,7 @@
 #include "platform/controls/button_control.h"
 #include "platform/controls/edit_control.h"
 #include "platform/controls/static_control.h"
+#include "platform/user/message_charset.h"
 #include "platform/win32/user.h"
 
 namespace platform {
@@ -22,6 +23,8 @@ void RegisterControlClass(const char* name, WNDPROC proc, LPCSTR cursor) {
 }  // namespace
 
 void RegisterControlClasses() {
+  // The edit control keeps its text in UTF-16, so that no typed character is lost.
+  RegisterWideProcedure(controls::EditWindowProc);
   RegisterControlClass("EDIT", controls::EditWindowProc, IDC_IBEAM);
   RegisterControlClass("BUTTON", controls::ButtonWindowProc, IDC_ARROW);
   RegisterControlClass("STATIC", controls::StaticWindowProc, IDC_ARROW);

@@ -1,8 +1,11 @@
-// The built-in one-line "EDIT" class: typing in GBK (a double-byte character arrives as two
-// WM_CHAR bytes and is inserted whole), caret and selection by keyboard and mouse, clipboard,
-// horizontal scrolling, the EM_* messages and the EN_* notifications to the parent.
+// The built-in one-line "EDIT" class. Its procedure takes text as UTF-16 and keeps any character,
+// those outside the BMP included (a surrogate pair arrives as two WM_CHAR units and is inserted
+// whole); ANSI callers get their text converted by the layer. Caret and selection by keyboard and
+// mouse, clipboard, horizontal scrolling, the input method's composition drawn at the caret, the
+// EM_* messages and the EN_* notifications to the parent.
 #include "platform/controls/edit_control.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -10,8 +13,9 @@
 #include "platform/controls/control_common.h"
 #include "platform/controls/control_state.h"
 #include "platform/controls/edit_state.h"
-#include "platform/controls/gbk_chars.h"
+#include "platform/controls/text_chars.h"
 #include "platform/kernel/code_page.h"
+#include "platform/win32/imm.h"
 
 namespace platform::controls {
 namespace {
@@ -43,15 +47,15 @@ void Moved(HWND hwnd, EditState& state) {
 
 // After the text changed: the window text follows, then the parent hears of it.
 void Changed(HWND hwnd, EditState& state) {
-  DefWindowProcA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(state.text.text().c_str()));
+  DefWindowProcW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(state.text.text().c_str()));
   Moved(hwnd, state);
   NotifyParent(hwnd, EN_UPDATE);
   NotifyParent(hwnd, EN_CHANGE);
 }
 
-void Insert(HWND hwnd, EditState& state, std::string_view bytes, EditText::Fit fit) {
+void Insert(HWND hwnd, EditState& state, std::u16string_view text, EditText::Fit fit) {
   bool truncated = false;
-  if (state.text.ReplaceSelection(bytes, fit, &truncated)) Changed(hwnd, state);
+  if (state.text.ReplaceSelection(text, fit, &truncated)) Changed(hwnd, state);
   if (truncated) NotifyParent(hwnd, EN_MAXTEXT);
 }
 
@@ -60,7 +64,7 @@ void Insert(HWND hwnd, EditState& state, std::string_view bytes, EditText::Fit f
 // A password box never gives its text away.
 void Copy(HWND hwnd, const EditState& state) {
   if (!state.text.HasSelection() || HasStyle(hwnd, ES_PASSWORD) || !HasBackend()) return;
-  CurrentBackend().SetClipboardText(AnsiToUtf8(state.text.SelectedText()));
+  CurrentBackend().SetClipboardText(EncodeFromUtf16(CodePage::kUtf8, state.text.SelectedText(), "").bytes);
 }
 
 void Clear(HWND hwnd, EditState& state) {
@@ -82,23 +86,21 @@ void Paste(HWND hwnd, EditState& state) {
   if (!utf8) return;
   std::string_view line(*utf8);
   line = line.substr(0, line.find_first_of(std::string_view("\r\n\0", 3)));
-  Insert(hwnd, state, Utf8ToAnsi(line), EditText::Fit::kTruncate);
+  Insert(hwnd, state, DecodeToUtf16(CodePage::kUtf8, line).text, EditText::Fit::kTruncate);
 }
 
 // ---- Keyboard ---------------------------------------------------------------------------------
 
-bool IsGbkTrailByte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
-
-void TypeChar(HWND hwnd, EditState& state, std::string_view bytes) {
+void TypeChar(HWND hwnd, EditState& state, std::u16string_view character) {
   if (HasStyle(hwnd, ES_READONLY)) return;
-  bool digit = bytes.size() == 1 && bytes[0] >= '0' && bytes[0] <= '9';
+  bool digit = character.size() == 1 && character[0] >= u'0' && character[0] <= u'9';
   if (HasStyle(hwnd, ES_NUMBER) && !digit) return;
-  Insert(hwnd, state, bytes, EditText::Fit::kWhole);
+  Insert(hwnd, state, character, EditText::Fit::kWhole);
 }
 
 // Control characters: Backspace and the clipboard and select-all shortcuts. Enter, Esc, Tab and
 // the rest are ignored; in a dialog they belong to the window.
-void ControlChar(HWND hwnd, EditState& state, unsigned char ch) {
+void ControlChar(HWND hwnd, EditState& state, char16_t ch) {
   switch (ch) {
     case 0x01:  // Ctrl+A
       state.text.SelectAll();
@@ -121,33 +123,82 @@ void ControlChar(HWND hwnd, EditState& state, unsigned char ch) {
   }
 }
 
+// WM_CHAR and WM_IME_CHAR carry one UTF-16 unit: a character outside the BMP comes as its high
+// surrogate and then its low one, and is typed whole.
 void OnChar(HWND hwnd, EditState& state, WPARAM wparam) {
-  unsigned char byte = static_cast<unsigned char>(wparam & 0xFF);
-  if (state.pending_lead >= 0) {
-    char pair[2] = {static_cast<char>(state.pending_lead), static_cast<char>(byte)};
-    state.pending_lead = -1;
-    if (IsGbkTrailByte(byte)) return TypeChar(hwnd, state, std::string_view(pair, 2));
-    // A lead byte without a valid trail byte makes no character: it is dropped.
-  }
-  if (IsGbkLeadByte(byte)) {
-    state.pending_lead = byte;
-  } else if (byte < 0x20 || byte == 0x7F) {
-    ControlChar(hwnd, state, byte);
+  char16_t unit = static_cast<char16_t>(wparam & 0xFFFF);
+  char16_t high = state.pending_high;
+  state.pending_high = 0;
+  if (IsHighSurrogate(unit)) {
+    state.pending_high = unit;
+  } else if (IsLowSurrogate(unit)) {
+    // A second half without its first makes no character: it is dropped.
+    if (high != 0) TypeChar(hwnd, state, std::u16string{high, unit});
+  } else if (unit < 0x20 || unit == 0x7F) {
+    ControlChar(hwnd, state, unit);
   } else {
-    TypeChar(hwnd, state, std::string_view(reinterpret_cast<const char*>(&byte), 1));
+    TypeChar(hwnd, state, std::u16string(1, unit));
   }
 }
 
-// WM_IME_CHAR carries a whole character: a double-byte one has its lead byte in the high byte.
-void OnImeChar(HWND hwnd, EditState& state, WPARAM wparam) {
-  unsigned char lead = static_cast<unsigned char>((wparam >> 8) & 0xFF);
-  unsigned char low = static_cast<unsigned char>(wparam & 0xFF);
-  state.pending_lead = -1;
-  if (IsGbkLeadByte(lead) && IsGbkTrailByte(low)) {
-    char pair[2] = {static_cast<char>(lead), static_cast<char>(low)};
-    return TypeChar(hwnd, state, std::string_view(pair, 2));
+// ---- Input method -----------------------------------------------------------------------------
+
+bool TakesComposition(HWND hwnd, const EditState& state) {
+  return state.focused && !HasStyle(hwnd, ES_READONLY);
+}
+
+void OnStartComposition(HWND hwnd, EditState& state) {
+  if (!TakesComposition(hwnd, state)) return;
+  state.composition = {true, {}, 0};
+  Moved(hwnd, state);
+}
+
+// Reads the composition string or the result string of the thread's input context.
+std::u16string CompositionString(HIMC context, DWORD which) {
+  LONG bytes = ImmGetCompositionStringW(context, which, nullptr, 0);
+  if (bytes <= 0) return {};
+  std::u16string text(static_cast<size_t>(bytes) / sizeof(char16_t), u'\0');
+  ImmGetCompositionStringW(context, which, text.data(), static_cast<DWORD>(bytes));
+  return text;
+}
+
+// The result is typed as WM_IME_CHAR units, which the default procedure makes from it; the new
+// composition string, if any, then shows at the caret.
+void OnComposition(HWND hwnd, EditState& state, LPARAM lparam) {
+  if (HasStyle(hwnd, ES_READONLY)) return;
+  // A result typed before the focus moved on still belongs to this box; a composition shows
+  // only in the focused one.
+  if (lparam & GCS_RESULTSTR) {
+    state.composition.text.clear();
+    state.composition.cursor = 0;
+    DefWindowProcW(hwnd, WM_IME_COMPOSITION, 0, GCS_RESULTSTR);
   }
-  OnChar(hwnd, state, low);
+  if ((lparam & GCS_COMPSTR) && TakesComposition(hwnd, state)) {
+    HIMC context = ImmGetContext(hwnd);
+    state.composition.active = true;
+    state.composition.text = CompositionString(context, GCS_COMPSTR);
+    LONG cursor = (lparam & GCS_CURSORPOS) ? ImmGetCompositionStringW(context, GCS_CURSORPOS, nullptr, 0)
+                                            : static_cast<LONG>(state.composition.text.size());
+    state.composition.cursor = std::min(static_cast<size_t>(std::max<LONG>(cursor, 0)),
+                                        state.composition.text.size());
+    ImmReleaseContext(hwnd, context);
+  }
+  Moved(hwnd, state);
+}
+
+void OnEndComposition(HWND hwnd, EditState& state) {
+  if (!state.composition.active) return;
+  state.composition = {};
+  Moved(hwnd, state);
+}
+
+// A click or a lost focus drops the composition: the input method forgets it too.
+void CancelComposition(HWND hwnd, EditState& state) {
+  if (!state.composition.active) return;
+  HIMC context = ImmGetContext(hwnd);
+  ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
+  ImmReleaseContext(hwnd, context);
+  OnEndComposition(hwnd, state);
 }
 
 bool OnKeyDown(HWND hwnd, EditState& state, WPARAM vk) {
@@ -205,6 +256,7 @@ bool IsDoubleClick(EditState& state, POINT point) {
 void OnLButtonDown(HWND hwnd, EditState& state, WPARAM keys, LPARAM lparam) {
   if (GetFocus() != hwnd) SetFocus(hwnd);
   if (!state.focused) return;  // the focus was refused
+  CancelComposition(hwnd, state);
   POINT point = PointOf(lparam);
   size_t offset = OffsetAtPoint(hwnd, state, point);
   if (IsDoubleClick(state, point)) {
@@ -244,7 +296,8 @@ void OnSetFocus(HWND hwnd, EditState& state) {
 void OnKillFocus(HWND hwnd, EditState& state) {
   state.focused = false;
   state.caret_shown = false;
-  state.pending_lead = -1;
+  state.pending_high = 0;
+  CancelComposition(hwnd, state);
   KillTimer(hwnd, kCaretBlinkTimer);
   DestroyCaret();
   if (state.dragging) OnLButtonUp(hwnd, state);
@@ -253,9 +306,9 @@ void OnKillFocus(HWND hwnd, EditState& state) {
 }
 
 LRESULT OnSetText(HWND hwnd, EditState& state, LPARAM lparam) {
-  const char* text = reinterpret_cast<const char*>(lparam);
-  state.text.SetText(text != nullptr ? text : "");
-  state.pending_lead = -1;
+  const auto* text = reinterpret_cast<const char16_t*>(lparam);
+  state.text.SetText(text != nullptr ? text : u"");
+  state.pending_high = 0;
   state.scroll_x = 0;
   Changed(hwnd, state);
   return TRUE;
@@ -279,22 +332,33 @@ LRESULT OnSetSel(HWND hwnd, EditState& state, WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT OnReplaceSel(HWND hwnd, EditState& state, LPARAM lparam) {
-  const char* text = reinterpret_cast<const char*>(lparam);
-  Insert(hwnd, state, text != nullptr ? text : "", EditText::Fit::kTruncate);
+  const auto* text = reinterpret_cast<const char16_t*>(lparam);
+  Insert(hwnd, state, text != nullptr ? text : u"", EditText::Fit::kTruncate);
   return 0;
+}
+
+// WM_GETTEXT: the text exactly, cut to the buffer without splitting a surrogate pair.
+LRESULT OnGetText(const EditState& state, WPARAM size, LPARAM lparam) {
+  auto* buffer = reinterpret_cast<char16_t*>(lparam);
+  if (buffer == nullptr || size == 0) return 0;
+  std::u16string_view text = WholeCharPrefix(state.text.text(), static_cast<size_t>(size) - 1);
+  std::copy(text.begin(), text.end(), buffer);
+  buffer[text.size()] = u'\0';
+  return static_cast<LRESULT>(text.size());
 }
 
 LRESULT OnNcCreate(HWND hwnd, WPARAM wparam, LPARAM lparam) {
   EditState& state = Edits().Attach(hwnd);
-  if (!DefWindowProcA(hwnd, WM_NCCREATE, wparam, lparam)) return FALSE;
-  state.text.SetText(StoredText(hwnd));
+  if (!DefWindowProcW(hwnd, WM_NCCREATE, wparam, lparam)) return FALSE;
+  const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+  if (create != nullptr && create->lpszName != nullptr) state.text.SetText(create->lpszName);
   return TRUE;
 }
 
 LRESULT OnNcDestroy(HWND hwnd, WPARAM wparam, LPARAM lparam) {
   if (EditState* state = Edits().Find(hwnd); state && state->focused) DestroyCaret();
   Edits().Detach(hwnd);
-  return DefWindowProcA(hwnd, WM_NCDESTROY, wparam, lparam);
+  return DefWindowProcW(hwnd, WM_NCDESTROY, wparam, lparam);
 }
 
 }  // namespace
@@ -303,7 +367,7 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
   if (msg == WM_NCCREATE) return OnNcCreate(hwnd, wparam, lparam);
   if (msg == WM_NCDESTROY) return OnNcDestroy(hwnd, wparam, lparam);
   EditState* state = Edits().Find(hwnd);
-  if (state == nullptr) return DefWindowProcA(hwnd, msg, wparam, lparam);
+  if (state == nullptr) return DefWindowProcW(hwnd, msg, wparam, lparam);
   switch (msg) {
     case WM_PAINT:
       PaintEdit(hwnd, *state);
@@ -324,14 +388,25 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
       return 0;
     case WM_SETTEXT:
       return OnSetText(hwnd, *state, lparam);
+    case WM_GETTEXT:
+      return OnGetText(*state, wparam, lparam);
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(state->text.text().size());
     case WM_CHAR:
+    case WM_IME_CHAR:
       OnChar(hwnd, *state, wparam);
       return 0;
-    case WM_IME_CHAR:
-      OnImeChar(hwnd, *state, wparam);
+    case WM_IME_STARTCOMPOSITION:
+      OnStartComposition(hwnd, *state);
+      return 0;
+    case WM_IME_COMPOSITION:
+      OnComposition(hwnd, *state, lparam);
+      return 0;
+    case WM_IME_ENDCOMPOSITION:
+      OnEndComposition(hwnd, *state);
       return 0;
     case WM_KEYDOWN:
-      return OnKeyDown(hwnd, *state, wparam) ? 0 : DefWindowProcA(hwnd, msg, wparam, lparam);
+      return OnKeyDown(hwnd, *state, wparam) ? 0 : DefWindowProcW(hwnd, msg, wparam, lparam);
     case WM_LBUTTONDOWN:
       OnLButtonDown(hwnd, *state, wparam, lparam);
       return 0;
@@ -387,7 +462,7 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
     default:
       break;
   }
-  return DefWindowProcA(hwnd, msg, wparam, lparam);
+  return DefWindowProcW(hwnd, msg, wparam, lparam);
 }
 
 }  // namespace platform::controls

@@ -5,9 +5,8 @@
 
 #include <algorithm>
 
-#include "platform/controls/gbk_chars.h"
+#include "platform/controls/text_chars.h"
 #include "platform/gdi/dc_cairo.h"
-#include "platform/kernel/code_page.h"
 
 namespace platform::controls {
 namespace {
@@ -25,27 +24,48 @@ PangoContext* SharedContext() {
   return context.get();
 }
 
-// The UTF-8 form of one GBK character; ASCII needs no conversion.
-std::string CharToUtf8(std::string_view gbk_char, Masked masked) {
-  if (masked == Masked::kYes) return "*";
-  if (gbk_char.size() == 1 && static_cast<unsigned char>(gbk_char[0]) < 0x80) {
-    return std::string(gbk_char);
+// Appends the UTF-8 form of one character (one unit or a surrogate pair); a surrogate without
+// its other half shows as U+FFFD.
+void AppendUtf8(std::string& out, std::u16string_view character) {
+  char32_t code = character[0];
+  if (character.size() == 2) {
+    code = 0x10000 + ((static_cast<char32_t>(character[0]) - 0xD800) << 10) + (character[1] - 0xDC00);
+  } else if (code >= 0xD800 && code <= 0xDFFF) {
+    code = 0xFFFD;
   }
-  return AnsiToUtf8(gbk_char);
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
 }
 
 }  // namespace
 
-EditLayout::EditLayout(HFONT font, std::string_view gbk, Masked masked) {
-  // Each GBK character is converted on its own, so that boundaries map one to one even where
-  // the bytes are no valid GBK.
+EditLayout::EditLayout(HFONT font, std::u16string_view text, Masked masked) {
+  // Each character is converted on its own, so that boundaries map one to one even where a
+  // surrogate has lost its other half.
   std::string utf8;
-  for (size_t pos = 0; pos < gbk.size(); pos += CharLengthAt(gbk, pos)) {
-    gbk_starts_.push_back(pos);
+  for (size_t pos = 0; pos < text.size(); pos += CharLengthAt(text, pos)) {
+    text_starts_.push_back(pos);
     utf8_starts_.push_back(static_cast<int>(utf8.size()));
-    utf8 += CharToUtf8(gbk.substr(pos, CharLengthAt(gbk, pos)), masked);
+    if (masked == Masked::kYes) {
+      utf8 += '*';
+    } else {
+      AppendUtf8(utf8, text.substr(pos, CharLengthAt(text, pos)));
+    }
   }
-  gbk_starts_.push_back(gbk.size());
+  text_starts_.push_back(text.size());
   utf8_starts_.push_back(static_cast<int>(utf8.size()));
 
   layout_.reset(pango_layout_new(SharedContext()));
@@ -57,12 +77,13 @@ EditLayout::EditLayout(HFONT font, std::string_view gbk, Masked masked) {
   pango_layout_get_pixel_extents(layout_.get(), nullptr, &logical);
   width_ = logical.x + logical.width;
   line_height_ = logical.height;
+  baseline_ = PANGO_PIXELS(pango_layout_get_baseline(layout_.get()));
 }
 
 int EditLayout::XOfOffset(size_t offset) const {
-  auto it = std::upper_bound(gbk_starts_.begin(), gbk_starts_.end(), offset);
-  size_t index = static_cast<size_t>(it - gbk_starts_.begin()) - 1;  // gbk_starts_[0] is 0
-  if (index + 1 >= gbk_starts_.size()) return width_;
+  auto it = std::upper_bound(text_starts_.begin(), text_starts_.end(), offset);
+  size_t index = static_cast<size_t>(it - text_starts_.begin()) - 1;  // text_starts_[0] is 0
+  if (index + 1 >= text_starts_.size()) return width_;
   PangoRectangle pos;
   pango_layout_index_to_pos(layout_.get(), utf8_starts_[index], &pos);
   return PANGO_PIXELS(pos.x);
@@ -70,7 +91,7 @@ int EditLayout::XOfOffset(size_t offset) const {
 
 size_t EditLayout::OffsetAtX(int x) const {
   if (x <= 0) return 0;
-  if (x >= width_) return gbk_starts_.back();
+  if (x >= width_) return text_starts_.back();
   int index = 0;
   int trailing = 0;
   pango_layout_xy_to_index(layout_.get(), x * PANGO_SCALE, 0, &index, &trailing);
@@ -78,8 +99,8 @@ size_t EditLayout::OffsetAtX(int x) const {
   // right half.
   auto it = std::upper_bound(utf8_starts_.begin(), utf8_starts_.end(), index);
   size_t at = static_cast<size_t>(it - utf8_starts_.begin()) - 1;
-  if (trailing > 0 && at + 1 < gbk_starts_.size()) ++at;
-  return gbk_starts_[at];
+  if (trailing > 0 && at + 1 < text_starts_.size()) ++at;
+  return text_starts_[at];
 }
 
 void EditLayout::Draw(cairo_t* cr, int x, int y) const {

@@ -18,7 +18,15 @@ struct EditState {
   bool focused = false;
   bool caret_shown = false;  // blink phase while focused
   bool dragging = false;     // a mouse selection holds the capture
-  int pending_lead = -1;     // a lead byte typed on its own, waiting for its trail byte
+  char16_t pending_high = 0;  // the first half of a surrogate pair, waiting for the second
+  // The input method's composition: shown at the caret, underlined, until it is committed (its
+  // result is then typed like any text) or cancelled. `cursor` counts UTF-16 units into it.
+  struct Composition {
+    bool active = false;
+    std::u16string text;
+    size_t cursor = 0;
+  };
+  Composition composition;
   DWORD last_click_time = 0;
   POINT last_click{-100, -100};
 
@@ -26,7 +34,7 @@ struct EditState {
   // measures and paints the line, and laying out a long line is the costly part.
   struct LayoutCache {
     std::unique_ptr<EditLayout> layout;
-    std::string text;
+    std::u16string text;
     HFONT font = nullptr;
     bool masked = false;
   };
@@ -36,8 +44,11 @@ struct EditState {
 // Pixels between the client edge and the text, left and right.
 constexpr int kEditMargin = 2;
 
-// The layout of the box's current text; valid until the text, font or style changes.
+// The layout of the box's current text with any composition at the caret; valid until the text,
+// the composition, the font or the style changes. Its offsets are display offsets.
 const EditLayout& LayoutOf(HWND hwnd, const EditState& state);
+// Where a text offset lies in the displayed line, which holds the composition at the caret.
+size_t DisplayOffset(const EditState& state, size_t offset);
 // Scrolls so that the caret lies inside the client area (and no more than needed is scrolled
 // out), and moves the system caret there when the box has the focus.
 void KeepCaretVisible(HWND hwnd, EditState& state);

@@ -1,18 +1,18 @@
-// Editing operations of a one-line edit box on GBK bytes.
+// Editing operations of a one-line edit box on UTF-16 text.
 #include "platform/controls/edit_text.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/controls/gbk_chars.h"
+#include "platform/controls/text_chars.h"
 
 namespace platform::controls {
 
-std::string_view EditText::SelectedText() const {
-  return std::string_view(text_).substr(selection_start(), selection_end() - selection_start());
+std::u16string_view EditText::SelectedText() const {
+  return std::u16string_view(text_).substr(selection_start(), selection_end() - selection_start());
 }
 
-void EditText::SetText(std::string_view text) {
+void EditText::SetText(std::u16string_view text) {
   text_.assign(text);
   caret_ = anchor_ = 0;
 }
@@ -34,7 +34,7 @@ void EditText::SetSelection(long start, long end) {
   caret_ = clamp(end);
 }
 
-bool EditText::ReplaceSelection(std::string_view insert, Fit fit, bool* truncated) {
+bool EditText::ReplaceSelection(std::u16string_view insert, Fit fit, bool* truncated) {
   if (truncated != nullptr) *truncated = false;
   size_t start = selection_start();
   size_t kept = text_.size() - (selection_end() - start);

@@ -37,17 +37,28 @@ bool ShowsSelection(HWND hwnd, const EditState& state) {
   return state.focused || (GetWindowLongA(hwnd, GWL_STYLE) & ES_NOHIDESEL);
 }
 
+// The caret of the line: inside a composition, at the input method's cursor.
+size_t DisplayCaret(const EditState& state) {
+  size_t caret = state.text.caret();
+  return state.composition.active ? caret + state.composition.cursor : caret;
+}
+
 }  // namespace
+
+size_t DisplayOffset(const EditState& state, size_t offset) {
+  if (!state.composition.active || offset <= state.text.caret()) return offset;
+  return offset + state.composition.text.size();
+}
 
 const EditLayout& LayoutOf(HWND hwnd, const EditState& state) {
   bool masked = (GetWindowLongA(hwnd, GWL_STYLE) & ES_PASSWORD) != 0;
   HFONT font = DrawingFont(state.font);
+  std::u16string shown = state.text.text();
+  if (state.composition.active) shown.insert(state.text.caret(), state.composition.text);
   EditState::LayoutCache& cache = state.layout_cache;
-  if (!cache.layout || cache.font != font || cache.masked != masked ||
-      cache.text != state.text.text()) {
-    cache.layout =
-        std::make_unique<EditLayout>(font, state.text.text(), masked ? Masked::kYes : Masked::kNo);
-    cache.text = state.text.text();
+  if (!cache.layout || cache.font != font || cache.masked != masked || cache.text != shown) {
+    cache.layout = std::make_unique<EditLayout>(font, shown, masked ? Masked::kYes : Masked::kNo);
+    cache.text = std::move(shown);
     cache.font = font;
     cache.masked = masked;
   }
@@ -57,7 +68,7 @@ const EditLayout& LayoutOf(HWND hwnd, const EditState& state) {
 void KeepCaretVisible(HWND hwnd, EditState& state) {
   const EditLayout& layout = LayoutOf(hwnd, state);
   int view = ViewWidth(hwnd);
-  int caret_x = layout.XOfOffset(state.text.caret());
+  int caret_x = layout.XOfOffset(DisplayCaret(state));
   // Beyond either edge the line jumps a quarter of the view, so that some text around the caret
   // shows; never further than the end of the text needs.
   if (caret_x < state.scroll_x) {
@@ -73,7 +84,11 @@ void KeepCaretVisible(HWND hwnd, EditState& state) {
 
 size_t OffsetAtPoint(HWND hwnd, const EditState& state, POINT point) {
   const EditLayout& layout = LayoutOf(hwnd, state);
-  return layout.OffsetAtX(static_cast<int>(point.x) - LineLeft(hwnd, layout, state.scroll_x));
+  size_t shown = layout.OffsetAtX(static_cast<int>(point.x) - LineLeft(hwnd, layout, state.scroll_x));
+  if (!state.composition.active || shown <= state.text.caret()) return shown;
+  // A point on the composition means the caret; beyond it, the text after the composition.
+  size_t length = state.composition.text.size();
+  return shown < state.text.caret() + length ? state.text.caret() : shown - length;
 }
 
 void PaintEdit(HWND hwnd, const EditState& state) {
@@ -100,8 +115,8 @@ void PaintEdit(HWND hwnd, const EditState& state) {
     SetSourceColor(cr, text_colour);
     layout.Draw(cr, x, y);
     if (ShowsSelection(hwnd, state)) {
-      int left = x + layout.XOfOffset(state.text.selection_start());
-      int right = x + layout.XOfOffset(state.text.selection_end());
+      int left = x + layout.XOfOffset(DisplayOffset(state, state.text.selection_start()));
+      int right = x + layout.XOfOffset(DisplayOffset(state, state.text.selection_end()));
       cairo_save(cr);
       cairo_rectangle(cr, left, y, right - left, height);
       cairo_clip(cr);
@@ -111,9 +126,18 @@ void PaintEdit(HWND hwnd, const EditState& state) {
       layout.Draw(cr, x, y);
       cairo_restore(cr);
     }
+    if (state.composition.active) {
+      // The composition is underlined, one crisp pixel under the baseline, as the desktop's
+      // own text entries show it.
+      size_t start = state.text.caret();
+      int left = x + layout.XOfOffset(start);
+      int right = x + layout.XOfOffset(start + state.composition.text.size());
+      cairo_rectangle(cr, left, y + layout.baseline() + 1, right - left, 1);
+      cairo_fill(cr);
+    }
     if (state.focused && state.caret_shown) {
       SetSourceColor(cr, text_colour);
-      cairo_rectangle(cr, x + layout.XOfOffset(state.text.caret()), y, 1, height);
+      cairo_rectangle(cr, x + layout.XOfOffset(DisplayCaret(state)), y, 1, height);
       cairo_fill(cr);
     }
     cairo_restore(cr);

@@ -1,5 +1,6 @@
 // The thread's one caret: its owner, size, position and show count. Controls draw it themselves
 // where the caret is shown, so the caret here is state that GetCaretPos and controls read.
+#include "platform/user/input_context.h"
 #include "platform/user/user_internal.h"
 
 namespace platform {
@@ -35,8 +36,11 @@ BOOL DestroyCaret() {
 }
 
 BOOL SetCaretPos(int x, int y) {
-  if (platform::TheCaret().owner == nullptr) return FALSE;
-  platform::TheCaret().position = {x, y};
+  platform::Caret& caret = platform::TheCaret();
+  if (caret.owner == nullptr) return FALSE;
+  caret.position = {x, y};
+  // The input method opens its candidate window beside the caret.
+  platform::ReportCaretRect(caret.owner, caret.position, caret.width, caret.height);
   return TRUE;
 }
 

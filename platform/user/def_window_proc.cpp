@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "platform/kernel/code_page.h"
+#include "platform/user/input_context.h"
 #include "platform/user/user_internal.h"
 #include "platform/win32/gdi.h"
+#include "platform/win32/imm.h"
 
 namespace platform {
 namespace {
@@ -48,6 +50,23 @@ LRESULT OnPaint(HWND hwnd) {
   PAINTSTRUCT paint;
   BeginPaint(hwnd, &paint);
   EndPaint(hwnd, &paint);
+  return 0;
+}
+
+// A character from the input method becomes WM_CHAR: a double-byte one as its lead byte and
+// then its trail byte.
+LRESULT OnImeCharAnsi(HWND hwnd, WPARAM wparam, LPARAM lparam) {
+  unsigned char lead = static_cast<unsigned char>((wparam >> 8) & 0xFF);
+  if (lead != 0) SendMessageA(hwnd, WM_CHAR, lead, lparam);
+  SendMessageA(hwnd, WM_CHAR, wparam & 0xFF, lparam);
+  return 0;
+}
+
+// The input method's result string, when the window leaves it to the default procedure, comes
+// as one WM_IME_CHAR per character.
+LRESULT OnImeCompositionAnsi(HWND hwnd, LPARAM lparam) {
+  if (!(lparam & GCS_RESULTSTR)) return 0;
+  for (char16_t unit : ImeResultString()) SendMessageW(hwnd, WM_IME_CHAR, unit, 1);
   return 0;
 }
 
@@ -102,7 +121,25 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORSTATIC:
       return platform::OnControlColor(msg, wparam);
+    case WM_IME_CHAR:
+      return platform::OnImeCharAnsi(hwnd, wparam, lparam);
+    case WM_IME_COMPOSITION:
+      return platform::OnImeCompositionAnsi(hwnd, lparam);
     default:
       return 0;
+  }
+}
+
+LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  switch (msg) {
+    case WM_IME_CHAR:
+      return SendMessageW(hwnd, WM_CHAR, wparam, lparam);
+    case WM_IME_COMPOSITION:
+      // The same as the ANSI procedure: the result string is sent as UTF-16 either way, and
+      // reaches an ANSI window procedure converted.
+      return platform::OnImeCompositionAnsi(hwnd, lparam);
+    default:
+      return platform::CallProcedureFrom(platform::Charset::kWide, DefWindowProcA, hwnd, msg, wparam,
+                                         lparam);
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/user/input_context.h"
 #include "platform/user/user_internal.h"
 
 namespace platform {
@@ -31,7 +32,10 @@ HWND TopLevelHandle(HWND hwnd) {
 void ForgetWindowForInput(HWND hwnd) {
   InputState& state = State();
   auto inside = [hwnd](HWND named) { return named != nullptr && (named == hwnd || IsChild(hwnd, named)); };
-  if (inside(state.focus)) state.focus = nullptr;
+  if (inside(state.focus)) {
+    DropCompositionOf(state.focus);
+    state.focus = nullptr;
+  }
   if (inside(state.capture)) state.capture = nullptr;
   if (inside(state.leave_tracked)) state.leave_tracked = nullptr;
   if (state.active == hwnd && !IsShownOnScreen(hwnd)) state.active = nullptr;
@@ -119,6 +123,8 @@ HWND SetFocus(HWND hwnd) {
     }
   }
   state.focus = hwnd;
+  // A composition is typed into one window: moving the focus drops it.
+  platform::DropCompositionOf(previous);
   if (previous != nullptr && IsWindow(previous)) {
     SendMessageA(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
   }

@@ -3,7 +3,7 @@
 // changes to activation, and the close box to WM_SYSCOMMAND.
 #include <map>
 
-#include "platform/kernel/code_page.h"
+#include "platform/user/input_context.h"
 #include "platform/user/user_internal.h"
 #include "platform/user/window_surface.h"
 
@@ -87,12 +87,13 @@ HWND KeyTarget(HWND top) {
   return GetActiveWindow() != nullptr ? GetActiveWindow() : top;
 }
 
-// Typed text arrives as UTF-8; windows of this layer read the ANSI code page, one WM_CHAR per
-// byte, so a double-byte character comes as its lead byte followed by its trail byte.
+// Typed text and the input method's composition go to the focused window (see the input
+// context). Characters are queued as UTF-16, and reach a procedure that reads the ANSI code page
+// converted, a double-byte character as its lead byte followed by its trail byte.
 void PostText(const BackendEvent& event) {
   HWND target = KeyTarget(event.window);
   if (target == nullptr || !IsWindowEnabled(target)) return;
-  for (unsigned char byte : Utf8ToAnsi(event.text_utf8)) PostInputMessage(target, WM_CHAR, byte, 1);
+  HandleInputMethodEvent(event, target);
 }
 
 // The key state changes when the key's message is taken from the queue (see the queue), so a
@@ -118,6 +119,8 @@ void HandleBackendEvent(const BackendEvent& event) {
       PostKey(event, false);
       break;
     case EventKind::kText:
+    case EventKind::kCompositionUpdate:
+    case EventKind::kCompositionEnd:
       PostText(event);
       break;
     case EventKind::kMouseDown:

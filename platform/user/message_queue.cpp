@@ -4,6 +4,7 @@
 // timer is due.
 #include <deque>
 
+#include "platform/user/input_context.h"
 #include "platform/user/user_internal.h"
 
 namespace platform {
@@ -38,8 +39,10 @@ bool TakeFrom(std::deque<MSG>& queue, HWND filter, UINT min, UINT max, bool remo
   return false;
 }
 
-MSG MakeMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+MSG MakeMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
+                Charset charset = Charset::kAnsi) {
   MSG message{};
+  message.lPrivate = charset == Charset::kWide ? MSG_CHARSET_WIDE : MSG_CHARSET_ANSI;
   message.hwnd = hwnd;
   message.message = msg;
   message.wParam = wparam;
@@ -60,6 +63,9 @@ bool PeekInternal(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
   if (TakeFrom(queue.input, filter, min, max, remove, out)) {
     if (remove && (out->message == WM_KEYDOWN || out->message == WM_KEYUP)) {
       SetKeyDown(static_cast<int>(out->wParam), out->message == WM_KEYDOWN);
+    }
+    if (remove && out->message == WM_IME_COMPOSITION && (out->lPrivate >> 1) != 0) {
+      ApplyCompositionState(out->lPrivate >> 1);
     }
     return true;
   }
@@ -89,15 +95,28 @@ bool MatchesWindowFilter(HWND filter, HWND hwnd) {
   return hwnd == filter || IsChild(filter, hwnd);
 }
 
-void PostInputMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  Queue().input.push_back(MakeMessage(hwnd, msg, wparam, lparam));
+void PostInputMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, Charset charset,
+                      DWORD state_serial) {
+  MSG message = MakeMessage(hwnd, msg, wparam, lparam, charset);
+  message.lPrivate |= state_serial << 1;
+  Queue().input.push_back(message);
+}
+
+BOOL PostInCharset(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, Charset charset) {
+  if (hwnd != nullptr && !IsWindow(hwnd)) return FALSE;
+  Queue().posted.push_back(MakeMessage(hwnd, msg, wparam, lparam, charset));
+  if (HasBackend()) CurrentBackend().Wake();
+  return TRUE;
 }
 
 }  // namespace platform
 
 LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  if (proc == nullptr) return 0;
-  return proc(hwnd, msg, wparam, lparam);
+  return platform::CallProcedureFrom(platform::Charset::kAnsi, proc, hwnd, msg, wparam, lparam);
+}
+
+LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return platform::CallProcedureFrom(platform::Charset::kWide, proc, hwnd, msg, wparam, lparam);
 }
 
 LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -105,11 +124,16 @@ LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   return platform::CallWindowProcedure(hwnd, msg, wparam, lparam);
 }
 
+LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return platform::CallWindowProcedure(hwnd, msg, wparam, lparam, platform::Charset::kWide);
+}
+
 BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  if (hwnd != nullptr && !IsWindow(hwnd)) return FALSE;
-  platform::Queue().posted.push_back(platform::MakeMessage(hwnd, msg, wparam, lparam));
-  if (platform::HasBackend()) platform::CurrentBackend().Wake();
-  return TRUE;
+  return platform::PostInCharset(hwnd, msg, wparam, lparam, platform::Charset::kAnsi);
+}
+
+BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return platform::PostInCharset(hwnd, msg, wparam, lparam, platform::Charset::kWide);
 }
 
 BOOL PostThreadMessageA(DWORD, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -183,5 +207,7 @@ LRESULT DispatchMessageA(const MSG* msg) {
     return 0;
   }
   if (msg->hwnd == nullptr || !IsWindow(msg->hwnd)) return 0;
-  return platform::CallWindowProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  platform::Charset charset =
+      (msg->lPrivate & MSG_CHARSET_WIDE) ? platform::Charset::kWide : platform::Charset::kAnsi;
+  return platform::CallWindowProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam, charset);
 }

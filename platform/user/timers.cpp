@@ -63,6 +63,7 @@ bool TakeDueTimer(HWND filter, bool remove, MSG* out) {
   out->wParam = earliest->id;
   out->lParam = reinterpret_cast<LPARAM>(earliest->proc);
   out->time = static_cast<DWORD>(now);
+  out->lPrivate = MSG_CHARSET_ANSI;
   return true;
 }
 

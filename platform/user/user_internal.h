@@ -50,7 +50,12 @@ bool MatchesWindowFilter(HWND filter, HWND hwnd);
 HWND NextWindowToPaint(HWND filter);
 
 // Queue access for input translation.
-void PostInputMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+// A message with a composition state (state_serial, see input_context.h) hands it to the input
+// context when it is taken from the queue.
+void PostInputMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
+                      Charset charset = Charset::kAnsi, DWORD state_serial = 0);
+// PostMessageA and PostMessageW.
+BOOL PostInCharset(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, Charset charset);
 void SetKeyDown(int vk, bool down);
 void UpdateLeaveTracking(HWND under_pointer);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/user/message_charset.h"
 #include "platform/win32/user.h"
 
 namespace platform {
@@ -71,7 +72,8 @@ RECT ClientRectInWindow(const Window& window);
 // The outer top-left corner in screen coordinates.
 POINT WindowScreenOrigin(const Window& window);
 
-// Calls a window procedure of the window (its current one).
-LRESULT CallWindowProcedure(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+// Calls the window's current procedure with a message whose text is in the form `from`.
+LRESULT CallWindowProcedure(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
+                            Charset from = Charset::kAnsi);
 
 }  // namespace platform

@@ -86,6 +86,22 @@ int GetWindowTextLengthA(HWND hwnd) {
   return static_cast<int>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
+BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
+  if (FindWindowRecord(hwnd) == nullptr) return FALSE;
+  return SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
+}
+
+int GetWindowTextW(HWND hwnd, LPWSTR buffer, int max_count) {
+  if (FindWindowRecord(hwnd) == nullptr || buffer == nullptr || max_count <= 0) return 0;
+  return static_cast<int>(
+      SendMessageW(hwnd, WM_GETTEXT, static_cast<WPARAM>(max_count), reinterpret_cast<LPARAM>(buffer)));
+}
+
+int GetWindowTextLengthW(HWND hwnd) {
+  if (FindWindowRecord(hwnd) == nullptr) return 0;
+  return static_cast<int>(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0));
+}
+
 BOOL SetPropA(HWND hwnd, LPCSTR name, HANDLE data) {
   Window* window = FindWindowRecord(hwnd);
   if (window == nullptr || name == nullptr || IS_INTRESOURCE(name)) return FALSE;

@@ -64,10 +64,10 @@ Window* TopLevelOf(HWND hwnd) {
 
 std::vector<HWND> TopLevelWindows() { return TopLevelList(); }
 
-LRESULT CallWindowProcedure(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+LRESULT CallWindowProcedure(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, Charset from) {
   Window* window = FindWindowRecord(hwnd);
   if (window == nullptr || window->proc == nullptr) return 0;
-  return window->proc(hwnd, msg, wparam, lparam);
+  return CallProcedureFrom(from, window->proc, hwnd, msg, wparam, lparam);
 }
 
 }  // namespace platform

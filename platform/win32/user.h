@@ -55,6 +55,9 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
 #define WM_SYSCHAR 0x0106
+#define WM_IME_STARTCOMPOSITION 0x010D
+#define WM_IME_ENDCOMPOSITION 0x010E
+#define WM_IME_COMPOSITION 0x010F
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
 #define WM_TIMER 0x0113
@@ -351,6 +354,22 @@ struct CREATESTRUCTA {
   DWORD dwExStyle;
 };
 
+// Like CREATESTRUCTA, for procedures that take text as UTF-16.
+struct CREATESTRUCTW {
+  LPVOID lpCreateParams;
+  HINSTANCE hInstance;
+  HMENU hMenu;
+  HWND hwndParent;
+  int cy;
+  int cx;
+  int y;
+  int x;
+  LONG style;
+  LPCWSTR lpszName;
+  LPCWSTR lpszClass;
+  DWORD dwExStyle;
+};
+
 struct MSG {
   HWND hwnd;
   UINT message;
@@ -358,8 +377,14 @@ struct MSG {
   LPARAM lParam;
   DWORD time;
   POINT pt;
+  // The layer's own: bit 0 tells how the message carries text (MSG_CHARSET_*), so that
+  // dispatching a character posted as UTF-16 reaches an ANSI procedure converted, and a UTF-16
+  // one exactly; the bits above number the input-method state a WM_IME_COMPOSITION carries.
+  DWORD lPrivate;
 };
 typedef MSG* LPMSG;
+#define MSG_CHARSET_ANSI 0
+#define MSG_CHARSET_WIDE 1
 
 struct PAINTSTRUCT {
   HDC hdc;
@@ -419,11 +444,22 @@ LONG_PTR SetWindowLongA(HWND hwnd, int index, LONG_PTR value);
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text);
 int GetWindowTextA(HWND hwnd, LPSTR buffer, int max_count);
 int GetWindowTextLengthA(HWND hwnd);
+// The wide forms carry text as UTF-16. A window whose procedure takes UTF-16 (the built-in EDIT)
+// gives its text exactly; for the others the layer converts from and to the ANSI code page.
+BOOL SetWindowTextW(HWND hwnd, LPCWSTR text);
+int GetWindowTextW(HWND hwnd, LPWSTR buffer, int max_count);
+int GetWindowTextLengthW(HWND hwnd);
 
 // Window procedures and messages.
 LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+// Wide forms: text-carrying messages (WM_SETTEXT, WM_GETTEXT, WM_GETTEXTLENGTH, WM_CHAR,
+// WM_IME_CHAR, EM_REPLACESEL) hold UTF-16, and are converted for a procedure that takes ANSI.
+LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 BOOL PostThreadMessageA(DWORD thread_id, UINT msg, WPARAM wparam, LPARAM lparam);
 BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filter_min, UINT filter_max);

@@ -1,5 +1,6 @@
-// The built-in "EDIT" class through real input on the headless backend: GBK typing, caret and
-// selection, clipboard, scrolling, limits, notifications and what the box shows.
+// The built-in "EDIT" class through real input on the headless backend: typing (read back as GBK
+// through the ANSI calls, exactly through the wide ones), caret and selection in UTF-16 units,
+// clipboard, scrolling, limits, notifications and what the box shows.
 #include <string>
 #include <vector>
 
@@ -62,6 +63,15 @@ TEST_F(EditTest, LeadByteIsHeldUntilItsTrailByteArrives) {
   // The input method's whole character.
   SendMessageA(edit, WM_IME_CHAR, 0xCEC4, 0);
   EXPECT_EQ(TextOf(edit), "a\xCE\xC4");
+  // UTF-16 callers: a surrogate pair arrives as two units and is inserted whole.
+  SendMessageW(edit, WM_CHAR, 0xD83D, 0);
+  EXPECT_EQ(WideTextOf(edit), "a文");
+  SendMessageW(edit, WM_CHAR, 0xDE00, 0);
+  EXPECT_EQ(WideTextOf(edit), "a文😀");
+  EXPECT_EQ(TextOf(edit), "a\xCE\xC4?");  // GBK has no emoji
+  // A second half alone is dropped.
+  SendMessageW(edit, WM_CHAR, 0xDE00, 0);
+  EXPECT_EQ(WideTextOf(edit), "a文😀");
 }
 
 TEST_F(EditTest, BackspaceAndDeleteRemoveWholeDoubleByteCharacters) {
@@ -79,27 +89,35 @@ TEST_F(EditTest, BackspaceAndDeleteRemoveWholeDoubleByteCharacters) {
   EXPECT_EQ(TextOf(edit), "ab");
 }
 
-TEST_F(EditTest, ArrowsNeverStopInsideADoubleByteCharacter) {
+TEST_F(EditTest, ArrowsAndDeletionNeverSplitASurrogatePair) {
   HWND edit = FocusedEdit();
-  Type("中a文");  // bytes: D6 D0 61 CE C4
+  Type("中😀a");  // units: 4E2D, D83D DE00, 61
   Press(VK_HOME);
   std::vector<DWORD> rightwards;
   for (int i = 0; i < 4; ++i) {
     Press(VK_RIGHT);
     rightwards.push_back(Selection(edit).second);
   }
-  EXPECT_EQ(rightwards, (std::vector<DWORD>{2, 3, 5, 5}));
+  EXPECT_EQ(rightwards, (std::vector<DWORD>{1, 3, 4, 4}));
   std::vector<DWORD> leftwards;
   for (int i = 0; i < 4; ++i) {
     Press(VK_LEFT);
     leftwards.push_back(Selection(edit).second);
   }
-  EXPECT_EQ(leftwards, (std::vector<DWORD>{3, 2, 0, 0}));
-  // Positions a program asks for inside a character move to its start.
-  SendMessageA(edit, EM_SETSEL, 1, 4);
-  EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{0, 3}));
+  EXPECT_EQ(leftwards, (std::vector<DWORD>{3, 1, 0, 0}));
+  // Positions a program asks for inside a pair move to its start.
+  SendMessageA(edit, EM_SETSEL, 2, 0);
+  EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{0, 1}));
   PressWith(VK_SHIFT, VK_END);
-  EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{0, 5}));
+  EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{1, 4}));
+  // Backspace and Delete take the pair whole.
+  SendMessageA(edit, EM_SETSEL, 3, 3);
+  Press(VK_BACK);
+  EXPECT_EQ(WideTextOf(edit), "中a");
+  Type("😀");
+  Press(VK_LEFT);
+  Press(VK_DELETE);
+  EXPECT_EQ(WideTextOf(edit), "中a");
 }
 
 TEST_F(EditTest, ShiftHomeThenCtrlXCutsToTheClipboardAsUtf8) {
@@ -109,7 +127,7 @@ TEST_F(EditTest, ShiftHomeThenCtrlXCutsToTheClipboardAsUtf8) {
   Press(VK_LEFT);
   PressWith(VK_SHIFT, VK_LEFT);
   PressWith(VK_SHIFT, VK_HOME);
-  EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{0, 7}));
+  EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{0, 6}));
   TakeNotifications();
   PressWith(VK_CONTROL, 'X');
   EXPECT_EQ(backend_->GetClipboardText(), "keep 二");
@@ -255,13 +273,13 @@ TEST_F(EditTest, LimitRefusesTypingAndCutsPastesAtWholeCharacters) {
   EXPECT_EQ(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);
   SendMessageA(edit, EM_LIMITTEXT, 3, 0);
   EXPECT_EQ(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0), 3);
-  Type("ab中");  // 中 needs two bytes, one is left
-  EXPECT_EQ(TextOf(edit), "ab");
+  Type("ab😀");  // the pair needs two units, one is left
+  EXPECT_EQ(WideTextOf(edit), "ab");
   EXPECT_EQ(CountCode(EN_MAXTEXT), 1);
   SendMessageA(edit, EM_SETSEL, 0, -1);
-  backend_->SetClipboardText("中文");
+  backend_->SetClipboardText("中文😀");
   SendMessageA(edit, WM_PASTE, 0, 0);
-  EXPECT_EQ(TextOf(edit), Gbk("中"));
+  EXPECT_EQ(WideTextOf(edit), "中文");
   // WM_SETTEXT is the program's and is not limited.
   SetWindowTextA(edit, "longer than three");
   EXPECT_EQ(TextOf(edit), "longer than three");
@@ -275,13 +293,19 @@ TEST_F(EditTest, SetTextResetsCaretAndSelectionAndNotifies) {
   EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{0, 0}));
   EXPECT_EQ(TextOf(edit), Gbk("新的"));
   EXPECT_EQ(CountCode(EN_CHANGE), 1);
-  SendMessageA(edit, EM_SETSEL, 2, 4);
+  SendMessageA(edit, EM_SETSEL, 1, 2);
   SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("x"));
   EXPECT_EQ(TextOf(edit), Gbk("新x"));
-  EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{3, 3}));
-  EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), MAKELONG(3, 3));
+  EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{2, 2}));
+  EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), MAKELONG(2, 2));
   SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(-1), 0);  // removes the selection only
-  EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{3, 3}));
+  EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{2, 2}));
+  // The wide calls set and replace exactly.
+  SetWindowTextW(edit, u"한국어");
+  SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(u"☕"));
+  EXPECT_EQ(WideTextOf(edit), "☕한국어");
+  EXPECT_EQ(GetWindowTextLengthW(edit), 4);
+  EXPECT_EQ(GetWindowTextLengthA(edit), 4);  // "????": GBK holds none of them
 }
 
 TEST_F(EditTest, FocusNotificationsDialogCodeAndFont) {

@@ -44,7 +44,9 @@ class ControlsTest : public HeadlessTest {
   static int CountColour(const platform::PixelBuffer& pixels, const RECT& rect, COLORREF colour);
   static COLORREF ColourAt(const platform::PixelBuffer& pixels, int x, int y);
 
+  // The window's text through the ANSI read, and exactly, through the wide one, as UTF-8.
   std::string TextOf(HWND hwnd) const;
+  std::string WideTextOf(HWND hwnd) const;
   std::vector<Notification> TakeNotifications();
   int CountCode(int code) const;
 

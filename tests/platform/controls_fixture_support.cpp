@@ -155,6 +155,12 @@ std::string ControlsTest::TextOf(HWND hwnd) const {
   return std::string(buffer, static_cast<size_t>(n));
 }
 
+std::string ControlsTest::WideTextOf(HWND hwnd) const {
+  WCHAR buffer[4096] = {};
+  int n = GetWindowTextW(hwnd, buffer, 4096);
+  return platform::EncodeFromUtf16(platform::CodePage::kUtf8, std::u16string_view(buffer, static_cast<size_t>(n)), "").bytes;
+}
+
 std::vector<Notification> ControlsTest::TakeNotifications() {
   std::vector<Notification> taken;
   taken.swap(notifications_);

@@ -132,6 +132,13 @@ class GtkBackend : public Backend {
     return id;
   }
 
+  void SetTextCursorRect(HWND hwnd, const RECT& cursor) override {
+    if (NativeWindow* window = Find(hwnd)) window->SetTextCursorRect(cursor);
+  }
+  void ResetInputMethod(HWND hwnd) override {
+    if (NativeWindow* window = Find(hwnd)) window->ResetInputMethod();
+  }
+
   void SetClipboardText(const std::string& text_utf8) override {
     gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text_utf8.c_str(),
                            static_cast<gint>(text_utf8.size()));

@@ -63,8 +63,8 @@ void NativeWindow::Build() {
                                      GDK_BUTTON_RELEASE_MASK | GDK_KEY_PRESS_MASK |
                                      GDK_KEY_RELEASE_MASK | GDK_LEAVE_NOTIFY_MASK |
                                      GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
-  im_.reset(gtk_im_context_simple_new());
-  g_signal_connect(im_.get(), "commit", G_CALLBACK(OnCommit), this);
+  im_ = std::make_unique<InputMethod>(hwnd_, [this](BackendEvent event) { Emit(std::move(event)); });
+  im_->SetCursorRect(text_cursor_);
   g_signal_connect(widget_, "draw", G_CALLBACK(OnDraw), this);
   g_signal_connect(widget_, "key-press-event", G_CALLBACK(OnKey), this);
   g_signal_connect(widget_, "key-release-event", G_CALLBACK(OnKey), this);
@@ -88,12 +88,11 @@ void NativeWindow::Teardown() {
   if (widget_ == nullptr) return;
   // Nothing more reaches the layer from a window that is going away.
   g_signal_handlers_disconnect_by_data(widget_, this);
-  g_signal_handlers_disconnect_by_data(im_.get(), this);
-  gtk_im_context_set_client_window(im_.get(), nullptr);
+  im_.reset();
   gtk_widget_destroy(widget_);
   widget_ = nullptr;
-  im_.reset();
   pressed_.clear();
+  released_early_.clear();
 }
 
 void NativeWindow::ApplyGeometry() {
@@ -162,6 +161,13 @@ void NativeWindow::Activate() {
   if (visible_ && gtk_widget_get_mapped(widget_)) gtk_window_present(GTK_WINDOW(widget_));
 }
 
+void NativeWindow::SetTextCursorRect(const RECT& cursor) {
+  text_cursor_ = cursor;
+  im_->SetCursorRect(cursor);
+}
+
+void NativeWindow::ResetInputMethod() { im_->Reset(); }
+
 void NativeWindow::PresentClient(const PixelBuffer& pixels, const RECT& dirty) {
   Retain(pixels, dirty);
 }
@@ -221,30 +227,45 @@ gboolean NativeWindow::OnDraw(GtkWidget*, cairo_t* cr, NativeWindow* self) {
 }
 
 gboolean NativeWindow::OnKey(GtkWidget*, GdkEventKey* event, NativeWindow* self) {
-  bool down = event->type == GDK_KEY_PRESS;
-  UINT vk = 0;
-  bool repeat = false;
-  if (down) {
-    vk = VirtualKeyFor(BaseKeyval(*event));
-    if (vk != 0) {
-      repeat = self->pressed_.count(event->hardware_keycode) != 0;
-      self->pressed_[event->hardware_keycode] = vk;
-    }
-  } else if (auto it = self->pressed_.find(event->hardware_keycode); it != self->pressed_.end()) {
-    vk = it->second;
-    self->pressed_.erase(it);
+  if (event->type == GDK_KEY_PRESS) {
+    self->OnKeyPress(event);
+  } else {
+    self->OnKeyRelease(event);
   }
-  // The key comes first, then the text it typed, as WM_KEYDOWN comes before WM_CHAR.
-  if (vk != 0) {
-    BackendEvent key = self->MakeEvent(down ? EventKind::kKeyDown : EventKind::kKeyUp);
-    key.vk = vk;
-    key.repeat = repeat;
-    key.modifiers = ModifiersFor(event->state);
-    self->Emit(std::move(key));
-  }
-  // The input method commits typed text synchronously from inside this call.
-  gtk_im_context_filter_keypress(self->im_.get(), event);
   return TRUE;
+}
+
+void NativeWindow::OnKeyPress(GdkEventKey* event) {
+  guint16 code = event->hardware_keycode;
+  UINT vk = VirtualKeyFor(BaseKeyval(*event));
+  auto emit_key = [&] {
+    if (vk == 0) return;
+    BackendEvent key = MakeEvent(EventKind::kKeyDown);
+    key.vk = vk;
+    key.repeat = pressed_.count(code) != 0;
+    key.modifiers = ModifiersFor(event->state);
+    pressed_[code] = vk;
+    Emit(std::move(key));
+  };
+  // The input method sees the key first; the key reaches the window only when it is not the
+  // input method's, and then before the text it typed, as WM_KEYDOWN comes before WM_CHAR.
+  bool passed = im_->FilterPress(event, emit_key);
+  if (passed && released_early_.erase(code) != 0) OnKeyRelease(event);
+}
+
+void NativeWindow::OnKeyRelease(GdkEventKey* event) {
+  guint16 code = event->hardware_keycode;
+  if (event->type == GDK_KEY_RELEASE) im_->FilterRelease(event);
+  auto it = pressed_.find(code);
+  if (it == pressed_.end()) {
+    if (event->type == GDK_KEY_RELEASE) released_early_.insert(code);
+    return;
+  }
+  BackendEvent key = MakeEvent(EventKind::kKeyUp);
+  key.vk = it->second;
+  key.modifiers = ModifiersFor(event->state);
+  pressed_.erase(it);
+  Emit(std::move(key));
 }
 
 gboolean NativeWindow::OnButton(GtkWidget*, GdkEventButton* event, NativeWindow* self) {
@@ -278,10 +299,11 @@ gboolean NativeWindow::OnLeave(GtkWidget*, GdkEventCrossing* event, NativeWindow
 
 gboolean NativeWindow::OnFocus(GtkWidget*, GdkEventFocus* event, NativeWindow* self) {
   if (event->in) {
-    gtk_im_context_focus_in(self->im_.get());
+    self->im_->FocusIn();
   } else {
-    gtk_im_context_focus_out(self->im_.get());
+    self->im_->FocusOut();
     self->pressed_.clear();
+    self->released_early_.clear();
   }
   self->Emit(self->MakeEvent(event->in ? EventKind::kFocusIn : EventKind::kFocusOut));
   return FALSE;
@@ -300,7 +322,7 @@ gboolean NativeWindow::OnMap(GtkWidget* widget, GdkEvent*, NativeWindow* self) {
 }
 
 void NativeWindow::OnRealize(GtkWidget* widget, NativeWindow* self) {
-  gtk_im_context_set_client_window(self->im_.get(), gtk_widget_get_window(widget));
+  self->im_->SetClientWindow(gtk_widget_get_window(widget));
   if (!self->desc_.layered) {
     // No minimise, maximise or resize: only moving and closing. The window manager decides
     // which title-bar buttons it draws from this.
@@ -312,15 +334,6 @@ void NativeWindow::OnRealize(GtkWidget* widget, NativeWindow* self) {
   }
 }
 
-void NativeWindow::OnUnrealize(GtkWidget*, NativeWindow* self) {
-  gtk_im_context_set_client_window(self->im_.get(), nullptr);
-}
-
-void NativeWindow::OnCommit(GtkIMContext*, const gchar* text, NativeWindow* self) {
-  if (text == nullptr || *text == '\0') return;
-  BackendEvent typed = self->MakeEvent(EventKind::kText);
-  typed.text_utf8 = text;
-  self->Emit(std::move(typed));
-}
+void NativeWindow::OnUnrealize(GtkWidget*, NativeWindow* self) { self->im_->SetClientWindow(nullptr); }
 
 }  // namespace platform::gtk

@@ -7,10 +7,12 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/gtk/input_method.h"
 
 namespace platform::gtk {
 
@@ -45,6 +47,9 @@ class NativeWindow {
   // Forgets an activation that has not happened yet (another window was activated since).
   void CancelActivation() { wants_focus_ = false; }
 
+  void SetTextCursorRect(const RECT& cursor);
+  void ResetInputMethod();
+
   void PresentClient(const PixelBuffer& pixels, const RECT& dirty);
   void PresentLayered(const PixelBuffer& pixels);
 
@@ -71,13 +76,15 @@ class NativeWindow {
   static gboolean OnMap(GtkWidget* widget, GdkEvent* event, NativeWindow* self);
   static void OnRealize(GtkWidget* widget, NativeWindow* self);
   static void OnUnrealize(GtkWidget* widget, NativeWindow* self);
-  static void OnCommit(GtkIMContext* im, const gchar* text, NativeWindow* self);
+  void OnKeyPress(GdkEventKey* event);
+  void OnKeyRelease(GdkEventKey* event);
 
   HWND hwnd_;
   NativeWindowDesc desc_;
   EventSink sink_;
   GtkWidget* widget_ = nullptr;
-  std::unique_ptr<GtkIMContext, GObjectDeleter> im_;
+  std::unique_ptr<InputMethod> im_;
+  RECT text_cursor_{};
   SurfacePtr picture_;
   std::vector<IconImage> icons_;
   bool visible_ = false;
@@ -86,6 +93,9 @@ class NativeWindow {
   // Virtual-key codes of the keys held down, by hardware key code: releases after synthetic
   // typing can arrive without a key value.
   std::map<guint16, UINT> pressed_;
+  // Keys released while the input method still held their press: when it hands the press back,
+  // the release follows at once, so that no key stays down in the layer.
+  std::set<guint16> released_early_;
 };
 
 }  // namespace platform::gtk

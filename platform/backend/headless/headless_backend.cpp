@@ -41,6 +41,29 @@ void HeadlessBackend::TypeText(HWND top, const std::string& text_utf8) {
   Inject(text);
 }
 
+void HeadlessBackend::Compose(HWND top, const std::string& text_utf8, int cursor) {
+  BackendEvent update = Event(EventKind::kCompositionUpdate, top);
+  update.text_utf8 = text_utf8;
+  update.cursor = cursor;
+  Inject(update);
+}
+
+void HeadlessBackend::CommitComposition(HWND top, const std::string& text_utf8) {
+  BackendEvent commit = Event(EventKind::kText, top);
+  commit.text_utf8 = text_utf8;
+  commit.composed = true;
+  Inject(commit);
+  Compose(top, "", 0);
+  EndComposition(top);
+}
+
+void HeadlessBackend::EndComposition(HWND top) { Inject(Event(EventKind::kCompositionEnd, top)); }
+
+int HeadlessBackend::input_method_resets(HWND top) const {
+  auto it = input_method_resets_.find(top);
+  return it == input_method_resets_.end() ? 0 : it->second;
+}
+
 void HeadlessBackend::Click(HWND top, int x, int y) {
   MoveMouse(top, x, y);
   BackendEvent down = Event(EventKind::kMouseDown, top, x, y);

@@ -32,6 +32,11 @@ class HeadlessBackend : public Backend {
   void Inject(BackendEvent event) { pending_.push_back(std::move(event)); }
   void PressKey(HWND top, UINT vk, uint32_t modifiers = 0);
   void TypeText(HWND top, const std::string& text_utf8);
+  // An input method at work: its composition string changes (cursor in characters), it commits
+  // the text it composed, or it ends the composition.
+  void Compose(HWND top, const std::string& text_utf8, int cursor);
+  void CommitComposition(HWND top, const std::string& text_utf8);
+  void EndComposition(HWND top);
   void Click(HWND top, int x, int y);
   void MoveMouse(HWND top, int x, int y);
   void Close(HWND top);
@@ -62,6 +67,11 @@ class HeadlessBackend : public Backend {
     layered_observer_ = std::move(observer);
   }
 
+  // What the layer told the input method: the last text-cursor rectangle of each window (client
+  // coordinates), and how many resets each window asked for.
+  const std::map<HWND, RECT>& text_cursor_rects() const { return text_cursor_rects_; }
+  int input_method_resets(HWND top) const;
+
   // Backend.
   SIZE ScreenSize() override { return screen_; }
   int64_t NowMs() override { return now_ms_; }
@@ -81,6 +91,8 @@ class HeadlessBackend : public Backend {
   void Wake() override {}
   int OpenSaveDialog(const SaveDialogRequest& request) override;
   int OpenMessageBox(const MessageBoxRequest& request) override;
+  void SetTextCursorRect(HWND hwnd, const RECT& cursor) override { text_cursor_rects_[hwnd] = cursor; }
+  void ResetInputMethod(HWND hwnd) override { ++input_method_resets_[hwnd]; }
   void SetClipboardText(const std::string& text_utf8) override { clipboard_ = text_utf8; }
   std::optional<std::string> GetClipboardText() override { return clipboard_; }
 
@@ -100,6 +112,8 @@ class HeadlessBackend : public Backend {
   std::vector<MessageBoxRequest> message_boxes_;
   std::vector<bool> boxes_found_windows_disabled_;
   std::optional<std::string> clipboard_;
+  std::map<HWND, RECT> text_cursor_rects_;
+  std::map<HWND, int> input_method_resets_;
   int next_dialog_id_ = 1;
 };
 
