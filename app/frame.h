@@ -42,6 +42,9 @@ int RunProgram(int (*entry_sequence)());
 
 // Control operations (by window and control name). Reads return new values the caller owns.
 Text ReadText(std::string_view window, std::string_view control);
+// The edit box's text exactly as typed, every character kept (the ANSI read gives "?" for the
+// characters GBK cannot hold).
+kestrune::WideText ReadWideText(std::string_view window, std::string_view control);
 void SetPicture(std::string_view window, std::string_view control, const Bytes& bytes);
 Bytes ReadPicture(std::string_view window, std::string_view control);
 void SetTimerPeriod(std::string_view window, std::string_view control, int period_ms);

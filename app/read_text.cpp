@@ -1,4 +1,5 @@
-// Reading an edit box's text: a new copy of what it shows, byte for byte.
+// Reading an edit box's text: a new copy of what it shows, byte for byte in the ANSI code page, or
+// exactly as UTF-16.
 #include "app/frame.h"
 #include "platform/win32/user.h"
 
@@ -10,6 +11,16 @@ Text ReadText(std::string_view window, std::string_view control) {
   if (length <= 0) return {};
   Text text(static_cast<size_t>(length) + 1, '\0');
   int copied = GetWindowTextA(hwnd, text.data(), length + 1);
+  text.resize(static_cast<size_t>(std::max(copied, 0)));
+  return text;
+}
+
+kestrune::WideText ReadWideText(std::string_view window, std::string_view control) {
+  HWND hwnd = ControlHandle(window, control);
+  int length = GetWindowTextLengthW(hwnd);
+  if (length <= 0) return {};
+  kestrune::WideText text(static_cast<size_t>(length) + 1, u'\0');
+  int copied = GetWindowTextW(hwnd, text.data(), length + 1);
   text.resize(static_cast<size_t>(std::max(copied, 0)));
   return text;
 }

@@ -33,6 +33,16 @@ std::string AnsiToUtf8(const Text& text) {
   return FromWide(CP_UTF8, ToWide(CP_ACP, text));
 }
 
+WideText AnsiToWide(const Text& text) {
+  if (text.empty()) return {};
+  return ToWide(CP_ACP, text);
+}
+
+std::string WideToUtf8(const WideText& text) {
+  if (text.empty()) return {};
+  return FromWide(CP_UTF8, text);
+}
+
 Text Utf8ToAnsi(const std::string& utf8) {
   if (utf8.empty()) return {};
   return FromWide(CP_ACP, ToWide(CP_UTF8, utf8));

@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "qr/code_page.h"
 #include "qr/convert_to_jpeg.h"
 #include "qr/request_address.h"
 #include "qr/temp_file.h"
@@ -16,7 +17,16 @@ Bytes MakeQrPicture(const Text& text, int32_t width, int32_t height) {
   return MakeQrPicture(text, width, height, ChartBaseAddress(), DefaultFetchOptions());
 }
 
+Bytes MakeQrPicture(const WideText& text, int32_t width, int32_t height) {
+  return MakeQrPicture(text, width, height, ChartBaseAddress(), DefaultFetchOptions());
+}
+
 Bytes MakeQrPicture(const Text& text, int32_t width, int32_t height, const Text& chart_base,
+                    const FetchOptions& options) {
+  return MakeQrPicture(AnsiToWide(text), width, height, chart_base, options);
+}
+
+Bytes MakeQrPicture(const WideText& text, int32_t width, int32_t height, const Text& chart_base,
                     const FetchOptions& options) {
   return AnswerToJpeg(FetchUrl(BuildRequestAddress(chart_base, text, width, height), options));
 }

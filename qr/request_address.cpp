@@ -33,9 +33,13 @@ Text PercentEncode(const std::string& bytes) {
   return encoded;
 }
 
-Text BuildRequestAddress(const Text& base, const Text& text, int32_t width, int32_t height) {
+Text BuildRequestAddress(const Text& base, const WideText& text, int32_t width, int32_t height) {
   return base + "/chart?cht=qr&chs=" + IntegerToText(width) + "x" + IntegerToText(height) +
-         "&choe=UTF-8&chld=L|2&chl=" + PercentEncode(AnsiToUtf8(text));
+         "&choe=UTF-8&chld=L|2&chl=" + PercentEncode(WideToUtf8(text));
+}
+
+Text BuildRequestAddress(const Text& base, const Text& text, int32_t width, int32_t height) {
+  return BuildRequestAddress(base, AnsiToWide(text), width, height);
 }
 
 }  // namespace kestrune

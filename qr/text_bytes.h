@@ -1,5 +1,6 @@
-// The two value types that travel between the handlers: Text (bytes in the ANSI code page, GBK)
-// and Bytes (a counted byte buffer; empty means "no data").
+// The value types that travel between the handlers: Text (bytes in the ANSI code page, GBK),
+// WideText (UTF-16, as an edit box holds what was typed) and Bytes (a counted byte buffer; empty
+// means "no data").
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 namespace kestrune {
 
 using Text = std::string;
+using WideText = std::u16string;
 using Bytes = std::vector<uint8_t>;
 
 }  // namespace kestrune

@@ -35,7 +35,8 @@ void ShowMessage(const kestrune::Text& text) {
 void OnGenerateClicked() {
   int32_t width = kestrune::TextToInteger(app::ReadText(kMain, "编辑框2"));
   int32_t height = kestrune::TextToInteger(app::ReadText(kMain, "编辑框3"));
-  kestrune::Text text = app::ReadText(kMain, "编辑框1");
+  // Read as UTF-16, so that characters GBK cannot hold reach the QR code as typed.
+  kestrune::WideText text = app::ReadWideText(kMain, "编辑框1");
   const ChartService& service = Service();
   kestrune::Bytes result = service.overridden
                                ? kestrune::MakeQrPicture(text, width, height, service.base, service.options)
