@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <string_view>
 
 namespace kestrune {
 namespace {
@@ -37,7 +36,26 @@ bool SplitHostPort(const Text& host_port, Text& host, Text& port) {
   return true;
 }
 
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+bool PathAndQueryFits(const Text& path_and_query) {
+  return path_and_query.size() <= kMaxRawPathAndQueryLength &&
+         UnescapedLength(path_and_query) <= kMaxPathAndQueryLength;
+}
+
 }  // namespace
+
+size_t UnescapedLength(std::string_view text) {
+  size_t length = 0;
+  for (size_t i = 0; i < text.size(); ++length) {
+    const bool triplet =
+        text[i] == '%' && i + 2 < text.size() && IsHexDigit(text[i + 1]) && IsHexDigit(text[i + 2]);
+    i += triplet ? 3 : 1;
+  }
+  return length;
+}
 
 std::optional<AddressParts> SplitAddress(const Text& address) {
   const size_t separator = address.find("://");
@@ -79,8 +97,7 @@ std::optional<AddressParts> SplitAddress(const Text& address) {
   parts.port = *port;
 
   if (parts.host.size() > kMaxHostLength || parts.user.size() > kMaxUserLength ||
-      parts.password.size() > kMaxUserLength ||
-      parts.path_and_query.size() > kMaxPathAndQueryLength) {
+      parts.password.size() > kMaxUserLength || !PathAndQueryFits(parts.path_and_query)) {
     return std::nullopt;
   }
   return parts;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "qr/text_bytes.h"
 
@@ -11,7 +12,14 @@ namespace kestrune {
 
 inline constexpr size_t kMaxHostLength = 255;
 inline constexpr size_t kMaxUserLength = 127;  // user name and password each
-inline constexpr size_t kMaxPathAndQueryLength = 2047;
+// The path-and-query limit counts bytes as they stand for after unescaping: a valid %XX triplet
+// is one byte. The chart request percent-encodes the typed text, so measured raw a Chinese
+// character would cost nine; measured unescaped every text a QR code holds (2,953 bytes at level
+// L) fits beside the fixed part of the request, which is at most 66 bytes with the longest sizes.
+inline constexpr size_t kMaxPathAndQueryLength = 4095;
+// The raw bound keeps what is sent finite however the address escapes: a fully encoded chart
+// request is at most 66 + 2,953 x 3 = 8,925 bytes, within chartd's query limit of 10 KiB.
+inline constexpr size_t kMaxRawPathAndQueryLength = 10240;
 
 struct AddressParts {
   Text scheme;  // "http" or "https", lower case
@@ -23,8 +31,12 @@ struct AddressParts {
 };
 
 // Empty when the address does not split (unknown scheme, no host, bad port) or a part exceeds
-// its limit. The path-and-query limit counts the fragment too, which is only cut off afterwards.
+// its limit. Both path-and-query limits count the fragment too, which is only cut off afterwards.
 std::optional<AddressParts> SplitAddress(const Text& address);
+
+// The length once unescaped: each "%" followed by two hex digits counts as one byte, any other
+// byte (a "%" that starts no valid triplet included) as itself.
+size_t UnescapedLength(std::string_view text);
 
 // The path and query up to the first "#".
 Text CutFragment(const Text& path_and_query);

@@ -14,7 +14,13 @@ bool Consistent(const kestrune::AddressParts& parts) {
   if (parts.user.size() > kestrune::kMaxUserLength) return false;
   if (parts.password.size() > kestrune::kMaxUserLength) return false;
   if (parts.path_and_query.empty() || parts.path_and_query[0] != '/') return false;
-  if (parts.path_and_query.size() > kestrune::kMaxPathAndQueryLength) return false;
+  if (parts.path_and_query.size() > kestrune::kMaxRawPathAndQueryLength) return false;
+  // Each byte counts once, or a whole %XX triplet counts as one.
+  const size_t unescaped = kestrune::UnescapedLength(parts.path_and_query);
+  if (unescaped > kestrune::kMaxPathAndQueryLength) return false;
+  if (unescaped > parts.path_and_query.size() || unescaped * 3 < parts.path_and_query.size()) {
+    return false;
+  }
   const kestrune::Text cut = kestrune::CutFragment(parts.path_and_query);
   return cut.find('#') == kestrune::Text::npos && parts.path_and_query.starts_with(cut);
 }

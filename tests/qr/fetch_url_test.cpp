@@ -76,12 +76,17 @@ TEST_F(FetchUrlTest, AnswersOverTheCapAreRefusedWhole) {
 }
 
 TEST_F(FetchUrlTest, OverlongAddressesSendNothing) {
-  const std::string target_2047 = "/echo?" + std::string(2047 - 6, 'a');
-  EXPECT_EQ(FetchUrl(server_.Base() + target_2047, TestOptions()).size(), 2047u);
-  EXPECT_TRUE(FetchUrl(server_.Base() + target_2047 + "a", TestOptions()).empty());
+  // 4,095 bytes once unescaped, and 10,240 as written, are the most that goes out.
+  const std::string target_4095 = "/echo?" + std::string(4095 - 6, 'a');
+  std::string escaped_10240 = "/echo?a";
+  while (escaped_10240.size() < 10240) escaped_10240 += "%41";
+  EXPECT_EQ(FetchUrl(server_.Base() + target_4095, TestOptions()).size(), 4095u);
+  EXPECT_EQ(FetchUrl(server_.Base() + escaped_10240, TestOptions()).size(), 10240u);
+  EXPECT_TRUE(FetchUrl(server_.Base() + target_4095 + "a", TestOptions()).empty());
+  EXPECT_TRUE(FetchUrl(server_.Base() + escaped_10240 + "a", TestOptions()).empty());
   EXPECT_TRUE(
-      FetchUrl(server_.Base() + target_2047.substr(0, 2040) + "#1234567", TestOptions()).empty());
-  EXPECT_EQ(server_.Requests().size(), 1u);
+      FetchUrl(server_.Base() + target_4095.substr(0, 4088) + "#1234567", TestOptions()).empty());
+  EXPECT_EQ(server_.Requests().size(), 2u);
 }
 
 TEST_F(FetchUrlTest, FailuresBeforeTheBodyGiveAnEmptyAnswer) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "qr/address_parts.h"
+#include "qr/code_page.h"
 
 namespace kestrune {
 namespace {
@@ -77,29 +80,68 @@ TEST(SplitAddress, RefusesWhatDoesNotSplit) {
 }
 
 TEST(SplitAddress, LengthLimits) {
-  const std::string path_2047 = "/" + std::string(2046, 'a');
-  EXPECT_TRUE(SplitAddress("https://h" + path_2047));
-  EXPECT_FALSE(SplitAddress("https://h" + path_2047 + "b"));
-  // The fragment counts: it is cut off only after the split.
-  EXPECT_FALSE(SplitAddress("https://h" + path_2047.substr(0, 2040) + "#1234567"));
+  const std::string a4094(4094, 'a');
+  const std::string escaped_3413 = [] {
+    std::string triplets;
+    for (int i = 0; i < 3413; ++i) triplets += "%41";
+    return triplets;
+  }();
+  struct Case {
+    std::string address;
+    bool accepted;
+  };
+  const Case cases[] = {
+      // 4,095 bytes of path and query once unescaped.
+      {"https://h/" + a4094, true},
+      {"https://h/" + a4094 + "b", false},
+      // A valid triplet counts as the one byte it stands for, in either case of hex digit.
+      {"https://h/" + a4094.substr(3) + "%41%e4%Fa", true},
+      {"https://h/" + a4094.substr(3) + "%41%e4%Fab", false},
+      // A "%" that starts no valid triplet counts as itself, and so do the bytes after it.
+      {"https://h/" + a4094.substr(3) + "%4g", true},
+      {"https://h/" + a4094.substr(2) + "%4g", false},
+      {"https://h/" + a4094.substr(1) + "%%41", false},
+      {"https://h/" + a4094.substr(1) + "%4", false},
+      // The fragment counts: it is cut off only after the split.
+      {"https://h/" + a4094.substr(0, 4087) + "#1234567", false},
+      {"https://h/" + a4094.substr(0, 4087) + "#123456", true},
+      // However it escapes, the path and query as written stays within 10,240 bytes.
+      {"https://h/" + escaped_3413, true},
+      {"https://h/" + escaped_3413 + "b", false},
+      {"https://h/" + escaped_3413.substr(3) + "#%41", false},
 
-  EXPECT_TRUE(SplitAddress("https://" + std::string(255, 'h') + "/"));
-  EXPECT_FALSE(SplitAddress("https://" + std::string(256, 'h') + "/"));
-  EXPECT_TRUE(SplitAddress("https://" + std::string(127, 'u') + "@h/"));
-  EXPECT_FALSE(SplitAddress("https://" + std::string(128, 'u') + "@h/"));
-  EXPECT_TRUE(SplitAddress("https://u:" + std::string(127, 'p') + "@h/"));
-  EXPECT_FALSE(SplitAddress("https://u:" + std::string(128, 'p') + "@h/"));
+      {"https://" + std::string(255, 'h') + "/", true},
+      {"https://" + std::string(256, 'h') + "/", false},
+      {"https://" + std::string(127, 'u') + "@h/", true},
+      {"https://" + std::string(128, 'u') + "@h/", false},
+      {"https://u:" + std::string(127, 'p') + "@h/", true},
+      {"https://u:" + std::string(128, 'p') + "@h/", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SplitAddress(c.address).has_value(), c.accepted)
+        << c.address.size() << " bytes ending in " << c.address.substr(c.address.size() - 12);
+  }
 }
 
-TEST(SplitAddress, EncodedTextCountsAgainstTheLimit) {
-  // The fixed path and query of a 150x150 request is 50 characters; each Chinese character
-  // takes nine once encoded.
-  const std::string fixed_part = "/chart?cht=qr&chs=150x150&choe=UTF-8&chld=L|2&chl=";
-  ASSERT_EQ(fixed_part.size(), 50u);
-  EXPECT_TRUE(SplitAddress(BuildRequestAddress("https://h", std::string(1997, 'a'), 150, 150)));
-  EXPECT_FALSE(SplitAddress(BuildRequestAddress("https://h", std::string(1998, 'a'), 150, 150)));
-  EXPECT_FALSE(SplitAddress(BuildRequestAddress("https://h", std::string(666, '#'), 150, 150)));
-  EXPECT_TRUE(SplitAddress(BuildRequestAddress("https://h", std::string(665, '#'), 150, 150)));
+TEST(SplitAddress, EveryTextAQrCodeHoldsFitsWhateverItsEncodedLength) {
+  // 2,953 bytes of UTF-8 is the most a QR code holds; the longest sizes make the longest fixed
+  // part. GBK B0A1 onwards are Chinese characters of three bytes each in UTF-8.
+  std::string chinese;
+  for (uint8_t row = 0xB0; chinese.size() < 984 * 2; ++row) {
+    for (uint8_t column = 0xA1; column <= 0xFE && chinese.size() < 984 * 2; ++column) {
+      chinese += {static_cast<char>(row), static_cast<char>(column)};
+    }
+  }
+  ASSERT_EQ(AnsiToUtf8(chinese).size(), 2952u);
+  const std::string texts[] = {std::string(2953, '#'), std::string(2953, 'a'), chinese + "#",
+                               chinese + "%"};
+  for (const std::string& text : texts) {
+    const Text address = BuildRequestAddress("https://h", text, INT32_MIN, INT32_MIN);
+    const std::optional<AddressParts> parts = SplitAddress(address);
+    ASSERT_TRUE(parts) << address.size() << " bytes";
+    // Nothing was cut: the whole encoded text goes out.
+    EXPECT_EQ(CutFragment(parts->path_and_query), address.substr(9));
+  }
 }
 
 }  // namespace

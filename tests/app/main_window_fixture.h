@@ -1,0 +1,79 @@
+// The main window on the headless backend with the real chartd behind it over HTTPS on loopback:
+// a fixture that drives the window's boxes and buttons, and reads its QR picture back.
+#pragma once
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "app/frame.h"
+#include "app/program.h"
+#include "chartd_process.h"
+#include "headless_fixture.h"
+#include "qr/handlers/qr_handlers.h"
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteFile(const std::string& path, const std::string& data) {
+  std::ofstream(path, std::ios::binary) << data;
+}
+
+// The bytes a QR decoder reads from a picture, as ZXingReader -bytes prints them.
+inline std::string DecodeQr(const kestrune::Bytes& jpeg, const std::string& dir) {
+  WriteFile(dir + "/qr.jpg", std::string(jpeg.begin(), jpeg.end()));
+  chartd_test::ExitResult result =
+      chartd_test::RunProgram({"/usr/bin/ZXingReader", "-bytes", dir + "/qr.jpg"});
+  return result.out;
+}
+
+class MainWindowTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    chartd_ = std::make_unique<chartd_test::Chartd>();
+    ASSERT_TRUE(chartd_->running());
+    scratch_dir_ = chartd_test::MakeTempDir();
+    temp_dir_ = chartd_test::MakeTempDir();
+    setenv("TMPDIR", temp_dir_.c_str(), 1);  // where the generation's temporary files go
+    kestrune::FetchOptions options = kestrune::DefaultFetchOptions();
+    options.extra_ca_file = chartd_test::PkiFile("ca.pem");
+    qr::UseChartService(chartd_->base(), options);
+    app::FrameStartUp(app::ProgramWindowDefinitions());
+    ASSERT_TRUE(app::LoadWindow("main"));
+    DrainMessages();
+  }
+  void TearDown() override {
+    HeadlessTest::TearDown();
+    unsetenv("TMPDIR");
+  }
+  void Process(const MSG& msg) override { app::ProcessMessage(msg); }
+
+  HWND Main() { return app::WindowHandle("main"); }
+  HWND Control(const char* name) { return app::ControlHandle("main", name); }
+
+  void TypeInto(const char* box, const std::string& utf8) {
+    SetFocus(Control(box));
+    SendMessageA(Control(box), EM_SETSEL, 0, -1);
+    backend_->PressKey(Main(), VK_DELETE);
+    backend_->TypeText(Main(), utf8);
+    DrainMessages();
+  }
+  void Press(const char* button) {
+    RECT rect;
+    GetWindowRect(Control(button), &rect);
+    POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ScreenToClient(Main(), &centre);
+    backend_->Click(Main(), centre.x, centre.y);
+    DrainMessages();
+  }
+  kestrune::Bytes Picture() { return app::ReadPicture("main", "图片框1"); }
+
+  std::string scratch_dir_;
+  std::string temp_dir_;
+  std::unique_ptr<chartd_test::Chartd> chartd_;
+};
