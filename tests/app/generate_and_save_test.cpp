@@ -97,6 +97,38 @@ TEST_F(GenerateAndSaveTest, TypedTextBecomesAQrPictureThatReadsBackExactly) {
   }
 }
 
+// Text that GBK cannot hold, typed, committed by an input method or pasted: the QR code holds
+// exactly those characters, not "?".
+TEST_F(GenerateAndSaveTest, AnyCharacterEnteredAnyWayReadsBackExactly) {
+  const std::string texts[] = {"안녕하세요", "😀👍🏽", "café ☕"};
+  enum class Way { kTyped, kCommitted, kPasted };
+  for (Way way : {Way::kTyped, Way::kCommitted, Way::kPasted}) {
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(text + " way " + std::to_string(static_cast<int>(way)));
+      TypeInto("编辑框1", "");
+      if (way == Way::kTyped) {
+        backend_->TypeText(Main(), text);
+      } else if (way == Way::kCommitted) {
+        backend_->Compose(Main(), "zz", 2);
+        backend_->CommitComposition(Main(), text);
+      } else {
+        backend_->SetClipboardText(text);
+        platform::BackendEvent control;
+        control.kind = platform::EventKind::kKeyDown;
+        control.window = Main();
+        control.vk = VK_CONTROL;
+        backend_->Inject(control);
+        backend_->PressKey(Main(), 'V', platform::kModControl);
+        control.kind = platform::EventKind::kKeyUp;
+        backend_->Inject(control);
+      }
+      DrainMessages();
+      Press("按钮1");
+      EXPECT_EQ(DecodeQr(Picture(), scratch_dir_), text);
+    }
+  }
+}
+
 TEST_F(GenerateAndSaveTest, AUsersOwnFilesInTheCurrentDirectoryAreNotTouched) {
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);

@@ -36,6 +36,22 @@ TEST(BuildRequestAddress, JoinsSizeAndEncodedText) {
   }
 }
 
+TEST(BuildRequestAddress, SendsUtf16TextAsExactUtf8) {
+  struct Case {
+    std::u16string text;
+    const char* encoded;
+  };
+  const Case cases[] = {
+      {u"한글", "%ED%95%9C%EA%B8%80"},
+      {u"😀", "%F0%9F%98%80"},  // a surrogate pair becomes one four-byte character
+      {u"café ☕", "caf%C3%A9%20%E2%98%95"},
+      {u"a&b#c", "a%26b%23c"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BuildRequestAddress(kBase, c.text, 150, 150), std::string(kFixed) + c.encoded);
+  }
+}
+
 TEST(BuildRequestAddress, WritesSizesAsSignedDecimal) {
   EXPECT_EQ(BuildRequestAddress("https://h", "x", -20, 0),
             "https://h/chart?cht=qr&chs=-20x0&choe=UTF-8&chld=L|2&chl=x");
