@@ -129,6 +129,22 @@ TEST_F(GenerateAndSaveTest, AnyCharacterEnteredAnyWayReadsBackExactly) {
   }
 }
 
+// The size boxes keep UTF-16 too; their reading still maps full-width digits to digits.
+TEST_F(GenerateAndSaveTest, FullWidthDigitsInTheSizeBoxesCountAsDigits) {
+  TypeInto("编辑框2", "１２０");
+  TypeInto("编辑框3", "１２０");
+  Press("按钮1");
+  const Bytes full_width = Picture();
+  TypeInto("编辑框2", "120");
+  TypeInto("编辑框3", "120");
+  Press("按钮1");
+  ASSERT_FALSE(full_width.empty());
+  EXPECT_EQ(full_width, Picture());
+  TypeInto("编辑框2", "150");  // the default picture differs: the test can see a change
+  Press("按钮1");
+  EXPECT_NE(full_width, Picture());
+}
+
 TEST_F(GenerateAndSaveTest, AUsersOwnFilesInTheCurrentDirectoryAreNotTouched) {
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
