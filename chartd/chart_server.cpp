@@ -21,6 +21,7 @@
 #include "connection_deadlines.h"
 #include "http_answer.h"
 #include "listen_socket.h"
+#include "session_tickets.h"
 #include "tls_credentials.h"
 
 namespace chartd {
@@ -85,6 +86,7 @@ struct ChartServer::State {
   int port = 0;
   std::optional<TlsCredentials> credentials;
   std::optional<ConnectionDeadlines> deadlines;
+  std::optional<SessionTickets> tickets;  // TLS only
   MHD_Daemon* daemon = nullptr;
 
   static void OnConnection(void* cls, MHD_Connection* connection, void** socket_context,
@@ -110,6 +112,7 @@ void ChartServer::State::OnConnection(void* cls, MHD_Connection* connection, voi
     // Without TCP_NODELAY small answers wait for delayed acknowledgements (about 40 ms each).
     const int on = 1;
     if (fd >= 0) setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    if (self->tickets) self->tickets->EnableOn(connection);
     auto state = std::make_unique<Connection>();
     if (fd >= 0) state->deadline = self->deadlines->Add(fd);
     *socket_context = state.release();  // owned by the library's connection until it closes
@@ -215,6 +218,7 @@ Result<std::unique_ptr<ChartServer>> ChartServer::Start(const ServerOptions& opt
     Result<TlsCredentials> credentials = LoadTlsCredentials(options.cert_file, options.key_file);
     if (!credentials) return R::Fail(credentials.error);
     state->credentials = std::move(credentials.value);
+    state->tickets.emplace();
   }
   Result<ListenSocket> socket = OpenListenSocket(options.address, options.port);
   if (!socket) return R::Fail(socket.error);
