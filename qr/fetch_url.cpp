@@ -148,6 +148,31 @@ void SetRequestOptions(CURL* curl, const Text& url, const AddressParts& parts,
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
 }
 
+struct MultiCleanup {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+
+// curl_easy_perform, but in a multi handle that a cancel can wake: the transfer ends as soon as
+// it is cancelled.
+CURLcode PerformCancellably(CURL* curl, FetchCancel& cancel) {
+  const std::unique_ptr<CURLM, MultiCleanup> multi(curl_multi_init());
+  if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+  cancel.Attach(multi.get());
+  int running = 1;
+  while (running > 0 && !cancel.cancelled()) {
+    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) break;
+    if (running > 0) curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr);
+  }
+  cancel.Attach(nullptr);
+  CURLcode result = CURLE_RECV_ERROR;  // ended without saying how: cancelled, or curl failed
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+    if (message->msg == CURLMSG_DONE) result = message->data.result;
+  }
+  curl_multi_remove_handle(multi.get(), curl);
+  return result;
+}
+
 }  // namespace
 
 FetchOptions DefaultFetchOptions() {
@@ -181,8 +206,10 @@ Bytes FetchUrl(const Text& address, const FetchOptions& options) {
 
   // The outcome code is not needed: whatever body arrived is the answer, except that an answer
   // over the size cap is refused as a whole.
-  const CURLcode result = curl_easy_perform(curl.get());
-  if (answer.too_large || result == CURLE_FILESIZE_EXCEEDED) return {};
+  FetchCancel not_cancellable;
+  FetchCancel& cancel = options.cancel != nullptr ? *options.cancel : not_cancellable;
+  const CURLcode result = PerformCancellably(curl.get(), cancel);
+  if (answer.too_large || result == CURLE_FILESIZE_EXCEEDED || cancel.cancelled()) return {};
   return std::move(answer.body);
 }
 

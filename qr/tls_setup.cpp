@@ -3,11 +3,13 @@
 
 #include <openssl/pem.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <string>
 
-#include "qr/whole_file.h"
 
 namespace kestrune {
 namespace {
@@ -35,11 +37,21 @@ FileStamp StampOf(const Text& path) {
   return stamp;
 }
 
+// The file's bytes, up to the bound. Read with the standard library, not the layer's file calls:
+// a fetch may run on a worker thread, and only the user-interface thread uses the layer.
+std::string ReadPem(const Text& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string pem(kMaxCaFileBytes, '\0');
+  in.read(pem.data(), static_cast<std::streamsize>(pem.size()));
+  pem.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return pem;
+}
+
 // Adds every certificate of a PEM file; returns how many.
 int AddPemFile(X509_STORE* store, const Text& path) {
-  const std::optional<Bytes> pem = ReadWholeFile(path, kMaxCaFileBytes);
-  if (!pem || pem->empty()) return 0;
-  BIO* bio = BIO_new_mem_buf(pem->data(), static_cast<int>(pem->size()));
+  const std::string pem = ReadPem(path);
+  if (pem.empty()) return 0;
+  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
   if (bio == nullptr) return 0;
   int added = 0;
   while (X509* certificate = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
