@@ -40,8 +40,11 @@ FileStamp StampOf(const Text& path) {
 // The file's bytes, up to the bound. Read with the standard library, not the layer's file calls:
 // a fetch may run on a worker thread, and only the user-interface thread uses the layer.
 std::string ReadPem(const Text& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size > kMaxCaFileBytes) return {};
   std::ifstream in(path, std::ios::binary);
-  std::string pem(kMaxCaFileBytes, '\0');
+  std::string pem(static_cast<size_t>(size), '\0');
   in.read(pem.data(), static_cast<std::streamsize>(pem.size()));
   pem.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
   return pem;
