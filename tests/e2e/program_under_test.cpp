@@ -14,8 +14,6 @@
 namespace kestrune_test {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 std::string Quote(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -25,16 +23,6 @@ std::string Quote(const std::string& text) {
 int Field(const std::string& text, const std::string& label) {
   size_t at = text.find(label);
   return at == std::string::npos ? -1 : std::stoi(text.substr(at + label.size()));
-}
-
-template <typename Ready>
-bool WaitUntil(int timeout_ms, Ready ready) {
-  auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!ready()) {
-    if (Clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
 }
 
 }  // namespace
