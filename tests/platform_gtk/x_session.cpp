@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace kestrune_test {
@@ -54,6 +55,27 @@ std::vector<int> FreeKeycodes() {
   }
   std::reverse(free.begin(), free.end());
   return free;
+}
+
+// Whether a process of the group still runs: the group's members that left their parent are
+// no children of the test, so only /proc knows them. Zombies have ended.
+bool GroupRuns(pid_t group) {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+    std::ifstream file(entry.path() / "stat");
+    std::string stat;
+    if (!std::getline(file, stat)) continue;
+    // "pid (name) state parent group ...": the name may hold spaces and parentheses.
+    char state = 0;
+    int parent = 0, member_of = 0;
+    const size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos ||
+        std::sscanf(stat.c_str() + name_end + 1, " %c %d %d", &state, &parent, &member_of) != 3) {
+      continue;
+    }
+    if (member_of == group && state != 'Z') return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -173,6 +195,9 @@ void StopProcessGroup(pid_t leader) {
   if (leader <= 0) return;
   kill(-leader, SIGTERM);
   waitpid(leader, nullptr, 0);
+  // Helpers write their state as they end (ibus's engines their dictionaries): wait for them,
+  // or the test's home folder would be removed under their feet.
+  if (!WaitUntil(5000, [leader] { return !GroupRuns(leader); })) kill(-leader, SIGKILL);
 }
 
 std::string ReadLine(int fd, int timeout_ms) {
