@@ -114,7 +114,7 @@ std::string InputMethodSession::StartFcitx5() {
   WriteFcitx5Configuration();
   // In the foreground, so that the test holds its process id. Left out: the Wayland parts, the
   // front ends that pose as other input methods, the tray and kimpanel (no desktop here to
-  // show them), and the clipboard history, which would take part in the tests' copy and paste.
+  // show them), and the clipboard history, which would join in the tests' copy and paste.
   daemon_ = Spawn({"fcitx5",
                    "--disable=wayland,waylandim,ibusfrontend,fcitx4frontend,"
                    "notificationitem,kimpanel,clipboard"},

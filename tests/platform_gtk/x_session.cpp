@@ -135,7 +135,7 @@ XSession::XSession() {
   setenv("GSETTINGS_BACKEND", "memory", 1);
   setenv("NO_AT_BRIDGE", "1", 1);
   setenv("LC_ALL", "C.UTF-8", 1);  // xdotool reads its text argument in the locale's encoding
-  // The desktop of whoever runs the tests has no part here: no Wayland, no session bus, no
+  // The desktop of whoever runs the tests stays out: no Wayland, no session bus, no
   // input method (a test that wants one starts its own).
   for (const char* name : {"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "GTK_IM_MODULE",
                            "XMODIFIERS", "IBUS_ADDRESS"}) {
