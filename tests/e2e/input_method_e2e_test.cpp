@@ -233,6 +233,21 @@ TEST_P(InputMethodTest, MovingTheFocusToAnotherBoxLeavesNoCompositionBehind) {
   }
 }
 
+// An input method that dies in the middle of a composition: the box keeps its text, the dropped
+// composition with it, and plain typing goes on.
+TEST_P(InputMethodTest, AnInputMethodThatDiesMidCompositionLeavesTheBoxWorking) {
+  ProgramUnderTest program(dir_);
+  ClientArea main = OpenTextBox(program, "ctrl+a BackSpace");
+  ASSERT_FALSE(main.id.empty());
+  program.Type("zhong");
+  ASSERT_TRUE(WaitForCandidateWindow()) << "no composition started";
+  session_->KillDaemon();
+  program.Type("abc");
+  const std::string text = TextBoxText(program, main);
+  EXPECT_TRUE(text == "abc" || text == "zhongabc") << text;
+  EXPECT_TRUE(program.running());
+}
+
 std::string NameOfParam(const ::testing::TestParamInfo<InputMethod>& info) {
   return NameOf(info.param);
 }

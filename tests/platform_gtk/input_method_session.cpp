@@ -1,6 +1,9 @@
 // Starting ibus or fcitx5 with pinyin for a test, and asking them what they do.
 #include "input_method_session.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -148,6 +151,13 @@ bool InputMethodSession::ActivatePinyin() {
 std::string InputMethodSession::VisibleCandidateWindow() const {
   return VisibleWindowNamed(method_ == InputMethod::kIbus ? "^ibus-ui-gtk3$"
                                                           : "^Fcitx5 Input Window$");
+}
+
+void InputMethodSession::KillDaemon() {
+  if (daemon_ <= 0) return;
+  kill(-daemon_, SIGKILL);
+  waitpid(daemon_, nullptr, 0);
+  daemon_ = -1;
 }
 
 InputMethodSession::~InputMethodSession() {

@@ -33,6 +33,8 @@ class InputMethodSession {
   bool ActivatePinyin();
   // The X id of the candidate window while it shows, or "".
   std::string VisibleCandidateWindow() const;
+  // The daemon dies at once, as in a crash (SIGKILL), with the helpers it started.
+  void KillDaemon();
 
  private:
   std::string StartIbus();

@@ -40,7 +40,7 @@ void InputMethod::SetCursorRect(const RECT& cursor) {
   gtk_im_context_set_cursor_location(im_, &area);
 }
 
-bool InputMethod::FilterPress(GdkEventKey* event, const std::function<void()>& emit_key) {
+void InputMethod::FilterPress(GdkEventKey* event, const std::function<void()>& emit_key) {
   bool composing_before = preedit_active_;
   recently_composed_ = false;
   filtering_ = true;
@@ -57,7 +57,6 @@ bool InputMethod::FilterPress(GdkEventKey* event, const std::function<void()>& e
   std::vector<BackendEvent> held = std::move(held_);
   held_.clear();
   for (BackendEvent& reported : held) Emit(std::move(reported));
-  return to_window;
 }
 
 void InputMethod::FilterRelease(GdkEventKey* event) { gtk_im_context_filter_keypress(im_, event); }

@@ -35,8 +35,10 @@ class InputMethod {
   // The input method sees each key press first. When it leaves the key to the window, or only
   // turned it into text at once (as GTK's simple context does for a letter), `emit_key` is
   // called, and then the text follows, as WM_KEYDOWN comes before WM_CHAR. A key that composes,
-  // chooses, commits or cancels is the input method's alone. Returns whether the key went on.
-  bool FilterPress(GdkEventKey* event, const std::function<void()>& emit_key);
+  // chooses, commits or cancels is the input method's alone.
+  // A module that answers later (ibus, fcitx5) takes every key at first and hands those its
+  // engine does not want back as new events, releases included.
+  void FilterPress(GdkEventKey* event, const std::function<void()>& emit_key);
   // Key releases go to the input method too; whether the window hears of one is the caller's
   // (it knows which presses it passed on).
   void FilterRelease(GdkEventKey* event);

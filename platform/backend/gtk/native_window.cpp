@@ -92,7 +92,6 @@ void NativeWindow::Teardown() {
   gtk_widget_destroy(widget_);
   widget_ = nullptr;
   pressed_.clear();
-  released_early_.clear();
 }
 
 void NativeWindow::ApplyGeometry() {
@@ -258,18 +257,16 @@ void NativeWindow::OnKeyPress(GdkEventKey* event) {
   };
   // The input method sees the key first; the key reaches the window only when it is not the
   // input method's, and then before the text it typed, as WM_KEYDOWN comes before WM_CHAR.
-  bool passed = im_->FilterPress(event, emit_key);
-  if (passed && released_early_.erase(code) != 0) OnKeyRelease(event);
+  im_->FilterPress(event, emit_key);
 }
 
+// A release reaches the window when its press did. An input method that holds a press back
+// and hands it back later does the same with its release, so no key stays down.
 void NativeWindow::OnKeyRelease(GdkEventKey* event) {
   guint16 code = event->hardware_keycode;
-  if (event->type == GDK_KEY_RELEASE) im_->FilterRelease(event);
+  im_->FilterRelease(event);
   auto it = pressed_.find(code);
-  if (it == pressed_.end()) {
-    if (event->type == GDK_KEY_RELEASE) released_early_.insert(code);
-    return;
-  }
+  if (it == pressed_.end()) return;
   BackendEvent key = MakeEvent(EventKind::kKeyUp);
   key.vk = it->second;
   key.modifiers = ModifiersFor(event->state);
@@ -312,7 +309,6 @@ gboolean NativeWindow::OnFocus(GtkWidget*, GdkEventFocus* event, NativeWindow* s
   } else {
     self->im_->FocusOut();
     self->pressed_.clear();
-    self->released_early_.clear();
   }
   self->Emit(self->MakeEvent(event->in ? EventKind::kFocusIn : EventKind::kFocusOut));
   return FALSE;

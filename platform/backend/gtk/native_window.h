@@ -7,7 +7,6 @@
 
 #include <functional>
 #include <map>
-#include <set>
 #include <memory>
 #include <vector>
 
@@ -96,9 +95,6 @@ class NativeWindow {
   // Virtual-key codes of the keys held down, by hardware key code: releases after synthetic
   // typing can arrive without a key value.
   std::map<guint16, UINT> pressed_;
-  // Keys released while the input method still held their press: when it hands the press back,
-  // the release follows at once, so that no key stays down in the layer.
-  std::set<guint16> released_early_;
 };
 
 }  // namespace platform::gtk
