@@ -70,6 +70,16 @@ LRESULT OnImeCompositionAnsi(HWND hwnd, LPARAM lparam) {
   return 0;
 }
 
+// The parent may set the pointer for its children; otherwise, over the client area, the
+// window's class cursor shows (the arrow for a class without one).
+LRESULT OnSetCursor(const Window& window, WPARAM wparam, LPARAM lparam) {
+  if (window.parent != nullptr && SendMessageA(window.parent, WM_SETCURSOR, wparam, lparam)) return TRUE;
+  if (LOWORD(lparam) != HTCLIENT) return FALSE;
+  HCURSOR cursor = window.window_class->cursor;
+  SetCursor(cursor != nullptr ? cursor : LoadCursorA(nullptr, IDC_ARROW));
+  return TRUE;
+}
+
 LRESULT OnControlColor(UINT msg, WPARAM wparam) {
   HDC hdc = reinterpret_cast<HDC>(wparam);
   int background = msg == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_BTNFACE;
@@ -121,6 +131,11 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORSTATIC:
       return platform::OnControlColor(msg, wparam);
+    case WM_SETCURSOR:
+      // The window under the pointer answers first; a parent asked by its child only says
+      // whether it set the pointer itself, which the default never does.
+      if (reinterpret_cast<HWND>(wparam) != hwnd) return FALSE;
+      return platform::OnSetCursor(*window, wparam, lparam);
     case WM_IME_CHAR:
       return platform::OnImeCharAnsi(hwnd, wparam, lparam);
     case WM_IME_COMPOSITION:

@@ -231,6 +231,12 @@ LRESULT DispatchMessageA(const MSG* msg) {
     return 0;
   }
   if (msg->hwnd == nullptr || !IsWindow(msg->hwnd)) return 0;
+  // The pointer's shape follows the window under it, as each move is handled (a move that a
+  // busy wait drops leaves the busy pointer alone).
+  if (msg->message == WM_MOUSEMOVE && GetCapture() == nullptr) {
+    SendMessageA(msg->hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(msg->hwnd),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  }
   platform::Charset charset =
       (msg->lPrivate & MSG_CHARSET_WIDE) ? platform::Charset::kWide : platform::Charset::kAnsi;
   return platform::CallWindowProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam, charset);

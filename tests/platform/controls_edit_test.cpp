@@ -396,4 +396,14 @@ TEST_F(EditTest, DisabledBoxShowsGreyTextAndTakesNoInput) {
   EXPECT_NE(GetFocus(), edit);
 }
 
+TEST_F(EditTest, ThePointerIsAnIBeamOverTheBoxAndTheArrowElsewhere) {
+  HWND edit = FocusedEdit("text");
+  RECT box = ClientRectInTop(edit);
+  MouseEvent(0, box.left + 5, box.top + 5);
+  ASSERT_FALSE(backend_->pointer_shapes().empty());
+  EXPECT_EQ(backend_->pointer_shapes().back(), platform::PointerShape::kIBeam);
+  MouseEvent(0, box.right + 20, box.bottom + 20);
+  EXPECT_EQ(backend_->pointer_shapes().back(), platform::PointerShape::kArrow);
+}
+
 }  // namespace
