@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 
@@ -243,9 +244,12 @@ TEST_F(SilentServiceTest, TheWindowRepaintsRunsTimersAndDropsInputUntilEscEndsTh
   EXPECT_TRUE(IsWindow(Main()));  // Esc ended the wait, not the window
   DrainMessages();
   EXPECT_TRUE(backend_->message_boxes().empty());
-  ASSERT_GE(backend_->pointer_shapes().size(), 2u);
-  EXPECT_EQ(backend_->pointer_shapes().front(), platform::PointerShape::kWait);
-  EXPECT_EQ(backend_->pointer_shapes().back(), platform::PointerShape::kArrow);
+  // The busy pointer for the wait, the arrow again after it.
+  const std::vector<platform::PointerShape>& shapes = backend_->pointer_shapes();
+  auto busy = std::find(shapes.begin(), shapes.end(), platform::PointerShape::kWait);
+  ASSERT_NE(busy, shapes.end());
+  ASSERT_NE(busy + 1, shapes.end());
+  EXPECT_EQ(*(busy + 1), platform::PointerShape::kArrow);
 }
 
 TEST_F(SilentServiceTest, TheCloseBoxEndsTheWaitAndClosesTheWindow) {
