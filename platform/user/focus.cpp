@@ -130,6 +130,7 @@ HWND SetFocus(HWND hwnd) {
   }
   if (hwnd != nullptr && state.focus == hwnd && IsWindow(hwnd)) {
     SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    if (state.focus == hwnd) NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd, OBJID_CLIENT, CHILDID_SELF);
   }
   return previous;
 }
@@ -157,6 +158,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   }
   SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
   InvalidateRect(hwnd, nullptr, TRUE);
+  NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
   return was_disabled;
 }
 
