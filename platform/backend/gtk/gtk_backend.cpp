@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "platform/backend/gtk/accessible_events.h"
 #include "platform/backend/gtk/message_dialog.h"
 #include "platform/backend/gtk/native_window.h"
 #include "platform/backend/gtk/save_dialog.h"
@@ -137,6 +138,10 @@ class GtkBackend : public Backend {
   }
   void ResetInputMethod(HWND hwnd) override {
     if (NativeWindow* window = Find(hwnd)) window->ResetInputMethod();
+  }
+
+  void AccessibleChanged(HWND top, HWND hwnd, AccessibleChange change) override {
+    gtk::ReportAccessibleChange(top, hwnd, change);
   }
 
   void SetClipboardText(const std::string& text_utf8) override {
