@@ -55,6 +55,15 @@ void ActivateNextTopLevel(HWND destroyed) {
   }
 }
 
+void DeactivateNative(HWND top) {
+  InputState& state = State();
+  if (state.active != top || !IsWindow(top)) return;
+  SendMessageA(top, WM_NCACTIVATE, FALSE, 0);
+  SendMessageA(top, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
+  if (state.focus != nullptr && TopLevelHandle(state.focus) == top) SetFocus(nullptr);
+  if (state.active == top) state.active = nullptr;
+}
+
 bool IsEnabledAllTheWay(HWND hwnd) {
   Window* window = FindWindowRecord(hwnd);
   if (window == nullptr) return false;
