@@ -55,7 +55,7 @@ void ActivateNextTopLevel(HWND destroyed) {
   }
 }
 
-void DeactivateNative(HWND top) {
+void Deactivate(HWND top) {
   InputState& state = State();
   if (state.active != top || !IsWindow(top)) return;
   SendMessageA(top, WM_NCACTIVATE, FALSE, 0);

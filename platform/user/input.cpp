@@ -144,7 +144,7 @@ void HandleBackendEvent(const BackendEvent& event) {
       if (IsWindow(event.window) && GetActiveWindow() != event.window) SetActiveWindow(event.window);
       break;
     case EventKind::kFocusOut:
-      DeactivateNative(event.window);
+      Deactivate(event.window);
       break;
     case EventKind::kClose:
       if (IsWindow(event.window)) PostInputMessage(event.window, WM_SYSCOMMAND, SC_CLOSE, 0);
