@@ -12,7 +12,8 @@ namespace app {
 namespace {
 
 std::u16string Utf16(std::string_view utf8) {
-  int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  int length =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::u16string text(static_cast<size_t>(std::max(length, 0)), u'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), length);
   return text;
@@ -35,7 +36,8 @@ void WithServices(Annotate annotate) {
 void AnnotateName(HWND hwnd, std::string_view name_utf8) {
   if (name_utf8.empty()) return;
   WithServices([&](IAccPropServices& services) {
-    services.SetHwndPropStr(hwnd, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME, Utf16(name_utf8).c_str());
+    services.SetHwndPropStr(hwnd, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME,
+                            Utf16(name_utf8).c_str());
   });
   NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
 }

@@ -17,11 +17,11 @@ namespace platform {
 enum class AccessibleRole { kFrame, kDialog, kWindow, kPushButton, kEntry, kLabel, kImage, kPanel };
 
 struct AccessibleStates {
-  bool enabled = false;    // it and every window it lies in are enabled
+  bool enabled = false;  // it and every window it lies in are enabled
   bool focusable = false;
   bool focused = false;
-  bool visible = false;    // its own WS_VISIBLE
-  bool showing = false;    // visible all the way up to its top-level window
+  bool visible = false;  // its own WS_VISIBLE
+  bool showing = false;  // visible all the way up to its top-level window
   bool editable = false;
 };
 

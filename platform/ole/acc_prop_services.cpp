@@ -45,22 +45,26 @@ class AccPropServices final : public IAccPropServices {
   }
 
   HRESULT SetPropValue(const BYTE*, DWORD, MSAAPROPID, VARIANT) override { return E_NOTIMPL; }
-  HRESULT SetPropServer(const BYTE*, DWORD, const MSAAPROPID*, int, IAccPropServer*, AnnoScope) override {
+  HRESULT SetPropServer(const BYTE*, DWORD, const MSAAPROPID*, int, IAccPropServer*,
+                        AnnoScope) override {
     return E_NOTIMPL;
   }
   HRESULT ClearProps(const BYTE*, DWORD, const MSAAPROPID*, int) override { return E_NOTIMPL; }
-  HRESULT SetHwndPropServer(HWND, DWORD, DWORD, const MSAAPROPID*, int, IAccPropServer*, AnnoScope) override {
+  HRESULT SetHwndPropServer(HWND, DWORD, DWORD, const MSAAPROPID*, int, IAccPropServer*,
+                            AnnoScope) override {
     return E_NOTIMPL;
   }
 
-  HRESULT SetHwndProp(HWND hwnd, DWORD id_object, DWORD id_child, MSAAPROPID prop, VARIANT value) override {
+  HRESULT SetHwndProp(HWND hwnd, DWORD id_object, DWORD id_child, MSAAPROPID prop,
+                      VARIANT value) override {
     Annotations* annotations = Target(hwnd, id_object, id_child);
     if (annotations == nullptr || prop != PROPID_ACC_ROLE || value.vt != VT_I4) return E_INVALIDARG;
     annotations->role = value.lVal;
     return S_OK;
   }
 
-  HRESULT SetHwndPropStr(HWND hwnd, DWORD id_object, DWORD id_child, MSAAPROPID prop, LPCWSTR text) override {
+  HRESULT SetHwndPropStr(HWND hwnd, DWORD id_object, DWORD id_child, MSAAPROPID prop,
+                         LPCWSTR text) override {
     Annotations* annotations = Target(hwnd, id_object, id_child);
     if (annotations == nullptr || text == nullptr) return E_INVALIDARG;
     if (prop == PROPID_ACC_NAME) {
@@ -92,7 +96,8 @@ class AccPropServices final : public IAccPropServices {
 
 }  // namespace
 
-HRESULT WINAPI CoCreateInstance(REFCLSID rclsid, LPUNKNOWN outer, DWORD, REFIID riid, LPVOID* object) {
+HRESULT WINAPI CoCreateInstance(REFCLSID rclsid, LPUNKNOWN outer, DWORD, REFIID riid,
+                                LPVOID* object) {
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
   if (rclsid != CLSID_AccPropServices) return REGDB_E_CLASSNOTREG;

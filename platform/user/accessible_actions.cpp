@@ -27,7 +27,8 @@ std::optional<AccessibleText> AccessibleTextOf(HWND hwnd) {
   AccessibleText text;
   auto length = static_cast<size_t>(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0));
   text.text.assign(length + 1, u'\0');
-  auto copied = SendMessageW(hwnd, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.text.data()));
+  auto copied =
+      SendMessageW(hwnd, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.text.data()));
   text.text.resize(static_cast<size_t>(copied));
   DWORD start = 0, end = 0;
   SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
@@ -58,16 +59,20 @@ bool SelectAccessibleText(HWND hwnd, size_t anchor, size_t caret) {
 }
 
 bool AccessibleClipboardEdit(HWND hwnd, size_t start, size_t end, ClipboardEdit edit) {
-  if (edit == ClipboardEdit::kCopy ? !Is(hwnd, AccessibleRole::kEntry) : !IsEditable(hwnd)) return false;
+  if (edit == ClipboardEdit::kCopy ? !Is(hwnd, AccessibleRole::kEntry) : !IsEditable(hwnd))
+    return false;
   Select(hwnd, start, end);
-  UINT msg = edit == ClipboardEdit::kCopy ? WM_COPY : edit == ClipboardEdit::kCut ? WM_CUT : WM_PASTE;
+  UINT msg = edit == ClipboardEdit::kCopy  ? WM_COPY
+             : edit == ClipboardEdit::kCut ? WM_CUT
+                                           : WM_PASTE;
   SendMessageW(hwnd, msg, 0, 0);
   return true;
 }
 
 bool DoDefaultAccessibleAction(HWND hwnd) {
   std::optional<AccessibleInfo> info = DescribeAccessible(hwnd);
-  if (!info || info->role != AccessibleRole::kPushButton || !info->states.enabled || !info->states.showing) {
+  if (!info || info->role != AccessibleRole::kPushButton || !info->states.enabled ||
+      !info->states.showing) {
     return false;
   }
   PostInputMessage(hwnd, WM_KEYDOWN, VK_SPACE, 1);

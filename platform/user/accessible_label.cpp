@@ -11,8 +11,8 @@ namespace platform {
 namespace {
 
 bool IsLabel(const Window& window) {
-  return strcasecmp(window.window_class->name.c_str(), "STATIC") == 0 && (window.style & WS_VISIBLE) &&
-         !window.text.empty();
+  return strcasecmp(window.window_class->name.c_str(), "STATIC") == 0 &&
+         (window.style & WS_VISIBLE) && !window.text.empty();
 }
 
 bool Overlap(LONG a_start, LONG a_end, LONG b_start, LONG b_end) {
@@ -27,8 +27,10 @@ bool TakesLabel(const Window& window) {
 
 // Above the control and across part of its width, or to its left and across part of its height.
 bool ReadBefore(const RECT& label, const RECT& control) {
-  bool above = label.bottom <= control.top && Overlap(label.left, label.right, control.left, control.right);
-  bool left = label.right <= control.left && Overlap(label.top, label.bottom, control.top, control.bottom);
+  bool above =
+      label.bottom <= control.top && Overlap(label.left, label.right, control.left, control.right);
+  bool left =
+      label.right <= control.left && Overlap(label.top, label.bottom, control.top, control.bottom);
   return above || left;
 }
 
@@ -52,7 +54,8 @@ HWND LabelOf(HWND control) {
   // The one before it in Z order first, as on Windows.
   for (int step : {-1, 1}) {
     Window* label = Sibling(*window, step);
-    if (label != nullptr && IsLabel(*label) && ReadBefore(label->rect, window->rect)) return label->handle;
+    if (label != nullptr && IsLabel(*label) && ReadBefore(label->rect, window->rect))
+      return label->handle;
   }
   return nullptr;
 }

@@ -66,13 +66,17 @@ std::string WithoutMnemonic(const std::string& text) {
 }
 
 std::string CaptionOf(const Window& window) {
-  bool prefix = IsClass(window, "BUTTON") || (IsClass(window, "STATIC") && !(window.style & SS_NOPREFIX));
+  bool prefix =
+      IsClass(window, "BUTTON") || (IsClass(window, "STATIC") && !(window.style & SS_NOPREFIX));
   return AnsiToUtf8(prefix ? WithoutMnemonic(window.text) : window.text);
 }
 
-std::string Utf8(const std::u16string& text) { return EncodeFromUtf16(CodePage::kUtf8, text, "").bytes; }
+std::string Utf8(const std::u16string& text) {
+  return EncodeFromUtf16(CodePage::kUtf8, text, "").bytes;
+}
 
-std::string NameOf(const Window& window, AccessibleRole role, HWND label, const Annotations* annotations) {
+std::string NameOf(const Window& window, AccessibleRole role, HWND label,
+                   const Annotations* annotations) {
   if (annotations != nullptr && annotations->name) return Utf8(*annotations->name);
   if (label != nullptr) return CaptionOf(*FindWindowRecord(label));
   // An edit box's text is its value, never its name.
@@ -90,7 +94,8 @@ AccessibleStates StatesOf(const Window& window, AccessibleRole role) {
                      (window.parent != nullptr && (window.style & WS_TABSTOP));
   states.focusable = takes_focus && states.enabled;
   states.focused = GetFocus() == hwnd;
-  states.editable = role == AccessibleRole::kEntry && states.enabled && !(window.style & ES_READONLY);
+  states.editable =
+      role == AccessibleRole::kEntry && states.enabled && !(window.style & ES_READONLY);
   return states;
 }
 
@@ -117,7 +122,8 @@ std::optional<AccessibleInfo> DescribeAccessible(HWND hwnd) {
   info.labelled_by = LabelOf(hwnd);
   info.label_for = ControlNamedBy(hwnd);
   info.name_utf8 = NameOf(*window, info.role, info.labelled_by, annotations);
-  if (annotations != nullptr && annotations->description) info.description_utf8 = Utf8(*annotations->description);
+  if (annotations != nullptr && annotations->description)
+    info.description_utf8 = Utf8(*annotations->description);
   info.bounds = BoundsOf(hwnd, info.top);
   info.states = StatesOf(*window, info.role);
   return info;
@@ -129,7 +135,8 @@ std::vector<HWND> AccessibleChildren(HWND hwnd) {
   if (window == nullptr) return shown;
   for (HWND child : window->children) {
     Window* record = FindWindowRecord(child);
-    if (record != nullptr && (record->style & WS_VISIBLE) && !record->destroying) shown.push_back(child);
+    if (record != nullptr && (record->style & WS_VISIBLE) && !record->destroying)
+      shown.push_back(child);
   }
   return shown;
 }

@@ -1,10 +1,11 @@
 // The main window as assistive technology finds it through the layer: each box named by its
 // label, the picture box an image that says what it shows, and the focus given back to the
 // control that had it when the window is active again after a dialog or another program.
+#include "platform/backend/accessibility.h"
+
 #include <gtest/gtest.h>
 
 #include "main_window_fixture.h"
-#include "platform/backend/accessibility.h"
 
 namespace {
 

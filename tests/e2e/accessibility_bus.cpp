@@ -27,9 +27,10 @@ std::string FirstLine(int fd) {
 
 bool AccessibilityBusAnswers() {
   int status = -1;
-  RunCommand("dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus "
-             "org.a11y.Bus.GetAddress >/dev/null 2>&1",
-             &status);
+  RunCommand(
+      "dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus "
+      "org.a11y.Bus.GetAddress >/dev/null 2>&1",
+      &status);
   return status == 0;
 }
 
@@ -38,8 +39,9 @@ bool AccessibilityBusAnswers() {
 AccessibilityBus::AccessibilityBus() {
   int fds[2];
   if (pipe(fds) != 0) return;
-  children_.push_back(Spawn({"dbus-daemon", "--session", "--nofork", "--print-address=" + std::to_string(fds[1])},
-                            fds[1]));
+  children_.push_back(
+      Spawn({"dbus-daemon", "--session", "--nofork", "--print-address=" + std::to_string(fds[1])},
+            fds[1]));
   close(fds[1]);
   std::string address = FirstLine(fds[0]);
   close(fds[0]);

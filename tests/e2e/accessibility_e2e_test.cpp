@@ -4,46 +4,30 @@
 // text, the events of typing and of Tab, and GTK's own message box and save dialog.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 
 #include "accessibility_bus.h"
+#include "program_test.h"
 #include "program_under_test.h"
 #include "x_session.h"
 
 namespace kestrune_test {
 namespace {
 
-// Where the picture box shows its picture in the main window's client area.
-constexpr int kBoxX = 16, kBoxY = 21, kBoxSide = 148;
-
 const char kDefaultText[] = "https://kestrune.example/";
 
-class ScreenReaderTest : public ::testing::Test {
+class ScreenReaderTest : public ProgramTest {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/kestrune-a11y-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    ProgramTest::SetUp();
     bus_ = std::make_unique<AccessibilityBus>();
     ASSERT_TRUE(bus_->ok()) << "the accessibility bus did not start";
   }
   void TearDown() override {
     bus_.reset();
-    std::filesystem::remove_all(dir_);
+    ProgramTest::TearDown();
   }
 
-  // What the QR decoder reads from the picture box once `expected` shows there (bounded).
-  std::string ReadPictureBox(const ClientArea& main, const std::string& expected) {
-    std::string read;
-    for (int i = 0; i < 30 && read != expected; ++i) {
-      ScreenShot(dir_ + "/box.png");
-      read = DecodeQr(dir_ + "/box.png", main.x + kBoxX, main.y + kBoxY, kBoxSide, kBoxSide);
-    }
-    return read;
-  }
-
-  std::string dir_;
   std::unique_ptr<AccessibilityBus> bus_;
 };
 
@@ -65,15 +49,16 @@ TEST_F(ScreenReaderTest, TheMainWindowIsReadAndWorkedThroughItsAccessibleObjects
             "  label \"高度：\" label-for=\"高度：\"\n"
             "  entry \"宽度：\" labelled-by=\"宽度：\" text=\"150\" [editable]\n"
             "  label \"宽度：\" label-for=\"宽度：\"\n"
-            "  entry \"要生成的网址或文本：\" labelled-by=\"要生成的网址或文本：\" text=\"" +
-                std::string(kDefaultText) + "\" [editable]\n"
+            "  entry \"要生成的网址或文本：\" labelled-by=\"要生成的网址或文本：\" "
+            "text=\"https://kestrune.example/\" [editable]\n"
             "  label \"要生成的网址或文本：\" label-for=\"要生成的网址或文本：\"\n"
             "  push button \"生成\" actions=click [focused]\n"
             "  image \"二维码\" description=\"无图片\"\n");
 
   // "生成" through its action: the picture of the text in the box, and the image says so.
   EXPECT_EQ(ScreenReader({"press", "生成"}), "click True\n");
-  EXPECT_EQ(ScreenReader({"description", "二维码", "图片 150 × 150 像素"}), "图片 150 × 150 像素\n");
+  EXPECT_EQ(ScreenReader({"description", "二维码", "图片 150 × 150 像素"}),
+            "图片 150 × 150 像素\n");
   EXPECT_EQ(ReadPictureBox(main, kDefaultText), kDefaultText);
 
   // A text set through the editable-text interface, characters GBK lacks included, is what the
@@ -89,10 +74,16 @@ TEST_F(ScreenReaderTest, TheMainWindowIsReadAndWorkedThroughItsAccessibleObjects
   const std::string after = std::to_string(std::stoi(end) + 1);
   EXPECT_EQ(ScreenReader({"watch", "object:text-changed,object:text-caret-moved", "4",
                           "xdotool key --delay 60 Tab End x BackSpace"}),
-            "object:text-caret-moved entry \"要生成的网址或文本：\" " + end + " 0 \n"
-            "object:text-changed:insert entry \"要生成的网址或文本：\" " + end + " 1 x\n"
-            "object:text-caret-moved entry \"要生成的网址或文本：\" " + after + " 0 \n"
-            "object:text-changed:delete entry \"要生成的网址或文本：\" " + end + " 1 x\n");
+            "object:text-caret-moved entry \"要生成的网址或文本：\" " + end +
+                " 0 \n"
+                "object:text-changed:insert entry \"要生成的网址或文本：\" " +
+                end +
+                " 1 x\n"
+                "object:text-caret-moved entry \"要生成的网址或文本：\" " +
+                after +
+                " 0 \n"
+                "object:text-changed:delete entry \"要生成的网址或文本：\" " +
+                end + " 1 x\n");
 
   program.Keys("Escape");
   EXPECT_EQ(program.WaitForExit(), 0);
@@ -133,13 +124,19 @@ TEST_F(ScreenReaderTest, TheMessageBoxAndTheSaveDialogAreFoundWithTheFocusAndGiv
 
   // With a picture, "保存" opens the file chooser with the focus in its name box.
   EXPECT_EQ(ScreenReader({"press", "生成"}), "click True\n");
-  EXPECT_EQ(ScreenReader({"description", "二维码", "图片 150 × 150 像素"}), "图片 150 × 150 像素\n");
+  EXPECT_EQ(ScreenReader({"description", "二维码", "图片 150 × 150 像素"}),
+            "图片 150 × 150 像素\n");
   EXPECT_EQ(ScreenReader({"press", "保存"}), "click True\n");
   std::string dialog = ScreenReader({"dialog", "另存为"});
-  EXPECT_EQ(dialog.rfind("file chooser \"另存为\" [active]\nfocus: text \"\" labelled-by=\"Name:\"", 0), 0u)
+  EXPECT_EQ(
+      dialog.rfind("file chooser \"另存为\" [active]\nfocus: text \"\" labelled-by=\"Name:\"", 0),
+      0u)
       << dialog;
-  EXPECT_EQ(ScreenReader({"watch", "object:state-changed:focused", "1", "xdotool key Escape"}),
-            "object:state-changed:focused push button \"生成\" 1 0 \n");
+  // Esc cancels it (again while the chooser is still busy) and the focus comes back.
+  std::optional<ClientArea> chooser = program.WaitForWindow("另存为");
+  ASSERT_TRUE(chooser);
+  for (int i = 0; i < 3 && !program.WaitUntilGone(chooser->id, 3000); ++i) program.Keys("Escape");
+  EXPECT_EQ(ScreenReader({"focused"}), "push button \"生成\" actions=click [focused]\n");
 
   program.Keys("Escape");
   EXPECT_EQ(program.WaitForExit(), 0);

@@ -10,14 +10,14 @@
 #include <set>
 #include <thread>
 
+#include "program_test.h"
 #include "program_under_test.h"
 #include "x_session.h"
 
 namespace kestrune_test {
 namespace {
 
-// Places in the main window's client area: the picture box shows 148 x 148 of its picture.
-constexpr int kBoxX = 16, kBoxY = 21, kBoxSide = 148;
+// Places in the main window's client area.
 constexpr int kTextX = 270, kTextY = 56;      // the text box
 constexpr int kGenerateX = 328, kGenerateY = 160;  // "生成"
 constexpr int kSaveX = 232, kSaveY = 160;      // "保存"
@@ -40,31 +40,6 @@ bool AcceptSaveDialog(ProgramUnderTest& program, const std::string& dialog_id) {
   }
   return false;
 }
-
-class ProgramTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char dir[] = "/tmp/kestrune-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-  // What the QR decoder reads from the picture box once a picture shows there.
-  std::string ReadPictureBox(const ClientArea& main, const std::string& expected) {
-    std::string read;
-    for (int i = 0; i < 50 && read != expected; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      ScreenShot(Path("box.png"));
-      read = DecodeQr(Path("box.png"), main.x + kBoxX, main.y + kBoxY, kBoxSide, kBoxSide);
-    }
-    return read;
-  }
-
-  std::string dir_;
-};
 
 // The splash's own pixels in one screenshot: how many show the white desktop through, how many
 // glow blue-white, and the whole picture for telling frames apart.

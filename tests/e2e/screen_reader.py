@@ -10,6 +10,7 @@ One command per run, its findings printed one per line for the end-to-end tests 
   watch TYPES COUNT COMMAND  runs COMMAND, prints the first COUNT events of the listed types
                              from objects in the program's frames
   dialog NAME                the dialog or alert NAME once it shows, and what has the focus in it
+  focused                    the object that has the focus in the program's frames, once one has
 Every wait is bounded; what was not found is printed as such.
 """
 import subprocess
@@ -99,7 +100,10 @@ def command_tree(title):
 
 
 def command_windows():
-    app = wait_for(program)
+    def with_windows():
+        app = program()
+        return app if app is not None and app.childCount > 0 else None
+    app = wait_for(with_windows)
     for child in app or []:
         states = sorted(pyatspi.stateToString(s) for s in child.getState().getStates())
         print('%s "%s" children=%d %s' % (child.getRoleName(), child.name, child.childCount,
@@ -180,11 +184,23 @@ def command_dialog(name):
             print('label "%s"' % label.name)
 
 
+def command_focused():
+    def focused():
+        app = program()
+        if app is None:
+            return None
+        return pyatspi.findDescendant(app, lambda o: o.getState().contains(pyatspi.STATE_FOCUSED)
+                                      and top_level(o).getRoleName() == "frame")
+    found = wait_for(focused)
+    print(describe(found) if found is not None else "nothing focused")
+
+
 def main(argv):
     commands = {
         "tree": command_tree, "windows": command_windows, "press": command_press,
         "set-text": command_set_text, "description": command_description,
         "watch": lambda t, c, cmd: command_watch(t, int(c), cmd), "dialog": command_dialog,
+        "focused": command_focused,
     }
     commands[argv[1]](*argv[2:])
 

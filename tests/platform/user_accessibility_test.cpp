@@ -17,8 +17,14 @@ using platform::DescribeAccessible;
 
 class AccessibilityTest : public ControlsTest {
  protected:
-  HWND Label(const char* text, RECT r) { return MakeControl("STATIC", text, SS_LEFT, r.left, r.top, r.right - r.left, r.bottom - r.top, 0); }
-  HWND Box(RECT r) { return MakeControl("EDIT", "value", WS_TABSTOP, r.left, r.top, r.right - r.left, r.bottom - r.top, 0); }
+  HWND Label(const char* text, RECT r) {
+    return MakeControl("STATIC", text, SS_LEFT, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                       0);
+  }
+  HWND Box(RECT r) {
+    return MakeControl("EDIT", "value", WS_TABSTOP, r.left, r.top, r.right - r.left,
+                       r.bottom - r.top, 0);
+  }
 
   std::vector<AccessibleChange> ChangesOf(HWND hwnd) {
     std::vector<AccessibleChange> changes;
@@ -65,10 +71,11 @@ TEST_F(AccessibilityTest, ABoxIsNamedByTheLabelNextToItInZOrderThatComesBeforeIt
 }
 
 TEST_F(AccessibilityTest, RolesAndNamesComeFromClassStyleAndCaption) {
-  HWND owned = CreateWindowExA(0, "ControlsTestDialog", "Owned", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 0, 0,
-                               200, 100, dialog_, nullptr, nullptr, nullptr);
-  HWND layered = CreateWindowExA(WS_EX_LAYERED, "ControlsTestDialog", "", WS_POPUP, 0, 0, 50, 50, nullptr,
-                                 nullptr, nullptr, nullptr);
+  HWND owned =
+      CreateWindowExA(0, "ControlsTestDialog", "Owned", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 0,
+                      0, 200, 100, dialog_, nullptr, nullptr, nullptr);
+  HWND layered = CreateWindowExA(WS_EX_LAYERED, "ControlsTestDialog", "", WS_POPUP, 0, 0, 50, 50,
+                                 nullptr, nullptr, nullptr, nullptr);
   struct Case {
     HWND hwnd;
     AccessibleRole role;
@@ -78,10 +85,14 @@ TEST_F(AccessibilityTest, RolesAndNamesComeFromClassStyleAndCaption) {
       {dialog_, AccessibleRole::kFrame, "controls"},
       {owned, AccessibleRole::kDialog, "Owned"},
       {layered, AccessibleRole::kWindow, ""},
-      {MakeControl("BUTTON", "&Save", BS_PUSHBUTTON, 10, 10, 60, 24, 1), AccessibleRole::kPushButton, "Save"},
-      {MakeControl("BUTTON", "R&&D", BS_DEFPUSHBUTTON, 80, 10, 60, 24, 2), AccessibleRole::kPushButton, "R&D"},
-      {MakeControl("STATIC", "A&B", SS_NOPREFIX, 10, 150, 60, 20, 3), AccessibleRole::kLabel, "A&B"},
-      {MakeControl("STATIC", Gbk("宽度：").c_str(), SS_LEFT, 300, 150, 60, 20, 4), AccessibleRole::kLabel, "宽度："},
+      {MakeControl("BUTTON", "&Save", BS_PUSHBUTTON, 10, 10, 60, 24, 1),
+       AccessibleRole::kPushButton, "Save"},
+      {MakeControl("BUTTON", "R&&D", BS_DEFPUSHBUTTON, 80, 10, 60, 24, 2),
+       AccessibleRole::kPushButton, "R&D"},
+      {MakeControl("STATIC", "A&B", SS_NOPREFIX, 10, 150, 60, 20, 3), AccessibleRole::kLabel,
+       "A&B"},
+      {MakeControl("STATIC", Gbk("宽度：").c_str(), SS_LEFT, 300, 150, 60, 20, 4),
+       AccessibleRole::kLabel, "宽度："},
   };
   for (const Case& c : cases) {
     std::optional<platform::AccessibleInfo> info = DescribeAccessible(c.hwnd);
@@ -96,15 +107,19 @@ TEST_F(AccessibilityTest, AnnotationsNameDescribeAndRecastACustomControlUntilCle
   EXPECT_EQ(DescribeAccessible(custom)->role, AccessibleRole::kPanel);
 
   IAccPropServices* services = nullptr;
-  ASSERT_EQ(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
-                             reinterpret_cast<void**>(&services)),
+  ASSERT_EQ(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                             IID_IAccPropServices, reinterpret_cast<void**>(&services)),
             S_OK);
   VARIANT role{};
   role.vt = VT_I4;
   role.lVal = ROLE_SYSTEM_GRAPHIC;
   EXPECT_EQ(services->SetHwndProp(custom, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_ROLE, role), S_OK);
-  EXPECT_EQ(services->SetHwndPropStr(custom, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME, u"二维码"), S_OK);
-  EXPECT_EQ(services->SetHwndPropStr(custom, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_DESCRIPTION, u"无图片"), S_OK);
+  EXPECT_EQ(
+      services->SetHwndPropStr(custom, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME, u"二维码"),
+      S_OK);
+  EXPECT_EQ(services->SetHwndPropStr(custom, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_DESCRIPTION,
+                                     u"无图片"),
+            S_OK);
   std::optional<platform::AccessibleInfo> info = DescribeAccessible(custom);
   EXPECT_EQ(info->role, AccessibleRole::kImage);
   EXPECT_EQ(info->name_utf8, "二维码");
@@ -112,10 +127,13 @@ TEST_F(AccessibilityTest, AnnotationsNameDescribeAndRecastACustomControlUntilCle
 
   // What is not kept is refused: a role that is no number, another object, another property.
   VARIANT empty{};
-  EXPECT_EQ(services->SetHwndProp(custom, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_ROLE, empty), E_INVALIDARG);
-  EXPECT_EQ(services->SetHwndPropStr(custom, static_cast<DWORD>(OBJID_CARET), CHILDID_SELF, PROPID_ACC_NAME, u"x"),
+  EXPECT_EQ(services->SetHwndProp(custom, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_ROLE, empty),
             E_INVALIDARG);
-  EXPECT_EQ(services->SetHwndPropStr(custom, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_ROLE, u"x"), E_INVALIDARG);
+  EXPECT_EQ(services->SetHwndPropStr(custom, static_cast<DWORD>(OBJID_CARET), CHILDID_SELF,
+                                     PROPID_ACC_NAME, u"x"),
+            E_INVALIDARG);
+  EXPECT_EQ(services->SetHwndPropStr(custom, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_ROLE, u"x"),
+            E_INVALIDARG);
 
   const MSAAPROPID props[] = {PROPID_ACC_ROLE, PROPID_ACC_NAME};
   EXPECT_EQ(services->ClearHwndProps(custom, OBJID_CLIENT, CHILDID_SELF, props, 2), S_OK);
@@ -127,11 +145,13 @@ TEST_F(AccessibilityTest, AnnotationsNameDescribeAndRecastACustomControlUntilCle
   // A destroyed window is described as nothing and takes no annotation.
   DestroyWindow(custom);
   EXPECT_FALSE(DescribeAccessible(custom));
-  EXPECT_EQ(services->SetHwndPropStr(custom, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME, u"x"), E_INVALIDARG);
+  EXPECT_EQ(services->SetHwndPropStr(custom, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME, u"x"),
+            E_INVALIDARG);
   services->Release();
 
   void* other = nullptr;
-  EXPECT_EQ(CoCreateInstance(IID_IUnknown, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &other), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(CoCreateInstance(IID_IUnknown, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &other),
+            REGDB_E_CLASSNOTREG);
   EXPECT_EQ(other, nullptr);
 }
 
@@ -141,7 +161,8 @@ TEST_F(AccessibilityTest, StatesFollowFocusEnablingAndShowing) {
   HWND label = MakeControl("STATIC", "Label", SS_LEFT, 10, 150, 60, 20, 3);
   SetFocus(edit);
   platform::AccessibleStates states = DescribeAccessible(edit)->states;
-  EXPECT_TRUE(states.focused && states.focusable && states.enabled && states.editable && states.showing);
+  EXPECT_TRUE(states.focused && states.focusable && states.enabled && states.editable &&
+              states.showing);
   EXPECT_FALSE(DescribeAccessible(button)->states.focused);
   EXPECT_FALSE(DescribeAccessible(label)->states.focusable);
 
@@ -182,7 +203,8 @@ TEST_F(AccessibilityTest, TextCaretAndSelectionCountUtf16UnitsAndEditsGoThroughT
   EXPECT_FALSE(platform::ReplaceAccessibleText(edit, 0, 0, u"x"));
   EXPECT_TRUE(platform::SelectAccessibleText(edit, 0, 1));
   EXPECT_EQ(WideTextOf(edit), "新");
-  EXPECT_FALSE(platform::AccessibleTextOf(MakeControl("STATIC", "Label", SS_LEFT, 10, 150, 60, 20, 3)));
+  EXPECT_FALSE(
+      platform::AccessibleTextOf(MakeControl("STATIC", "Label", SS_LEFT, 10, 150, 60, 20, 3)));
 }
 
 TEST_F(AccessibilityTest, TheButtonsActionIsASpacePressReadFromTheQueue) {
@@ -219,9 +241,9 @@ TEST_F(AccessibilityTest, TheBackendHearsOfFocusTypingShowingEnablingAndDestruct
   ShowWindow(button, SW_SHOW);
   EnableWindow(button, FALSE);
   DestroyWindow(button);
-  EXPECT_EQ(ChangesOf(button),
-            (std::vector<AccessibleChange>{AccessibleChange::kHidden, AccessibleChange::kShown,
-                                           AccessibleChange::kState, AccessibleChange::kDestroyed}));
+  EXPECT_EQ(ChangesOf(button), (std::vector<AccessibleChange>{
+                                   AccessibleChange::kHidden, AccessibleChange::kShown,
+                                   AccessibleChange::kState, AccessibleChange::kDestroyed}));
   for (const auto& note : backend_->accessible_changes()) EXPECT_EQ(note.top, dialog_);
 }
 

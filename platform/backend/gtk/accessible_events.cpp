@@ -85,11 +85,15 @@ void TextChanged(AtkObject* object) {
     ++suffix;
   }
   // Never split a surrogate pair at either end of the run.
-  auto trail = [](std::u16string_view s, size_t i) { return i < s.size() && s[i] >= 0xDC00 && s[i] <= 0xDFFF; };
+  auto trail = [](std::u16string_view s, size_t i) {
+    return i < s.size() && s[i] >= 0xDC00 && s[i] <= 0xDFFF;
+  };
   while (prefix > 0 && (trail(now, prefix) || trail(old, prefix))) --prefix;
   while (suffix > 0 && trail(old, old.size() - suffix)) --suffix;
-  std::u16string_view removed = std::u16string_view(old).substr(prefix, old.size() - prefix - suffix);
-  std::u16string_view inserted = std::u16string_view(now).substr(prefix, now.size() - prefix - suffix);
+  std::u16string_view removed =
+      std::u16string_view(old).substr(prefix, old.size() - prefix - suffix);
+  std::u16string_view inserted =
+      std::u16string_view(now).substr(prefix, now.size() - prefix - suffix);
   AsControl(object)->memory->text = now;
   gint at = CharOffset(now, prefix);
   if (!removed.empty()) {
@@ -108,7 +112,7 @@ void CaretMoved(AtkObject* object) {
   bool was_selected = told.selection_end > told.selection_start;
   bool selected = text->selection_end > text->selection_start;
   bool selection = (was_selected || selected) && (text->selection_start != told.selection_start ||
-                                                   text->selection_end != told.selection_end);
+                                                  text->selection_end != told.selection_end);
   bool caret = text->caret != told.caret;
   told.caret = text->caret;
   told.selection_start = text->selection_start;
@@ -120,7 +124,8 @@ void CaretMoved(AtkObject* object) {
 // The window itself changed: the states of every control inside may follow it.
 void WindowChanged(HWND top, AccessibleChange change) {
   if (change == AccessibleChange::kFocused) FocusMoved(top, top);
-  if (change == AccessibleChange::kName) g_object_notify(G_OBJECT(AccessibleOf(top)), "accessible-name");
+  if (change == AccessibleChange::kName)
+    g_object_notify(G_OBJECT(AccessibleOf(top)), "accessible-name");
   for (AtkObject* control : ControlsOf(top)) RefreshStates(control);
 }
 

@@ -74,6 +74,13 @@ AtkObject* AccessibleOf(HWND hwnd) {
   return MakeControl(hwnd);
 }
 
+AtkObject* RefChildOf(HWND parent, int index) {
+  std::vector<HWND> children = AccessibleChildren(parent);
+  if (index < 0 || static_cast<size_t>(index) >= children.size()) return nullptr;
+  AtkObject* child = AccessibleOf(children[static_cast<size_t>(index)]);
+  return child != nullptr ? ATK_OBJECT(g_object_ref(child)) : nullptr;
+}
+
 AtkObject* ExistingAccessible(HWND hwnd) {
   auto it = Controls().find(hwnd);
   return it == Controls().end() ? nullptr : it->second.object;

@@ -20,6 +20,8 @@ bool IsWatched(HWND top);
 
 // The object of a window or control, made on first use for a control; nullptr for a stale handle.
 AtkObject* AccessibleOf(HWND hwnd);
+// A new reference to the object of the index-th child assistive technology sees in `parent`.
+AtkObject* RefChildOf(HWND parent, int index);
 // The object of a control if one was made, without making one.
 AtkObject* ExistingAccessible(HWND hwnd);
 // The control is going: its object turns defunct and is let go.

@@ -10,9 +10,9 @@ namespace platform::gtk {
 namespace {
 
 std::vector<std::pair<AtkStateType, bool>> StateList(const AccessibleStates& states) {
-  return {{ATK_STATE_ENABLED, states.enabled},   {ATK_STATE_SENSITIVE, states.enabled},
+  return {{ATK_STATE_ENABLED, states.enabled},     {ATK_STATE_SENSITIVE, states.enabled},
           {ATK_STATE_FOCUSABLE, states.focusable}, {ATK_STATE_FOCUSED, states.focused},
-          {ATK_STATE_VISIBLE, states.visible},   {ATK_STATE_SHOWING, states.showing},
+          {ATK_STATE_VISIBLE, states.visible},     {ATK_STATE_SHOWING, states.showing},
           {ATK_STATE_EDITABLE, states.editable}};
 }
 
@@ -26,7 +26,8 @@ void AddStates(AtkStateSet* set, const AccessibleStates& states, AccessibleRole 
 }
 
 void RememberStates(AtkObject* control) {
-  if (std::optional<AccessibleInfo> info = InfoOf(control)) AsControl(control)->memory->states = info->states;
+  if (std::optional<AccessibleInfo> info = InfoOf(control))
+    AsControl(control)->memory->states = info->states;
 }
 
 void RefreshStates(AtkObject* control) {
@@ -37,7 +38,8 @@ void RefreshStates(AtkObject* control) {
   std::vector<std::pair<AtkStateType, bool>> now = StateList(info->states);
   told = info->states;
   for (size_t i = 0; i < now.size(); ++i) {
-    if (now[i].second != before[i].second) atk_object_notify_state_change(control, now[i].first, now[i].second);
+    if (now[i].second != before[i].second)
+      atk_object_notify_state_change(control, now[i].first, now[i].second);
   }
 }
 

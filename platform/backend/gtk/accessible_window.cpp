@@ -67,16 +67,14 @@ gint GetNChildren(AtkObject* object) {
 }
 
 AtkObject* RefChild(AtkObject* object, gint index) {
-  std::vector<HWND> children = platform::AccessibleChildren(HwndOf(object));
-  if (index < 0 || static_cast<size_t>(index) >= children.size()) return nullptr;
-  AtkObject* child = platform::gtk::AccessibleOf(children[static_cast<size_t>(index)]);
-  return child != nullptr ? ATK_OBJECT(g_object_ref(child)) : nullptr;
+  return platform::gtk::RefChildOf(HwndOf(object), index);
 }
 
 // GTK marks the window focused while it has no focused widget; when one of the layer's controls
 // holds the focus, that control is the focused object, not the window.
 AtkStateSet* RefStateSet(AtkObject* object) {
-  AtkStateSet* set = ATK_OBJECT_CLASS(kestrune_window_accessible_parent_class)->ref_state_set(object);
+  AtkStateSet* set =
+      ATK_OBJECT_CLASS(kestrune_window_accessible_parent_class)->ref_state_set(object);
   std::optional<platform::AccessibleInfo> info = InfoOf(object);
   if (info && !info->states.focused) atk_state_set_remove_state(set, ATK_STATE_FOCUSED);
   return set;
@@ -84,7 +82,8 @@ AtkStateSet* RefStateSet(AtkObject* object) {
 
 void Initialize(AtkObject* object, gpointer data) {
   ATK_OBJECT_CLASS(kestrune_window_accessible_parent_class)->initialize(object, data);
-  platform::gtk::NoteWindowAccessible(G_TYPE_CHECK_INSTANCE_CAST(data, kestrune_window_get_type(), KestruneWindow)->hwnd);
+  platform::gtk::NoteWindowAccessible(
+      G_TYPE_CHECK_INSTANCE_CAST(data, kestrune_window_get_type(), KestruneWindow)->hwnd);
 }
 
 }  // namespace
@@ -104,13 +103,15 @@ static void kestrune_window_accessible_class_init(KestruneWindowAccessibleClass*
 static void kestrune_window_init(KestruneWindow* self) { self->hwnd = nullptr; }
 
 static void kestrune_window_class_init(KestruneWindowClass* klass) {
-  gtk_widget_class_set_accessible_type(GTK_WIDGET_CLASS(klass), kestrune_window_accessible_get_type());
+  gtk_widget_class_set_accessible_type(GTK_WIDGET_CLASS(klass),
+                                       kestrune_window_accessible_get_type());
 }
 
 namespace platform::gtk {
 
 GtkWidget* NewLayerWindow(HWND hwnd) {
-  auto* window = static_cast<KestruneWindow*>(g_object_new(kestrune_window_get_type(), "type", GTK_WINDOW_TOPLEVEL, nullptr));
+  auto* window = static_cast<KestruneWindow*>(
+      g_object_new(kestrune_window_get_type(), "type", GTK_WINDOW_TOPLEVEL, nullptr));
   window->hwnd = hwnd;
   return GTK_WIDGET(window);
 }

@@ -13,7 +13,9 @@ gboolean DoAction(AtkAction* action, gint index) {
 
 const gchar* GetName(AtkAction*, gint index) { return index == 0 ? kClick : nullptr; }
 
-const gchar* GetDescription(AtkAction*, gint index) { return index == 0 ? "Presses the button" : nullptr; }
+const gchar* GetDescription(AtkAction*, gint index) {
+  return index == 0 ? "Presses the button" : nullptr;
+}
 
 const gchar* GetKeybinding(AtkAction*, gint) { return nullptr; }
 
@@ -35,7 +37,8 @@ struct KestruneButtonAccessibleClass {
   KestruneControlAccessibleClass parent_class;
 };
 
-G_DEFINE_TYPE_WITH_CODE(KestruneButtonAccessible, kestrune_button_accessible, kestrune_control_accessible_get_type(),
+G_DEFINE_TYPE_WITH_CODE(KestruneButtonAccessible, kestrune_button_accessible,
+                        kestrune_control_accessible_get_type(),
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, ActionInit))
 
 static void kestrune_button_accessible_init(KestruneButtonAccessible*) {}

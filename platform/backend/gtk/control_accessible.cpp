@@ -42,7 +42,8 @@ const gchar* GetName(AtkObject* object) {
 
 const gchar* GetDescription(AtkObject* object) {
   std::optional<AccessibleInfo> info = InfoOf(object);
-  return info ? platform::gtk::KeepString(object, "kestrune-description", info->description_utf8) : nullptr;
+  return info ? platform::gtk::KeepString(object, "kestrune-description", info->description_utf8)
+              : nullptr;
 }
 
 AtkRole GetRole(AtkObject* object) {
@@ -56,11 +57,7 @@ gint GetNChildren(AtkObject* object) {
 }
 
 AtkObject* RefChild(AtkObject* object, gint index) {
-  if (!InfoOf(object) || index < 0) return nullptr;
-  std::vector<HWND> children = platform::AccessibleChildren(AsControl(object)->hwnd);
-  if (static_cast<size_t>(index) >= children.size()) return nullptr;
-  AtkObject* child = platform::gtk::AccessibleOf(children[static_cast<size_t>(index)]);
-  return child != nullptr ? ATK_OBJECT(g_object_ref(child)) : nullptr;
+  return InfoOf(object) ? platform::gtk::RefChildOf(AsControl(object)->hwnd, index) : nullptr;
 }
 
 gint GetIndexInParent(AtkObject* object) {
@@ -100,7 +97,8 @@ AtkRelationSet* RefRelationSet(AtkObject* object) {
 
 // ---- AtkComponent -------------------------------------------------------------------------------
 
-void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height, AtkCoordType coords) {
+void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height,
+                AtkCoordType coords) {
   RECT r = platform::gtk::ExtentsOf(component, coords);
   *x = r.left;
   *y = r.top;
@@ -108,7 +106,9 @@ void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* he
   *height = r.bottom - r.top;
 }
 
-gboolean GrabFocus(AtkComponent* component) { return platform::FocusAccessible(AsControl(component)->hwnd); }
+gboolean GrabFocus(AtkComponent* component) {
+  return platform::FocusAccessible(AsControl(component)->hwnd);
+}
 
 AtkLayer GetLayer(AtkComponent*) { return ATK_LAYER_WIDGET; }
 
@@ -188,7 +188,8 @@ AtkObject* NewControlAccessible(HWND hwnd, AccessibleRole role, AtkObject* paren
 }
 
 KestruneControlAccessible* AsControl(gpointer object) {
-  return G_TYPE_CHECK_INSTANCE_CAST(object, kestrune_control_accessible_get_type(), KestruneControlAccessible);
+  return G_TYPE_CHECK_INSTANCE_CAST(object, kestrune_control_accessible_get_type(),
+                                    KestruneControlAccessible);
 }
 
 std::optional<AccessibleInfo> InfoOf(gpointer object) {

@@ -73,7 +73,8 @@ void WordAround(const std::u16string& text, gint offset, gint* start, gint* end)
   *end = to;
 }
 
-gchar* GetStringAtOffset(AtkText* object, gint offset, AtkTextGranularity granularity, gint* start, gint* end) {
+gchar* GetStringAtOffset(AtkText* object, gint offset, AtkTextGranularity granularity, gint* start,
+                         gint* end) {
   *start = *end = 0;
   std::optional<AccessibleText> text = TextOf(object);
   if (!text) return nullptr;
@@ -106,10 +107,13 @@ gchar* GetSelection(AtkText* object, gint selection, gint* start, gint* end) {
 gboolean SetSelection(AtkText* object, gint selection, gint start, gint end) {
   std::optional<AccessibleText> text = TextOf(object);
   if (!text || selection != 0) return FALSE;
-  return platform::SelectAccessibleText(Hwnd(object), UnitOffset(text->text, start), UnitOffset(text->text, end));
+  return platform::SelectAccessibleText(Hwnd(object), UnitOffset(text->text, start),
+                                        UnitOffset(text->text, end));
 }
 
-gboolean AddSelection(AtkText* object, gint start, gint end) { return SetSelection(object, 0, start, end); }
+gboolean AddSelection(AtkText* object, gint start, gint end) {
+  return SetSelection(object, 0, start, end);
+}
 
 gboolean RemoveSelection(AtkText* object, gint selection) {
   std::optional<AccessibleText> text = TextOf(object);
@@ -134,32 +138,40 @@ void TextInit(AtkTextIface* iface) {
 // ---- AtkEditableText ----------------------------------------------------------------------------
 
 void SetTextContents(AtkEditableText* object, const gchar* string) {
-  platform::SetAccessibleText(Hwnd(object), platform::gtk::Utf16Of(string != nullptr ? string : ""));
+  platform::SetAccessibleText(Hwnd(object),
+                              platform::gtk::Utf16Of(string != nullptr ? string : ""));
 }
 
 void InsertText(AtkEditableText* object, const gchar* string, gint length, gint* position) {
   std::optional<AccessibleText> text = TextOf(object);
   if (!text || string == nullptr || position == nullptr) return;
-  std::u16string insert = platform::gtk::Utf16Of(length < 0 ? std::string_view(string)
-                                                              : std::string_view(string, static_cast<size_t>(length)));
+  std::u16string insert =
+      platform::gtk::Utf16Of(length < 0 ? std::string_view(string)
+                                        : std::string_view(string, static_cast<size_t>(length)));
   size_t at = UnitOffset(text->text, *position);
   if (platform::ReplaceAccessibleText(Hwnd(object), at, at, insert)) *position += CharCount(insert);
 }
 
 void Edit(gpointer object, gint start, gint end, platform::ClipboardEdit edit) {
   if (std::optional<AccessibleText> text = TextOf(object)) {
-    platform::AccessibleClipboardEdit(Hwnd(object), UnitOffset(text->text, start), UnitOffset(text->text, end), edit);
+    platform::AccessibleClipboardEdit(Hwnd(object), UnitOffset(text->text, start),
+                                      UnitOffset(text->text, end), edit);
   }
 }
 
 void DeleteText(AtkEditableText* object, gint start, gint end) {
   std::optional<AccessibleText> text = TextOf(object);
   if (!text) return;
-  platform::ReplaceAccessibleText(Hwnd(object), UnitOffset(text->text, start), UnitOffset(text->text, end), u"");
+  platform::ReplaceAccessibleText(Hwnd(object), UnitOffset(text->text, start),
+                                  UnitOffset(text->text, end), u"");
 }
 
-void CopyText(AtkEditableText* object, gint start, gint end) { Edit(object, start, end, platform::ClipboardEdit::kCopy); }
-void CutText(AtkEditableText* object, gint start, gint end) { Edit(object, start, end, platform::ClipboardEdit::kCut); }
+void CopyText(AtkEditableText* object, gint start, gint end) {
+  Edit(object, start, end, platform::ClipboardEdit::kCopy);
+}
+void CutText(AtkEditableText* object, gint start, gint end) {
+  Edit(object, start, end, platform::ClipboardEdit::kCut);
+}
 void PasteText(AtkEditableText* object, gint position) {
   Edit(object, position, position, platform::ClipboardEdit::kPaste);
 }
@@ -182,7 +194,8 @@ struct KestruneEntryAccessibleClass {
   KestruneControlAccessibleClass parent_class;
 };
 
-G_DEFINE_TYPE_WITH_CODE(KestruneEntryAccessible, kestrune_entry_accessible, kestrune_control_accessible_get_type(),
+G_DEFINE_TYPE_WITH_CODE(KestruneEntryAccessible, kestrune_entry_accessible,
+                        kestrune_control_accessible_get_type(),
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, TextInit)
                             G_IMPLEMENT_INTERFACE(ATK_TYPE_EDITABLE_TEXT, EditableTextInit))
 

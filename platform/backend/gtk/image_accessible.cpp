@@ -5,7 +5,9 @@ namespace {
 
 const gchar* GetImageDescription(AtkImage* image) {
   std::optional<platform::AccessibleInfo> info = platform::gtk::InfoOf(image);
-  return info ? platform::gtk::KeepString(image, "kestrune-image-description", info->description_utf8) : nullptr;
+  return info ? platform::gtk::KeepString(image, "kestrune-image-description",
+                                          info->description_utf8)
+              : nullptr;
 }
 
 // The layer knows the control, not the picture inside it: the size is told in the description.
@@ -32,7 +34,8 @@ struct KestruneImageAccessibleClass {
   KestruneControlAccessibleClass parent_class;
 };
 
-G_DEFINE_TYPE_WITH_CODE(KestruneImageAccessible, kestrune_image_accessible, kestrune_control_accessible_get_type(),
+G_DEFINE_TYPE_WITH_CODE(KestruneImageAccessible, kestrune_image_accessible,
+                        kestrune_control_accessible_get_type(),
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_IMAGE, ImageInit))
 
 static void kestrune_image_accessible_init(KestruneImageAccessible*) {}

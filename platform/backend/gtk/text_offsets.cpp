@@ -20,9 +20,11 @@ std::string Utf8Of(std::u16string_view text) {
 
 std::u16string Utf16Of(std::string_view utf8) {
   glong written = 0;
-  gunichar2* units = g_utf8_to_utf16(utf8.data(), static_cast<glong>(utf8.size()), nullptr, &written, nullptr);
+  gunichar2* units =
+      g_utf8_to_utf16(utf8.data(), static_cast<glong>(utf8.size()), nullptr, &written, nullptr);
   std::u16string result;
-  if (units != nullptr) result.assign(reinterpret_cast<const char16_t*>(units), static_cast<size_t>(written));
+  if (units != nullptr)
+    result.assign(reinterpret_cast<const char16_t*>(units), static_cast<size_t>(written));
   g_free(units);
   return result;
 }
