@@ -63,10 +63,14 @@ AccessibilityBus::~AccessibilityBus() {
   setenv("NO_AT_BRIDGE", "1", 1);
 }
 
-std::string ScreenReader(const std::vector<std::string>& args) {
+std::string ScreenReaderCommand(const std::vector<std::string>& args) {
   std::string command = std::string(KESTRUNE_PYTHON) + " " + KESTRUNE_SCREEN_READER;
   for (const std::string& arg : args) command += " " + ShellQuote(arg);
-  return RunCommand(command + " 2>&1");
+  return command;
+}
+
+std::string ScreenReader(const std::vector<std::string>& args) {
+  return RunCommand(ScreenReaderCommand(args) + " 2>&1");
 }
 
 }  // namespace kestrune_test

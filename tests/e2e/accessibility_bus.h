@@ -27,6 +27,8 @@ class AccessibilityBus {
   bool ok_ = false;
 };
 
+// The shell command that runs the probe with these arguments.
+std::string ScreenReaderCommand(const std::vector<std::string>& args);
 // Runs the probe with these arguments and returns what it printed.
 std::string ScreenReader(const std::vector<std::string>& args);
 

@@ -113,7 +113,9 @@ TEST_F(ScreenReaderTest, TheMessageBoxAndTheSaveDialogAreFoundWithTheFocusAndGiv
   ASSERT_FALSE(main.id.empty());
 
   // "保存" with nothing to save: the message box is announced active, its button focused.
-  EXPECT_EQ(ScreenReader({"press", "保存"}), "click True\n");
+  EXPECT_EQ(ScreenReader({"watch", "window:activate", "1", ScreenReaderCommand({"press", "保存"})}),
+            "click True\n"
+            "window:activate alert \"信息：\" 0 0 信息：\n");
   EXPECT_EQ(ScreenReader({"dialog", "信息："}),
             "alert \"信息：\" [active]\n"
             "focus: push button \"OK\" actions=click [focused]\n"
@@ -126,7 +128,9 @@ TEST_F(ScreenReaderTest, TheMessageBoxAndTheSaveDialogAreFoundWithTheFocusAndGiv
   EXPECT_EQ(ScreenReader({"press", "生成"}), "click True\n");
   EXPECT_EQ(ScreenReader({"description", "二维码", "图片 150 × 150 像素"}),
             "图片 150 × 150 像素\n");
-  EXPECT_EQ(ScreenReader({"press", "保存"}), "click True\n");
+  EXPECT_EQ(ScreenReader({"watch", "window:activate", "1", ScreenReaderCommand({"press", "保存"})}),
+            "click True\n"
+            "window:activate file chooser \"另存为\" 0 0 另存为\n");
   std::string dialog = ScreenReader({"dialog", "另存为"});
   EXPECT_EQ(
       dialog.rfind("file chooser \"另存为\" [active]\nfocus: text \"\" labelled-by=\"Name:\"", 0),

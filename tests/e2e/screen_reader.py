@@ -7,8 +7,8 @@ One command per run, its findings printed one per line for the end-to-end tests 
   press NAME                 does the action of the push button NAME
   set-text NAME TEXT         sets the text of the entry NAME through its editable-text interface
   description NAME WANTED    the description of NAME once it is WANTED (or whatever it is at last)
-  watch TYPES COUNT COMMAND  runs COMMAND, prints the first COUNT events of the listed types
-                             from objects in the program's frames
+  watch TYPES COUNT COMMAND  runs COMMAND, prints the first COUNT events of the listed types:
+                             window events, and the others from objects in the program's frames
   dialog NAME                the dialog or alert NAME once it shows, and what has the focus in it
   focused                    the object that has the focus in the program's frames, once one has
 Every wait is bounded; what was not found is printed as such.
@@ -143,14 +143,14 @@ def command_watch(types, count, command):
     events = []
 
     def heard(event):
-        # Only what happens in the program's frames: a closing dialog's objects, gone by the
-        # time they are read, are left out.
+        # Window events, and what happens inside the program's frames: a closing dialog's
+        # objects, gone by the time they are read, are left out.
         try:
             source = event.source
             line = '%s %s "%s" %d %d %s' % (
                 event.type, source.getRoleName(), source.name, event.detail1, event.detail2,
                 event.any_data if isinstance(event.any_data, str) else "")
-            if top_level(source).getRoleName() != "frame":
+            if not event.type.startswith("window:") and top_level(source).getRoleName() != "frame":
                 return
         except GLib.GError:
             return
