@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,12 @@ inline constexpr UINT_PTR kTimerControlId = 1000;
 bool ApplyKeyboardRules(const MSG& msg);
 // A common dialog's filter text ("label|pattern|...") as the platform dialog's double-NUL list.
 std::string FilterList(std::string_view filter);
+
+// Annotations for assistive technology: a name (UTF-8) for a window or control that has no
+// title, caption or label to be named by; a picture box as an image, with the size of the
+// picture it shows (none: it shows no picture).
+void AnnotateName(HWND hwnd, std::string_view name_utf8);
+void AnnotatePicture(HWND hwnd, std::optional<SIZE> picture);
 
 // The focus list of a loaded window: visible, enabled tab stops by tab value.
 std::vector<HWND> FocusList(const LoadedWindow& window);

@@ -75,6 +75,9 @@ void OnPaint(HWND hwnd) {
 LRESULT CALLBACK PictureBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   if (LRESULT result; HandleStateLifetime<PictureBox>(hwnd, msg, lparam, &result)) return result;
   switch (msg) {
+    case WM_CREATE:
+      AnnotatePicture(hwnd, std::nullopt);
+      return 0;
     case WM_ERASEBKGND:
       return 1;  // painted whole in WM_PAINT
     case WM_PAINT:
@@ -98,6 +101,8 @@ void SetPicture(std::string_view window, std::string_view control, const Bytes& 
   state->image = bytes.empty() ? std::nullopt
                                : platform::codecs::DecodeImage(bytes, platform::codecs::kPictureBoxFormats);
   InvalidateRect(hwnd, nullptr, TRUE);
+  AnnotatePicture(hwnd, state->image ? std::optional(SIZE{state->image->width, state->image->height})
+                                     : std::nullopt);
 }
 
 Bytes ReadPicture(std::string_view window, std::string_view control) {

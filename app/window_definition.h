@@ -38,6 +38,9 @@ struct ControlDefinition {
   bool tab_stop = false;
   int32_t tab_value = 0;
   Handler on_event = nullptr;  // click for buttons, timer event for timers
+  // What assistive technology calls a control that has neither a caption nor a label before it
+  // (UTF-8, kept as written).
+  std::string accessible_name;
   DialogSettings dialog;
 };
 
@@ -55,6 +58,7 @@ struct WindowDefinition {
   bool maximize_box = false;
   bool escape_closes = true;
   bool enter_moves_focus = false;
+  std::string accessible_name;  // for a window without a title (UTF-8, kept as written)
   std::vector<ControlDefinition> controls;
   Handler on_created = nullptr;
 };

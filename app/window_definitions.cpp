@@ -33,6 +33,7 @@ WindowDefinition SplashWindow() {
   window.width = 399;
   window.height = 267;
   window.on_created = splash::OnSplashCreated;
+  window.accessible_name = "Kestrune";
   // 时钟1 to 时钟35 show the frames; 时钟36 has no event and never runs.
   for (int k = 1; k <= 36; ++k) {
     ControlDefinition timer = Control(ControlKind::kTimer, "时钟" + std::to_string(k), 0, 0, 0, 0, "", false,
@@ -66,6 +67,7 @@ WindowDefinition MainWindow() {
       Control(ControlKind::kButton, "按钮1", 288, 144, 80, 32, "生成", true, qr::OnGenerateClicked),
       Control(ControlKind::kPictureBox, "图片框1", 16, 21, 150, 150, "", false),
   };
+  window.controls.back().accessible_name = "二维码";
   return window;
 }
 

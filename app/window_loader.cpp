@@ -71,6 +71,7 @@ HWND CreateControl(HWND parent, const ControlDefinition& control, int id) {
   if (hwnd == nullptr) return nullptr;
   SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
   if (control.kind == ControlKind::kEditBox) SendMessageA(hwnd, EM_LIMITTEXT, 0, 0);
+  AnnotateName(hwnd, control.accessible_name);
   return hwnd;
 }
 
@@ -140,6 +141,7 @@ bool LoadWindow(std::string_view name) {
   HWND hwnd = CreateNativeWindow(*definition);
   if (hwnd == nullptr) return false;
   loaded.hwnd = hwnd;
+  AnnotateName(hwnd, definition->accessible_name);
   for (size_t i = 0; i < definition->controls.size(); ++i) {
     loaded.controls.push_back(CreateControl(hwnd, definition->controls[i], static_cast<int>(i + 1)));
   }

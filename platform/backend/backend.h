@@ -102,6 +102,21 @@ struct SaveDialogRequest {
   bool path_must_exist = false;
 };
 
+// What changed about a window or control that assistive technology shows; the backend reads the
+// new state through accessibility.h.
+enum class AccessibleChange {
+  kCreated,      // a child window was made
+  kDestroyed,    // a child window is going (its handle still resolves while this is told)
+  kShown,
+  kHidden,
+  kFocused,      // it took the keyboard focus
+  kState,        // enabled or disabled (a top-level window: its controls too)
+  kName,         // its text, or its annotated name
+  kDescription,  // its annotated description
+  kText,         // an edit box's text
+  kCaret,        // an edit box's caret or selection
+};
+
 struct MessageBoxRequest {
   HWND owner = nullptr;
   std::string text_utf8;
@@ -155,6 +170,10 @@ class Backend {
 
   // The pointer's shape over every window of the program, until the next call.
   virtual void SetPointerShape(PointerShape shape) = 0;
+  // Assistive technology: something about `hwnd` (inside the top-level window `top`, or `top`
+  // itself) changed. Told synchronously as it happens; the backend asks the layer at once for
+  // whatever it reports.
+  virtual void AccessibleChanged(HWND top, HWND hwnd, AccessibleChange change) = 0;
 
   virtual void SetClipboardText(const std::string& text_utf8) = 0;
   virtual std::optional<std::string> GetClipboardText() = 0;

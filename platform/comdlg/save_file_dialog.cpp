@@ -83,6 +83,9 @@ BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn) {
     return FALSE;
   }
   HWND owner = ofn->hwndOwner;
+  // The dialog takes the activation before the owner is disabled, so that the owner still has
+  // its focus when it hears of it, and gets it back when the dialog closes.
+  if (owner != nullptr && GetActiveWindow() == owner) platform::Deactivate(owner);
   bool disabled_owner = owner != nullptr && IsWindow(owner) && IsWindowEnabled(owner);
   if (disabled_owner) EnableWindow(owner, FALSE);
   int id = platform::CurrentBackend().OpenSaveDialog(platform::MakeRequest(*ofn));

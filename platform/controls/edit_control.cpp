@@ -43,11 +43,13 @@ void Moved(HWND hwnd, EditState& state) {
   KeepCaretVisible(hwnd, state);
   RestartBlink(hwnd, state);
   InvalidateRect(hwnd, nullptr, FALSE);
+  NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, hwnd, OBJID_CARET, CHILDID_SELF);
 }
 
 // After the text changed: the window text follows, then the parent hears of it.
 void Changed(HWND hwnd, EditState& state) {
   DefWindowProcW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(state.text.text().c_str()));
+  NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
   Moved(hwnd, state);
   NotifyParent(hwnd, EN_UPDATE);
   NotifyParent(hwnd, EN_CHANGE);
@@ -446,6 +448,8 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
       return 0;
     case EM_GETSEL:
       return OnGetSel(*state, wparam, lparam);
+    case EM_GETCARETINDEX:
+      return static_cast<LRESULT>(state->text.caret());
     case EM_SETSEL:
       return OnSetSel(hwnd, *state, wparam, lparam);
     case EM_REPLACESEL:

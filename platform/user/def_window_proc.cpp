@@ -25,6 +25,7 @@ LRESULT OnSetText(Window& window, LPARAM lparam) {
   if (window.parent == nullptr && HasBackend()) {
     CurrentBackend().SetNativeTitle(window.handle, AnsiToUtf8(window.text));
   }
+  NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window.handle, OBJID_WINDOW, CHILDID_SELF);
   return TRUE;
 }
 

@@ -55,6 +55,15 @@ void ActivateNextTopLevel(HWND destroyed) {
   }
 }
 
+void Deactivate(HWND top) {
+  InputState& state = State();
+  if (state.active != top || !IsWindow(top)) return;
+  SendMessageA(top, WM_NCACTIVATE, FALSE, 0);
+  SendMessageA(top, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
+  if (state.focus != nullptr && TopLevelHandle(state.focus) == top) SetFocus(nullptr);
+  if (state.active == top) state.active = nullptr;
+}
+
 bool IsEnabledAllTheWay(HWND hwnd) {
   Window* window = FindWindowRecord(hwnd);
   if (window == nullptr) return false;
@@ -130,6 +139,7 @@ HWND SetFocus(HWND hwnd) {
   }
   if (hwnd != nullptr && state.focus == hwnd && IsWindow(hwnd)) {
     SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    if (state.focus == hwnd) NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd, OBJID_CLIENT, CHILDID_SELF);
   }
   return previous;
 }
@@ -157,6 +167,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   }
   SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
   InvalidateRect(hwnd, nullptr, TRUE);
+  NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
   return was_disabled;
 }
 

@@ -144,11 +144,7 @@ void HandleBackendEvent(const BackendEvent& event) {
       if (IsWindow(event.window) && GetActiveWindow() != event.window) SetActiveWindow(event.window);
       break;
     case EventKind::kFocusOut:
-      if (GetActiveWindow() == event.window) {
-        SetFocus(nullptr);
-        SendMessageA(event.window, WM_NCACTIVATE, FALSE, 0);
-        SendMessageA(event.window, WM_ACTIVATE, WA_INACTIVE, 0);
-      }
+      Deactivate(event.window);
       break;
     case EventKind::kClose:
       if (IsWindow(event.window)) PostInputMessage(event.window, WM_SYSCOMMAND, SC_CLOSE, 0);

@@ -6,6 +6,10 @@
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   if (!platform::HasBackend()) return 0;
+  // The box takes the activation before any window is disabled, so that the active window still
+  // has its focus when it hears of it, and gets it back when the box closes.
+  HWND active = GetActiveWindow();
+  platform::Deactivate(active);
   std::vector<HWND> disabled;
   auto disable = [&disabled](HWND hwnd) {
     if (IsWindow(hwnd) && IsWindowEnabled(hwnd)) {
@@ -27,6 +31,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   platform::BackendEvent result;
   platform::RunModalLoop([&] { return platform::TakeDialogResult(id, &result); });
   for (HWND hwnd : disabled) EnableWindow(hwnd, TRUE);
-  if (owner != nullptr && IsWindow(owner)) SetActiveWindow(owner);
+  HWND back = owner != nullptr && IsWindow(owner) ? owner : active;
+  if (IsWindow(back) && IsWindowEnabled(back)) SetActiveWindow(back);
   return result.dialog_ok ? IDOK : IDCANCEL;
 }

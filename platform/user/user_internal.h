@@ -19,6 +19,10 @@ void ForgetWindowIcons(HWND hwnd);
 LRESULT SetWindowIconMessage(Window& window, WPARAM which, LPARAM icon);
 void ForgetWindowForInput(HWND hwnd);
 void ActivateNextTopLevel(HWND destroyed);
+// The active window `top` lost the keyboard to another program or a dialog: it hears of its
+// deactivation while it still has the focus, then has neither, so that activating it again
+// sends WM_ACTIVATE (and its procedure can give the focus back where it was).
+void Deactivate(HWND top);
 void SyncSurfaceSize(Window& top);
 void InvalidateTree(HWND hwnd, const RECT* rect_in_client, bool erase);
 // Draws the border or client edge of a child window straight into its top-level's pixels.

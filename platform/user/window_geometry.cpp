@@ -178,6 +178,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       platform::InvalidateAreaInParent(*window);
       if (show) InvalidateRect(hwnd, nullptr, TRUE);
     }
+    NotifyWinEvent(show ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE, hwnd, OBJID_WINDOW, CHILDID_SELF);
   }
   if (show && activate) SetActiveWindow(hwnd);
   return was_visible;

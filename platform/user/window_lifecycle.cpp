@@ -4,6 +4,7 @@
 
 #include "platform/kernel/code_page.h"
 #include "platform/kernel/handle_table.h"
+#include "platform/user/accessible_annotations.h"
 #include "platform/user/user_internal.h"
 
 namespace platform {
@@ -141,6 +142,7 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
     return nullptr;
   }
   if ((window = FindWindowRecord(hwnd)) == nullptr) return nullptr;
+  NotifyWinEvent(EVENT_OBJECT_CREATE, hwnd, OBJID_WINDOW, CHILDID_SELF);
   if (style & WS_VISIBLE) ShowWindow(hwnd, child ? SW_SHOWNA : SW_SHOW);
   return hwnd;
 }
@@ -150,6 +152,8 @@ BOOL DestroyWindow(HWND hwnd) {
   if (window == nullptr) return FALSE;
   if (window->destroying) return TRUE;  // already on its way out (re-entrant call)
   bool top_level = window->parent == nullptr;
+  // Told while the handle still resolves, before any child goes.
+  NotifyWinEvent(EVENT_OBJECT_DESTROY, hwnd, OBJID_WINDOW, CHILDID_SELF);
   if (top_level && (window->style & WS_VISIBLE)) {
     window->style &= ~WS_VISIBLE;
     if (platform::HasBackend()) platform::CurrentBackend().SetNativeVisible(hwnd, false);
@@ -162,6 +166,7 @@ BOOL DestroyWindow(HWND hwnd) {
   platform::CallWindowProcedure(hwnd, WM_NCDESTROY, 0, 0);
   if ((window = FindWindowRecord(hwnd)) == nullptr) return TRUE;
   window->properties.clear();
+  platform::ForgetAnnotations(hwnd);
   platform::Unlink(*window);
   if (top_level && platform::HasBackend()) platform::CurrentBackend().DestroyNativeWindow(hwnd);
   platform::RemoveWindowRecord(hwnd);

@@ -106,6 +106,14 @@ void WINAPI OleUninitialize();
 HRESULT WINAPI CoInitialize(LPVOID pvReserved);
 void WINAPI CoUninitialize();
 
+#define CLSCTX_INPROC_SERVER 0x1
+#define REGDB_E_CLASSNOTREG ((HRESULT)0x80040154L)
+#define CLASS_E_NOAGGREGATION ((HRESULT)0x80040110L)
+// Makes an object of a class the layer provides; that is only the accessibility annotation
+// service (CLSID_AccPropServices, oleacc.h). Any other class: REGDB_E_CLASSNOTREG.
+HRESULT WINAPI CoCreateInstance(REFCLSID rclsid, LPUNKNOWN outer, DWORD clsctx, REFIID riid,
+                                LPVOID* object);
+
 LPVOID WINAPI CoTaskMemAlloc(SIZE_T cb);
 void WINAPI CoTaskMemFree(LPVOID pv);
 

@@ -93,6 +93,7 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define EM_LIMITTEXT 0x00C5
 #define EM_SETLIMITTEXT EM_LIMITTEXT
 #define EM_GETLIMITTEXT 0x00D5
+#define EM_GETCARETINDEX 0x1512  // the caret's position in UTF-16 units (the selection's moving end)
 #define EN_SETFOCUS 0x0100
 #define EN_KILLFOCUS 0x0200
 #define EN_CHANGE 0x0300
@@ -502,6 +503,25 @@ BOOL ReleaseCapture();
 HWND GetCapture();
 SHORT GetKeyState(int vk);
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* event);
+
+// Events for assistive technology. The layer raises them itself for what it does (focus, showing,
+// enabling, window text, the EDIT's value and caret); a window of a custom class raises the ones
+// its own changes call for (EVENT_OBJECT_DESCRIPTIONCHANGE after a new annotation).
+#define EVENT_OBJECT_CREATE 0x8000
+#define EVENT_OBJECT_DESTROY 0x8001
+#define EVENT_OBJECT_SHOW 0x8002
+#define EVENT_OBJECT_HIDE 0x8003
+#define EVENT_OBJECT_FOCUS 0x8005
+#define EVENT_OBJECT_STATECHANGE 0x800A
+#define EVENT_OBJECT_LOCATIONCHANGE 0x800B
+#define EVENT_OBJECT_NAMECHANGE 0x800C
+#define EVENT_OBJECT_DESCRIPTIONCHANGE 0x800D
+#define EVENT_OBJECT_VALUECHANGE 0x800E
+#define OBJID_WINDOW 0L
+#define OBJID_CARET -8L
+#define OBJID_CLIENT -4L
+#define CHILDID_SELF 0L
+void NotifyWinEvent(DWORD event, HWND hwnd, LONG id_object, LONG id_child);
 
 // Carets.
 BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height);

@@ -10,7 +10,7 @@
 #include <set>
 #include <thread>
 
-#include "main_window.h"
+#include "program_test.h"
 #include "program_under_test.h"
 #include "x_session.h"
 
@@ -35,25 +35,6 @@ bool AcceptSaveDialog(ProgramUnderTest& program, const std::string& dialog_id) {
   }
   return false;
 }
-
-class ProgramTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char dir[] = "/tmp/kestrune-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-  // What the QR decoder reads from the picture box once a picture shows there.
-  std::string ReadPictureBox(const ClientArea& main, const std::string& expected) {
-    return kestrune_test::ReadPictureBox(main, expected, Path("box.png"));
-  }
-
-  std::string dir_;
-};
 
 // The splash's own pixels in one screenshot: how many show the white desktop through, how many
 // glow blue-white, and the whole picture for telling frames apart.

@@ -14,12 +14,6 @@
 namespace kestrune_test {
 namespace {
 
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
 int Field(const std::string& text, const std::string& label) {
   size_t at = text.find(label);
   return at == std::string::npos ? -1 : std::stoi(text.substr(at + label.size()));
@@ -28,6 +22,12 @@ int Field(const std::string& text, const std::string& label) {
 }  // namespace
 
 const char kMainTitle[] = "二维码生成器 Kestrune";
+
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
 
 ProgramUnderTest::ProgramUnderTest(const std::string& work_dir) {
   pid_ = fork();
@@ -62,7 +62,7 @@ std::optional<ClientArea> ProgramUnderTest::WaitForWindow(const std::string& tit
                                                          int timeout_ms) {
   // The program's own windows only: its process id is on each of them.
   std::string search = "xdotool search --all --onlyvisible --pid " + std::to_string(pid_) + " --name " +
-                       Quote("^" + title_regex + "$") + " 2>/dev/null";
+                       ShellQuote("^" + title_regex + "$") + " 2>/dev/null";
   std::string id;
   WaitUntil(timeout_ms, [&] {
     id = RunCommand(search);
@@ -115,7 +115,7 @@ std::vector<std::string> ProgramUnderTest::VisibleWindows() {
 void ProgramUnderTest::Type(const std::string& utf8) {
   KeyBindingsFor bindings(utf8);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the program reloads its map
-  RunCommand("xdotool type --delay 30 " + Quote(utf8));
+  RunCommand("xdotool type --delay 30 " + ShellQuote(utf8));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // and reads the last keys
 }
 
@@ -125,11 +125,11 @@ void ProgramUnderTest::Keys(const std::string& xdotool_keys) {
 }
 
 void ScreenShot(const std::string& png_path) {
-  RunCommand("import -silent -window root " + Quote(png_path));
+  RunCommand("import -silent -window root " + ShellQuote(png_path));
 }
 
 Rgb PixelOf(const std::string& png_path, int x, int y) {
-  std::string bytes = RunCommand("convert " + Quote(png_path) + " -crop 1x1+" + std::to_string(x) +
+  std::string bytes = RunCommand("convert " + ShellQuote(png_path) + " -crop 1x1+" + std::to_string(x) +
                                  "+" + std::to_string(y) + " -depth 8 rgb:-");
   if (bytes.size() < 3) return {-1, -1, -1};
   return {static_cast<unsigned char>(bytes[0]), static_cast<unsigned char>(bytes[1]),
@@ -137,7 +137,7 @@ Rgb PixelOf(const std::string& png_path, int x, int y) {
 }
 
 std::string PixelsOf(const std::string& png_path, int x, int y, int w, int h) {
-  return RunCommand("convert " + Quote(png_path) + " -crop " + std::to_string(w) + "x" +
+  return RunCommand("convert " + ShellQuote(png_path) + " -crop " + std::to_string(w) + "x" +
                     std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y) +
                     " -depth 8 rgb:-");
 }
@@ -146,11 +146,11 @@ std::string DecodeQr(const std::string& png_path, int x, int y, int w, int h) {
   std::string source = png_path;
   if (w > 0) {
     source = png_path + ".crop.png";
-    RunCommand("convert " + Quote(png_path) + " -crop " + std::to_string(w) + "x" +
+    RunCommand("convert " + ShellQuote(png_path) + " -crop " + std::to_string(w) + "x" +
                std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y) +
-               " +repage -scale 300% " + Quote(source));
+               " +repage -scale 300% " + ShellQuote(source));
   }
-  return RunCommand("ZXingReader -bytes " + Quote(source) + " 2>/dev/null");
+  return RunCommand("ZXingReader -bytes " + ShellQuote(source) + " 2>/dev/null");
 }
 
 }  // namespace kestrune_test

@@ -13,6 +13,9 @@ namespace kestrune_test {
 
 extern const char kMainTitle[];  // the main window's title, UTF-8
 
+// `text` as one word for the shell.
+std::string ShellQuote(const std::string& text);
+
 // Where a window's client area is on the screen, and its size.
 struct ClientArea {
   std::string id;  // X window id

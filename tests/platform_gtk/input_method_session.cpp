@@ -14,7 +14,7 @@ namespace kestrune_test {
 namespace {
 
 constexpr int kStartTimeoutMs = 15000;
-constexpr int kSwitchTimeoutMs = 10000;  // the first switch to pinyin loads its dictionary
+constexpr int kSwitchTimeoutMs = 20000;  // the first switch to pinyin loads its dictionary
 
 // $XDG_CONFIG_HOME, which the XSession points into its temporary home.
 std::string ConfigHome() {
@@ -134,15 +134,17 @@ std::string InputMethodSession::StartFcitx5() {
 }
 
 bool InputMethodSession::ActivatePinyin() {
+  // Asked again until it holds: a daemon that has only just started may not know its engines
+  // yet, and a busy machine makes that take a while.
   if (method_ == InputMethod::kIbus) {
-    RunCommand("ibus engine libpinyin 2>/dev/null");
     return WaitUntil(kSwitchTimeoutMs, [] {
+      RunCommand("ibus engine libpinyin 2>/dev/null");
       return FirstLine(RunCommand("ibus engine 2>/dev/null")) == "libpinyin";
     });
   }
   // fcitx5-remote answers 2 when the focused input context has an input method switched on.
-  RunCommand("fcitx5-remote -o 2>/dev/null");
   return WaitUntil(kSwitchTimeoutMs, [] {
+    RunCommand("fcitx5-remote -o 2>/dev/null");
     return FirstLine(RunCommand("fcitx5-remote 2>/dev/null")) == "2" &&
            FirstLine(RunCommand("fcitx5-remote -n 2>/dev/null")) == "pinyin";
   });

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "platform/backend/gtk/accessible_events.h"
 #include "platform/backend/gtk/message_dialog.h"
 #include "platform/backend/gtk/native_window.h"
 #include "platform/backend/gtk/save_dialog.h"
@@ -161,6 +162,9 @@ class GtkBackend : public Backend {
   void SetPointerShape(PointerShape shape) override {
     pointer_ = PointerName(shape);
     for (auto& [handle, window] : windows_) window->SetPointer(pointer_);
+  }
+  void AccessibleChanged(HWND top, HWND hwnd, AccessibleChange change) override {
+    gtk::ReportAccessibleChange(top, hwnd, change);
   }
 
   void SetClipboardText(const std::string& text_utf8) override {

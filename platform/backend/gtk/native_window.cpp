@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/backend/gtk/accessible_registry.h"
+#include "platform/backend/gtk/accessible_window.h"
 #include "platform/backend/gtk/key_map.h"
 
 namespace platform::gtk {
@@ -43,7 +45,8 @@ NativeWindow::NativeWindow(HWND hwnd, const NativeWindowDesc& desc, EventSink si
 NativeWindow::~NativeWindow() { Teardown(); }
 
 void NativeWindow::Build() {
-  widget_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  widget_ = NewLayerWindow(hwnd_);
+  RegisterTopLevel(hwnd_, widget_);
   GtkWindow* window = GTK_WINDOW(widget_);
   gtk_widget_set_app_paintable(widget_, TRUE);
   gtk_window_set_resizable(window, FALSE);
@@ -88,6 +91,7 @@ void NativeWindow::Teardown() {
   if (widget_ == nullptr) return;
   // Nothing more reaches the layer from a window that is going away.
   g_signal_handlers_disconnect_by_data(widget_, this);
+  ForgetTopLevel(hwnd_);
   im_.reset();
   gtk_widget_destroy(widget_);
   widget_ = nullptr;

@@ -75,6 +75,16 @@ class HeadlessBackend : public Backend {
   const std::map<HWND, RECT>& text_cursor_rects() const { return text_cursor_rects_; }
   int input_method_resets(HWND top) const;
 
+  // What the layer told assistive technology, in order.
+  struct AccessibleNote {
+    HWND top;
+    HWND hwnd;
+    AccessibleChange change;
+    bool operator==(const AccessibleNote&) const = default;
+  };
+  const std::vector<AccessibleNote>& accessible_changes() const { return accessible_changes_; }
+  void ForgetAccessibleChanges() { accessible_changes_.clear(); }
+
   // Backend.
   SIZE ScreenSize() override { return screen_; }
   int64_t NowMs() override { return now_ms_; }
@@ -100,6 +110,9 @@ class HeadlessBackend : public Backend {
   void SetPointerShape(PointerShape shape) override { pointer_shapes_.push_back(shape); }
   // Every pointer shape the layer asked for, in order.
   const std::vector<PointerShape>& pointer_shapes() const { return pointer_shapes_; }
+  void AccessibleChanged(HWND top, HWND hwnd, AccessibleChange change) override {
+    accessible_changes_.push_back({top, hwnd, change});
+  }
   void SetClipboardText(const std::string& text_utf8) override { clipboard_ = text_utf8; }
   std::optional<std::string> GetClipboardText() override { return clipboard_; }
 
@@ -129,6 +142,7 @@ class HeadlessBackend : public Backend {
   bool wake_pending_ = false;
   std::map<HWND, RECT> text_cursor_rects_;
   std::map<HWND, int> input_method_resets_;
+  std::vector<AccessibleNote> accessible_changes_;
   int next_dialog_id_ = 1;
 };
 
