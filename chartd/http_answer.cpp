@@ -15,21 +15,6 @@ HttpAnswer PlainText(int status, std::string line) {
   return HttpAnswer{status, kTextPlain, std::move(line) + "\n", Caching::kNoStore};
 }
 
-// ECI designators: 26 announces UTF-8, 20 Shift_JIS. ISO-8859-1 is what readers assume anyway,
-// and plain ASCII reads the same in all three, so neither gets one.
-std::optional<int> EciFor(TextEncoding encoding, std::string_view text) {
-  if (IsPlainAscii(text)) return std::nullopt;
-  switch (encoding) {
-    case TextEncoding::kUtf8:
-      return 26;
-    case TextEncoding::kShiftJis:
-      return 20;
-    case TextEncoding::kIso8859_1:
-      return std::nullopt;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 HttpAnswer AnswerChart(std::string_view query) {
@@ -40,8 +25,8 @@ HttpAnswer AnswerChart(std::string_view query) {
   if (!request) return PlainText(400, request.error);
   const Result<std::string> bytes = ConvertFromUtf8(request.value->text, request.value->encoding);
   if (!bytes) return PlainText(400, bytes.error);
-  const Result<QrSymbol> symbol = EncodeQrSymbol(
-      *bytes.value, EciFor(request.value->encoding, request.value->text), request.value->level);
+  const Result<QrSymbol> symbol =
+      EncodeQrSymbol(*bytes.value, request.value->encoding, request.value->level);
   if (!symbol) return PlainText(400, symbol.error);
   const Result<BilevelImage> image =
       DrawChart(*symbol.value, request.value->width, request.value->height, request.value->margin);

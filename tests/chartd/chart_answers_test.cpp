@@ -84,7 +84,9 @@ TEST_F(ChartAnswers, EncodingsGiveTheirBytesAndEciDesignators) {
       {"UTF-8", "中文", "\xE4\xB8\xAD\xE6\x96\x87", true},
       {"UTF-8", "plain ascii", "plain ascii", false},
       {"ISO-8859-1", "café ñ", "caf\xE9 \xF1", false},
-      {"Shift_JIS", "日本語", "\x93\xFA\x96\x7B\x8C\xEA", true},
+      // Kanji mode says Shift_JIS by itself; 8-bit half-width katakana need the designator.
+      {"Shift_JIS", "日本語", "\x93\xFA\x96\x7B\x8C\xEA", false},
+      {"Shift_JIS", "ｶﾅ漢字", "\xB6\xC5\x8A\xBF\x8E\x9A", true},
       {"shift_jis", "abc", "abc", false},
   };
   for (const Case& c : cases) {
@@ -236,11 +238,14 @@ TEST_F(ChartAnswers, EveryRefusalNamesTheKeyAndTheReason) {
       {"cht=qr&chs=150x150&choe=Shift_JIS&chl=%F0%9F%98%80", 400,
        "chl: text has a character that Shift_JIS cannot represent"},
       {"cht=qr&chs=547x547&chl=" + too_long_l, 400,
-       "chl: text is too long for a QR code at level L (2954 bytes; at most 2953 fit)"},
+       "chl: text is too long for a QR code at level L (it needs 2957 bytes of data; version 40 "
+       "holds 2956)"},
       {"cht=qr&chs=547x547&chld=H&chl=" + too_long_h, 400,
-       "chl: text is too long for a QR code at level H (1274 bytes; at most 1273 fit)"},
+       "chl: text is too long for a QR code at level H (it needs 1277 bytes of data; version 40 "
+       "holds 1276)"},
       {"cht=qr&chs=547x547&chl=" + std::string(2951, 'a') + "%C3%A9", 400,
-       "chl: text is too long for a QR code at level L (2953 bytes; at most 2952 fit)"},
+       "chl: text is too long for a QR code at level L (it needs 2957 bytes of data; version 40 "
+       "holds 2956)"},
       {"cht=qr&chs=150x150&chl=a&chl=b", 400, "chl: given more than once"},
       {"cht=qr&cht=qr&chs=150x150&chl=a", 400, "cht: given more than once"},
       {"cht=qr&%ZZ=1" + ok_rest, 400,
