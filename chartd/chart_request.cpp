@@ -1,4 +1,4 @@
-// The parameters of a chart request and how they are read from the raw query of GET /chart.
+// The parameters of a chart request and how they are read from the query and the form body.
 #include "chart_request.h"
 
 #include <strings.h>
@@ -18,7 +18,10 @@ enum KeyIndex { kCht, kChs, kChoe, kChld, kChl };
 // The raw (still percent-encoded) value of each known key, when present.
 using RawValues = std::array<std::optional<std::string_view>, kKeys.size()>;
 
-std::optional<std::string> CollectKnownKeys(std::string_view query, RawValues& raw) {
+// Adds the known keys of one form (the query or the body) to `raw`; `source` names it in errors.
+std::optional<std::string> CollectKnownKeys(std::string_view form, const char* source,
+                                            RawValues& raw) {
+  std::string_view query = form;
   while (!query.empty()) {
     const size_t amp = query.find('&');
     const std::string_view pair = query.substr(0, amp);
@@ -26,7 +29,9 @@ std::optional<std::string> CollectKnownKeys(std::string_view query, RawValues& r
     if (pair.empty()) continue;
     const size_t eq = pair.find('=');
     const std::optional<std::string> key = PercentDecode(pair.substr(0, eq));
-    if (!key) return std::string("query: a key has a bad percent-escape (use %XX, two hex digits)");
+    if (!key) {
+      return std::string(source) + ": a key has a bad percent-escape (use %XX, two hex digits)";
+    }
     const std::string_view value =
         eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1);
     for (size_t k = 0; k < kKeys.size(); ++k) {
@@ -112,10 +117,12 @@ std::optional<std::string> Decode(KeyIndex key, std::string_view raw, std::strin
 
 }  // namespace
 
-Result<ChartRequest> ParseChartQuery(std::string_view query) {
+Result<ChartRequest> ParseChartForm(std::string_view query, std::string_view body) {
   RawValues raw;
-  if (std::optional<std::string> error = CollectKnownKeys(query, raw)) {
-    return Result<ChartRequest>::Fail(*error);
+  for (auto [form, source] : {std::pair{query, "query"}, std::pair{body, "body"}}) {
+    if (std::optional<std::string> error = CollectKnownKeys(form, source, raw)) {
+      return Result<ChartRequest>::Fail(*error);
+    }
   }
   ChartRequest request;
   std::string error;

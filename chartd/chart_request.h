@@ -1,4 +1,4 @@
-// The parameters of a chart request and how they are read from the raw query of GET /chart.
+// The parameters of a chart request and how they are read from the query and the form body.
 #pragma once
 
 #include <string>
@@ -24,9 +24,11 @@ struct ChartRequest {
   std::string text;  // UTF-8 as received, not yet converted to `encoding`
 };
 
-// Reads cht, chs, choe, chld and chl (in any order, percent-decoded) from a raw query string
-// such as "cht=qr&chs=150x150&chl=hello". Other keys are ignored. The error names the key.
-Result<ChartRequest> ParseChartQuery(std::string_view query);
+// Reads cht, chs, choe, chld and chl (in any order, form-decoded) from a raw query string such
+// as "cht=qr&chs=150x150&chl=hello" and a form body of the same shape (empty for GET). Other
+// keys are ignored; a key given twice, in one or across both, is refused. The error names the
+// key.
+Result<ChartRequest> ParseChartForm(std::string_view query, std::string_view body);
 
 char EcLevelLetter(EcLevel level);
 const char* TextEncodingName(TextEncoding encoding);

@@ -42,8 +42,8 @@ TEST_F(ChartAnswers, ProgramRequestDecodesToTheExactBytes) {
   };
   const Case cases[] = {
       {"Hello", "Hello"},
-      // "+" sent literally stays "+"; spaces come as %20; & # % = escaped.
-      {"a%20b%26c%23d%25e+f%3Dg", "a b&c#d%e+f=g"},
+      // The program sends spaces as %20 and "+" as %2B; & # % = escaped.
+      {"a%20b%26c%23d%25e%2Bf%3Dg", "a b&c#d%e+f=g"},
       {PercentEncode("https://example.com/search?q=x&lang=zh#top"),
        "https://example.com/search?q=x&lang=zh#top"},
       {PercentEncode("二维码生成器 QR 测试"), "二维码生成器 QR 测试"},
@@ -275,27 +275,28 @@ TEST_F(ChartAnswers, PathsMethodsAndHealth) {
     std::string body;
     int status;
     std::string reply_body;
+    std::string allow;
   };
+  const std::string kNotFound = "not found: this service serves /chart and /healthz\n";
   const Case cases[] = {
-      {"GET", "/healthz", "", 200, "ok"},
-      {"GET", "/", "", 404, "not found: this service serves /chart and /healthz\n"},
-      {"GET", "/chart/", "", 404, "not found: this service serves /chart and /healthz\n"},
-      {"GET", "/CHART?cht=qr", "", 404, "not found: this service serves /chart and /healthz\n"},
-      {"POST", "/chart?cht=qr&chs=99x99&chl=a", "x=1", 405,
-       "method not allowed: only GET and HEAD\n"},
-      {"PUT", "/healthz", "", 405, "method not allowed: only GET and HEAD\n"},
-      {"DELETE", "/nowhere", "", 405, "method not allowed: only GET and HEAD\n"},
-      {"GET", "/chart?cht=qr&chs=99x99&chl=a", "x=1", 413,
-       "body: requests to this service carry no body\n"},
+      {"GET", "/healthz", "", 200, "ok", ""},
+      {"GET", "/", "", 404, kNotFound, ""},
+      {"GET", "/chart/", "", 404, kNotFound, ""},
+      {"GET", "/CHART?cht=qr", "", 404, kNotFound, ""},
+      {"POST", "/healthz", "x=1", 405, "method not allowed: /healthz answers GET and HEAD\n",
+       "GET, HEAD"},
+      {"PUT", "/chart", "", 405, "method not allowed: use GET, HEAD or POST\n", "GET, HEAD, POST"},
+      {"DELETE", "/nowhere", "", 405, "method not allowed: use GET, HEAD or POST\n",
+       "GET, HEAD, POST"},
+      {"GET", "/chart?cht=qr&chs=99x99&chl=a", "x=1", 413, "body: only POST /chart takes a body\n",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method + " " + c.target);
     const HttpReply reply = client_->Get(c.target, c.method, c.body);
     EXPECT_EQ(reply.status, c.status) << reply.error;
     EXPECT_EQ(reply.body, c.reply_body);
-    if (c.status == 405) {
-      EXPECT_EQ(reply.Header("allow"), "GET, HEAD");
-    }
+    EXPECT_EQ(reply.Header("allow"), c.allow);
   }
   const HttpReply head = client_->Get("/chart?cht=qr&chs=99x99&chl=a", "HEAD");
   EXPECT_EQ(head.status, 200);

@@ -1,0 +1,36 @@
+// A connection's byte stream, plain or inside a TLS session, on a non-blocking socket.
+#pragma once
+
+#include <gnutls/gnutls.h>
+
+#include <string>
+#include <string_view>
+
+namespace chartd {
+
+enum class Io { kDone, kWantRead, kWantWrite, kClosed };
+
+class ConnectionTransport {
+ public:
+  // Takes ownership of `fd`; `credentials` null means plain bytes.
+  ConnectionTransport(int fd, gnutls_certificate_credentials_t credentials);
+  ~ConnectionTransport();
+  ConnectionTransport(const ConnectionTransport&) = delete;
+  ConnectionTransport& operator=(const ConnectionTransport&) = delete;
+
+  int fd() const { return fd_; }
+  // Completes the TLS handshake (kDone at once when plain).
+  Io Handshake();
+  // Appends what has arrived (kDone), or says what to wait for; kClosed at the end or on error.
+  Io Receive(std::string& into);
+  // Sends from `bytes` onward of `sent`, advancing it; kDone once all are sent.
+  Io Send(std::string_view bytes, size_t& sent);
+
+ private:
+  Io Waiting() const;
+  int fd_;
+  gnutls_session_t session_ = nullptr;
+  bool handshaken_ = false;
+};
+
+}  // namespace chartd
