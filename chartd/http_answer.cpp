@@ -3,7 +3,9 @@
 
 #include <strings.h>
 
+#include "bilevel_gif.h"
 #include "chart_image.h"
+#include "chart_svg.h"
 #include "chart_request.h"
 #include "qr_symbol.h"
 #include "text_encoding.h"
@@ -57,6 +59,23 @@ std::optional<HttpAnswer> RefuseBody(const RequestHead& head) {
   return std::nullopt;
 }
 
+// The picture in the asked format.
+HttpAnswer DrawAnswer(const QrSymbol& symbol, const ChartPlacement& placement,
+                      OutputFormat format) {
+  HttpAnswer answer{200, "", "", Caching::kImmutable, {}};
+  if (format == OutputFormat::kSvg) {
+    answer.content_type = "image/svg+xml";
+    answer.body = DrawChartSvg(symbol, placement);
+    return answer;
+  }
+  const BilevelImage image = DrawChart(symbol, placement);
+  const bool gif = format == OutputFormat::kGif;
+  answer.content_type = gif ? "image/gif" : "image/png";
+  answer.body = gif ? EncodeBilevelGif(image) : EncodeBilevelPng(image);
+  if (answer.body.empty()) return PlainText(500, "internal error: the picture encoder failed");
+  return answer;
+}
+
 }  // namespace
 
 std::optional<HttpAnswer> RefuseBeforeBody(const RequestHead& head) {
@@ -78,19 +97,28 @@ HttpAnswer AnswerChart(std::string_view query, std::string_view form_body) {
   if (query.size() > kMaxQueryBytes) {
     return PlainText(414, "query: longer than " + std::to_string(kMaxQueryBytes) + " bytes");
   }
-  const Result<ChartRequest> request = ParseChartForm(query, form_body);
-  if (!request) return PlainText(400, request.error);
-  const Result<std::string> bytes = ConvertFromUtf8(request.value->text, request.value->encoding);
-  if (!bytes) return PlainText(400, bytes.error);
-  const Result<QrSymbol> symbol =
-      EncodeQrSymbol(*bytes.value, request.value->encoding, request.value->level);
-  if (!symbol) return PlainText(400, symbol.error);
-  const Result<BilevelImage> image =
-      DrawChart(*symbol.value, request.value->width, request.value->height, request.value->margin);
-  if (!image) return PlainText(400, image.error);
-  std::string png = EncodeBilevelPng(*image.value);
-  if (png.empty()) return PlainText(500, "internal error: the PNG encoder failed");
-  return HttpAnswer{200, "image/png", std::move(png), Caching::kImmutable, {}};
+  ChartForm form = ParseChartForm(query, form_body);
+  const ChartRequest& request = form.request;
+  std::optional<QrSymbol> symbol;
+  std::optional<ChartPlacement> placement;
+  if (form.errors.empty()) {
+    Result<std::string> bytes = ConvertFromUtf8(request.text, request.encoding);
+    Result<QrSymbol> encoded = bytes ? EncodeQrSymbol(*bytes.value, request.encoding, request.level)
+                                     : Result<QrSymbol>::Fail(bytes.error);
+    Result<ChartPlacement> placed =
+        encoded ? PlaceChart(*encoded.value, request.width, request.height, request.margin)
+                : Result<ChartPlacement>::Fail(encoded.error);
+    if (!placed) form.errors.push_back(placed.error);
+    symbol = std::move(encoded.value);
+    placement = placed.value;
+  }
+  if (request.format == OutputFormat::kValidate) {
+    std::string lines;
+    for (const std::string& error : form.errors) lines += (lines.empty() ? "" : "\n") + error;
+    return PlainText(200, form.errors.empty() ? "ok" : lines);
+  }
+  if (!form.errors.empty()) return PlainText(400, form.errors.front());
+  return DrawAnswer(*symbol, *placement, request.format);
 }
 
 HttpAnswer AnswerRequest(const RequestHead& head, std::string_view body) {

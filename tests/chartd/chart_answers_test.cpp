@@ -2,6 +2,8 @@
 // test certificate authority, its PNG pictures decoded with ZXingReader.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -251,6 +253,10 @@ TEST_F(ChartAnswers, EveryRefusalNamesTheKeyAndTheReason) {
       {"cht=qr&%ZZ=1" + ok_rest, 400,
        "query: a key has a bad percent-escape (use %XX, two hex digits)"},
       {"cht=qr&chs=150x150&chl=" + std::string(10300, 'a'), 414, "query: longer than 10240 bytes"},
+      {"cht=qr&chs=150x150&chl=a&chof=jpeg", 400,
+       "chof: unknown output format; use png, svg, gif or validate"},
+      {"cht=qr&chs=150x150&chl=a&chof=..png", 400,
+       "chof: unknown output format; use png, svg, gif or validate"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query.substr(0, 80));
@@ -258,6 +264,74 @@ TEST_F(ChartAnswers, EveryRefusalNamesTheKeyAndTheReason) {
     EXPECT_EQ(reply.status, c.status) << reply.error;
     EXPECT_EQ(reply.Header("content-type"), "text/plain; charset=utf-8");
     EXPECT_EQ(reply.body, c.reason + "\n");
+  }
+}
+
+// SVG and GIF draw the PNG's picture: SVG rendered by rsvg-convert gives the PNG's pixels
+// exactly, and each decodes to the text.
+TEST_F(ChartAnswers, OutputFormatsDrawTheSameCode) {
+  const std::string query = "cht=qr&chs=230x170&chld=M|3&chl=" + PercentEncode("Größe 42 ✓");
+  const HttpReply png = Chart(query);
+  ASSERT_EQ(png.status, 200) << png.body;
+  const Picture expected = ReadPng(png.body);
+  struct Case {
+    std::string chof;
+    std::string content_type;
+  };
+  const Case cases[] = {{"png", "image/png"},     {".png", "image/png"}, {"svg", "image/svg+xml"},
+                        {".svg", "image/svg+xml"}, {"gif", "image/gif"},  {".GIF", "image/gif"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chof);
+    const HttpReply reply = Chart(query + "&chof=" + c.chof);
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    EXPECT_EQ(reply.Header("content-type"), c.content_type);
+    std::string picture = reply.body;
+    if (c.content_type == "image/svg+xml") {
+      const std::string dir = MakeTempDir();
+      std::ofstream(dir + "/chart.svg", std::ios::binary) << reply.body;
+      const ExitResult rendered =
+          RunProgram({"/usr/bin/rsvg-convert", dir + "/chart.svg", "-o", dir + "/chart.png"});
+      ASSERT_EQ(rendered.exit_code, 0) << rendered.err;
+      std::ifstream in(dir + "/chart.png", std::ios::binary);
+      picture.assign(std::istreambuf_iterator<char>(in), {});
+      const Picture rendered_picture = ReadPng(picture);
+      EXPECT_EQ(rendered_picture.width, expected.width);
+      EXPECT_EQ(rendered_picture.height, expected.height);
+      EXPECT_TRUE(rendered_picture.gray == expected.gray) << "the SVG differs from the PNG";
+    }
+    if (c.content_type == "image/gif") {
+      ASSERT_GE(picture.size(), 10u);
+      EXPECT_EQ(picture.substr(0, 3), "GIF");
+      EXPECT_EQ(static_cast<uint8_t>(picture[6]) | static_cast<uint8_t>(picture[7]) << 8, 230);
+      EXPECT_EQ(static_cast<uint8_t>(picture[8]) | static_cast<uint8_t>(picture[9]) << 8, 170);
+    }
+    EXPECT_EQ(DecodeQr(picture).bytes, "Größe 42 ✓");
+  }
+}
+
+// chof=validate lists every fault, one per line, or says ok; it draws nothing.
+TEST_F(ChartAnswers, ValidateListsEveryReason) {
+  struct Case {
+    std::string query;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"cht=qr&chs=150x150&chl=fine&chof=validate", "ok\n"},
+      {"chof=validate&chs=10x10000&chld=X&chl=a", "cht: missing; it must be qr\n"
+       "chs: width and height must each be from 1 to 1000 pixels\n"
+       "chld: must be a level L, M, Q or H, optionally followed by |margin\n"},
+      {"cht=qr&chs=20x20&chl=too+small&chof=validate",
+       "chs: 20x20 is too small for this code: 21 modules and a margin of 4 need at least 29 "
+       "pixels on the shorter side\n"},
+      {"cht=qr&chs=150x150&choe=ISO-8859-1&chl=%E4%B8%AD&chof=.validate",
+       "chl: text has a character that ISO-8859-1 cannot represent\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    const HttpReply reply = Chart(c.query);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.Header("content-type"), "text/plain; charset=utf-8");
+    EXPECT_EQ(reply.body, c.body);
   }
 }
 

@@ -25,8 +25,8 @@ using chartd_test::RunProgram;
 constexpr EcLevel kLevels[] = {EcLevel::kL, EcLevel::kM, EcLevel::kQ, EcLevel::kH};
 
 std::string WritePng(const QrSymbol& symbol, const std::string& file) {
-  const Result<BilevelImage> image = DrawChart(symbol, symbol.size + 8, symbol.size + 8, 4);
-  std::ofstream(file, std::ios::binary) << EncodeBilevelPng(*image.value);
+  const Result<ChartPlacement> placement = PlaceChart(symbol, symbol.size + 8, symbol.size + 8, 4);
+  std::ofstream(file, std::ios::binary) << EncodeBilevelPng(DrawChart(symbol, *placement.value));
   return file;
 }
 
