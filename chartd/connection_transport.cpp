@@ -85,4 +85,10 @@ Io ConnectionTransport::Send(std::string_view bytes, size_t& sent) {
   return Io::kDone;
 }
 
+void ConnectionTransport::EndSending() {
+  // Best effort: an alert that cannot be sent now is not waited for.
+  if (session_ != nullptr) gnutls_bye(session_, GNUTLS_SHUT_WR);
+  shutdown(fd_, SHUT_WR);
+}
+
 }  // namespace chartd

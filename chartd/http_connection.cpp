@@ -80,9 +80,22 @@ bool HttpConnection::Produce() {
   return true;
 }
 
+// After the last answer, what the client still sends is read and dropped until it closes (or
+// a bound is reached), so that closing does not reset the connection under the unread answer.
+Io HttpConnection::Drain() {
+  constexpr size_t kDrainLimit = 256 * 1024;
+  while (drained_ < kDrainLimit) {
+    in_.clear();
+    if (const Io got = transport_.Receive(in_); got != Io::kDone) return got;
+    drained_ += in_.size();
+  }
+  return Io::kClosed;
+}
+
 Io HttpConnection::Advance() {
   if (const Io shake = transport_.Handshake(); shake != Io::kDone) return shake;
   while (true) {
+    if (draining_) return Drain();
     if (sent_ < out_.size()) {
       if (const Io wrote = transport_.Send(out_, sent_); wrote != Io::kDone) return wrote;
       out_.clear();
@@ -97,7 +110,10 @@ Io HttpConnection::Advance() {
           WriteAccessLine(record_);
         }
         record_ = AccessRecord{};
-        if (close_after_) return Io::kClosed;
+        if (close_after_) {
+          transport_.EndSending();
+          draining_ = true;
+        }
       }
     }
     if (Produce()) continue;

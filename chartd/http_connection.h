@@ -26,6 +26,7 @@ class HttpConnection {
 
  private:
   bool Produce();
+  Io Drain();
   void Queue(std::string bytes, bool final_answer);
 
   ConnectionTransport transport_;
@@ -39,6 +40,8 @@ class HttpConnection {
   bool continue_sent_ = false;
   bool final_pending_ = false;
   bool answered_ = false;
+  size_t drained_ = 0;  // bytes read and dropped after the last answer
+  bool draining_ = false;
   std::chrono::steady_clock::time_point started_;
   AccessRecord record_;
 };
