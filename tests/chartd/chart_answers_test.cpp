@@ -9,28 +9,13 @@
 
 #include "chart_picture.h"
 #include "chartd_process.h"
+#include "chartd_suite.h"
 #include "https_client.h"
 
 namespace chartd_test {
 namespace {
 
-class ChartAnswers : public testing::Test {
- protected:
-  static void SetUpTestSuite() { server_ = new Chartd(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_TRUE(server_->running()) << "chartd did not start";
-    client_ = std::make_unique<HttpsClient>(server_->base(), PkiFile("ca.pem"));
-  }
-  HttpReply Chart(const std::string& query) { return client_->Get("/chart?" + query); }
-
-  static Chartd* server_;
-  std::unique_ptr<HttpsClient> client_;
-};
-Chartd* ChartAnswers::server_ = nullptr;
+using ChartAnswers = ChartdSuite;
 
 // The program's own request: 150x150, UTF-8, level L with a margin of 2.
 std::string ProgramQuery(const std::string& encoded_text) {

@@ -20,26 +20,13 @@
 
 #include "chart_picture.h"
 #include "chartd_process.h"
+#include "chartd_suite.h"
 #include "https_client.h"
 
 namespace chartd_test {
 namespace {
 
-class ClientCompatibility : public testing::Test {
- protected:
-  static void SetUpTestSuite() { server_ = new Chartd(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_TRUE(server_->running()) << "chartd did not start";
-    client_ = std::make_unique<HttpsClient>(server_->base(), PkiFile("ca.pem"));
-  }
-  static Chartd* server_;
-  std::unique_ptr<HttpsClient> client_;
-};
-Chartd* ClientCompatibility::server_ = nullptr;
+using ClientCompatibility = ChartdSuite;
 
 TEST_F(ClientCompatibility, EachClientsRequestReadsBackAsTyped) {
   struct Case {
