@@ -51,6 +51,7 @@ bool HttpConnection::Produce() {
   size_t consumed = 0;
   if (reading.state == HeadReading::State::kRefused) {
     answer = Refusal(reading.status, reading.reason);
+    record_.target = in_.substr(0, in_.find('\n'));  // the log shows what was refused
     close_after_ = true;  // where this request ends is unknown, so nothing after it is read
   } else if (std::optional<HttpAnswer> refused = RefuseBeforeBody(head)) {
     answer = std::move(*refused);

@@ -89,7 +89,7 @@ TEST(QrSymbol, EveryVersionAtEveryLevelReadsBackExactly) {
       const std::string name = std::string(1, EcLevelLetter(level)) + std::to_string(version);
       args.push_back(WritePng(*symbol.value, dir + "/" + name + ".png"));
       expected << args.back() << " QRCode \"" << text << "\"\n";
-      // libqrencode agrees on the capacity: the same letters fit, one more does not.
+      // libqrencode puts the same letters into the same version.
       const QrPlan plan = PlanSegments(text, TextEncoding::kUtf8, version);
       EXPECT_EQ(LibqrencodeVersion(plan, level), version) << name;
     }
