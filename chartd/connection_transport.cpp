@@ -85,6 +85,10 @@ Io ConnectionTransport::Send(std::string_view bytes, size_t& sent) {
   return Io::kDone;
 }
 
+bool ConnectionTransport::HasBuffered() const {
+  return session_ != nullptr && gnutls_record_check_pending(session_) > 0;
+}
+
 void ConnectionTransport::EndSending() {
   // Best effort: an alert that cannot be sent now is not waited for.
   if (session_ != nullptr) gnutls_bye(session_, GNUTLS_SHUT_WR);

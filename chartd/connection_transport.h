@@ -25,6 +25,8 @@ class ConnectionTransport {
   Io Receive(std::string& into);
   // Sends from `bytes` onward of `sent`, advancing it; kDone once all are sent.
   Io Send(std::string_view bytes, size_t& sent);
+  // True when the TLS layer holds received bytes that the socket no longer shows.
+  bool HasBuffered() const;
   // Ends the sending direction (TLS close_notify, then the socket's), so that the client reads
   // the whole answer before the end of the stream even while it is still sending.
   void EndSending();

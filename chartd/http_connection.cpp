@@ -114,7 +114,11 @@ Io HttpConnection::Advance() {
         if (close_after_) {
           transport_.EndSending();
           draining_ = true;
+          continue;
         }
+        // Back to the event loop after each answer, unless the next request is already read
+        // (pipelined): a client that asks again at once must not keep the worker from others.
+        if (in_.empty() && !transport_.HasBuffered()) return Io::kWantRead;
       }
     }
     if (Produce()) continue;

@@ -3,6 +3,7 @@
 // information.
 #include "qr_matrix.h"
 
+#include <array>
 #include <cstdlib>
 #include <limits>
 
@@ -23,7 +24,8 @@ class Grid {
     fixed_[Index(x, y)] = 1;
   }
   void Set(int x, int y, bool dark) { dark_[Index(x, y)] = dark; }
-  void Flip(int x, int y) { dark_[Index(x, y)] ^= 1; }
+  std::vector<uint8_t>& modules() { return dark_; }
+  const std::vector<uint8_t>& modules() const { return dark_; }
   std::vector<uint8_t> TakeModules() { return std::move(dark_); }
 
  private:
@@ -156,54 +158,75 @@ bool MaskHits(int mask, int x, int y) {
   }
 }
 
-void ApplyMask(Grid& grid, int mask) {
-  for (int y = 0; y < grid.size(); ++y) {
-    for (int x = 0; x < grid.size(); ++x) {
-      if (!grid.Fixed(x, y) && MaskHits(mask, x, y)) grid.Flip(x, y);
+// For each module, the masks that flip it (bit m for mask m); none flip function patterns.
+// Every mask repeats after 12 rows and 6 columns, so one table of that block serves all.
+std::vector<uint8_t> MaskFlips(const Grid& grid) {
+  static const auto kBlock = [] {
+    std::array<std::array<uint8_t, 6>, 12> block{};
+    for (int y = 0; y < 12; ++y) {
+      for (int x = 0; x < 6; ++x) {
+        for (int mask = 0; mask < 8; ++mask) block[y][x] |= MaskHits(mask, x, y) << mask;
+      }
+    }
+    return block;
+  }();
+  const int size = grid.size();
+  std::vector<uint8_t> flips(static_cast<size_t>(size) * size);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      flips[static_cast<size_t>(y) * size + x] = grid.Fixed(x, y) ? 0 : kBlock[y % 12][x % 6];
     }
   }
+  return flips;
 }
 
-// Penalties of one row or column: runs of five or more alike, and finder-like 1:1:3:1:1
-// patterns with four light modules on one side.
-long LinePenalty(const Grid& grid, bool rows, int line) {
-  const int size = grid.size();
-  const auto at = [&](int i) { return rows ? grid.Dark(i, line) : grid.Dark(line, i); };
+// Penalties of one line: runs of five or more alike (3, and 1 more for each module past 5),
+// and finder-like 1:1:3:1:1 patterns with four light modules on one side (40 each).
+long LinePenalty(const uint8_t* line, int size) {
   long penalty = 0;
-  int run = 0;
-  unsigned window = 0;  // the last 11 modules, newest in bit 0
-  for (int i = 0; i < size; ++i) {
-    const bool dark = at(i);
-    run = i > 0 && dark == at(i - 1) ? run + 1 : 1;
-    if (run == 5) penalty += 3;
-    if (run > 5) penalty += 1;
-    window = ((window << 1) | dark) & 0x7FF;
+  int run = 1;
+  unsigned window = line[0];  // the last 11 modules, newest in bit 0
+  // Written without branches on the modules: masked data is random enough that branches on it
+  // are mispredicted half the time, which would cost more than the arithmetic.
+  for (int i = 1; i < size; ++i) {
+    const int same = line[i] == line[i - 1];
+    penalty += (!same & (run >= 5)) * (run - 2);
+    run = same * run + 1;
+    window = ((window << 1) | line[i]) & 0x7FF;
     if (i >= 10 && (window == 0x5D0 || window == 0x05D)) penalty += 40;
   }
+  if (run >= 5) penalty += run - 2;
   return penalty;
 }
 
-long Penalty(const Grid& grid) {
-  const int size = grid.size();
+// The standard's penalty of a masked symbol. `columns` is scratch space for the transposed
+// symbol, so that columns are scanned as rows.
+long Penalty(const std::vector<uint8_t>& m, int size, std::vector<uint8_t>& columns) {
+  columns.resize(m.size());
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) columns[static_cast<size_t>(x) * size + y] = m[y * size + x];
+  }
   long penalty = 0;
   for (int line = 0; line < size; ++line) {
-    penalty += LinePenalty(grid, true, line) + LinePenalty(grid, false, line);
+    penalty += LinePenalty(&m[line * size], size) + LinePenalty(&columns[line * size], size);
   }
   long dark = 0;
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      dark += grid.Dark(x, y);
-      if (x + 1 < size && y + 1 < size) {
-        const bool d = grid.Dark(x, y);
-        if (d == grid.Dark(x + 1, y) && d == grid.Dark(x, y + 1) && d == grid.Dark(x + 1, y + 1)) {
-          penalty += 3;
-        }
-      }
+  for (uint8_t module : m) dark += module;
+  for (int y = 0; y + 1 < size; ++y) {
+    const uint8_t* row = &m[y * size];
+    for (int x = 0; x + 1 < size; ++x) {
+      const uint8_t d = row[x];
+      penalty += 3 * ((d == row[x + 1]) & (d == row[x + size]) & (d == row[x + size + 1]));
     }
   }
   const long total = static_cast<long>(size) * size;
   penalty += 10 * (std::labs(dark * 20 - total * 10) / total);  // each 5% away from half
   return penalty;
+}
+
+void ApplyMask(const std::vector<uint8_t>& plain, const std::vector<uint8_t>& flips, int mask,
+               std::vector<uint8_t>& masked) {
+  for (size_t i = 0; i < plain.size(); ++i) masked[i] = plain[i] ^ ((flips[i] >> mask) & 1);
 }
 
 }  // namespace
@@ -212,19 +235,21 @@ QrSymbol LayOutSymbol(int version, EcLevel level, const std::vector<uint8_t>& co
   Grid grid(SymbolSize(version));
   DrawFunctionPatterns(grid, version);
   PlaceCodewords(grid, codewords);
+  const std::vector<uint8_t> flips = MaskFlips(grid);
+  const std::vector<uint8_t> plain = grid.modules();
+  std::vector<uint8_t> columns;
   int best_mask = 0;
   long best_penalty = std::numeric_limits<long>::max();
   for (int mask = 0; mask < 8; ++mask) {
-    ApplyMask(grid, mask);
+    ApplyMask(plain, flips, mask, grid.modules());
     DrawFormat(grid, level, mask);
-    const long penalty = Penalty(grid);
+    const long penalty = Penalty(grid.modules(), grid.size(), columns);
     if (penalty < best_penalty) {
       best_penalty = penalty;
       best_mask = mask;
     }
-    ApplyMask(grid, mask);  // masking twice undoes it
   }
-  ApplyMask(grid, best_mask);
+  ApplyMask(plain, flips, best_mask, grid.modules());
   DrawFormat(grid, level, best_mask);
   QrSymbol symbol;
   symbol.size = grid.size();
