@@ -121,6 +121,17 @@ TEST_F(ChartAnswers, LargestSizesAndLongestTextDecode) {
   const Decoded decoded = DecodeQr(reply.body);
   EXPECT_EQ(decoded.bytes, chinese);
   EXPECT_TRUE(decoded.has_eci);
+  // The most digits and alphanumerics at level L: 7,089 and 4,296, version 40 either way.
+  std::string digits, alphanumerics;
+  for (int i = 0; i < 7089; ++i) digits += static_cast<char>('0' + i * 7 % 10);
+  for (int i = 0; i < 4296; ++i) alphanumerics += "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:"[i * 7 % 45];
+  for (const std::string& text : {digits, alphanumerics}) {
+    const HttpReply most = Chart("cht=qr&chs=547x548&chld=L|2&chl=" + PercentEncode(text));
+    ASSERT_EQ(most.status, 200) << most.body;
+    EXPECT_EQ(DecodeQr(most.body).bytes, text);
+    const HttpReply over = Chart("cht=qr&chs=547x548&chld=L|2&chl=" + PercentEncode(text + "0"));
+    EXPECT_EQ(over.status, 400);
+  }
 }
 
 // Non-square and odd sizes: exactly W x H, white, 1-bit, the code a square of whole-pixel modules
