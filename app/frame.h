@@ -3,6 +3,7 @@
 // the names their definitions give ("splash", "main"; "编辑框1", "时钟1", ...), written in UTF-8.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "app/window_definition.h"
@@ -39,6 +40,13 @@ void ProcessMessage(const MSG& msg);
 int RunProgram(int (*entry_sequence)());
 // Reports a fatal start-up error and ends the process with exit code -1, without the exit hook.
 [[noreturn]] void FatalError(std::string_view message_utf8);
+
+// Runs `work` on a worker thread while the program's windows stay alive: they repaint and their
+// timers run, the pointer shows the program busy, and input meanwhile is dropped. Esc or the
+// close box end the wait at once: `cancel` is called on this thread and the work is waited for;
+// a close then closes its window. Returns whether the work ran to its end uncancelled. The work
+// must not call the platform layer: only this thread does.
+bool RunKeepingWindowsAlive(const std::function<void()>& work, const std::function<void()>& cancel);
 
 // Control operations (by window and control name). Reads return new values the caller owns.
 Text ReadText(std::string_view window, std::string_view control);

@@ -20,6 +20,7 @@
 #include "connection_deadlines.h"
 #include "http_connection.h"
 #include "listen_socket.h"
+#include "session_tickets.h"
 #include "tls_credentials.h"
 
 namespace chartd {
@@ -66,6 +67,7 @@ struct ChartServer::State {
   ServerOptions options;
   int port = 0;
   TlsCredentials credentials;
+  std::optional<SessionTickets> tickets;  // TLS only
   std::optional<ConnectionDeadlines> deadlines;
   int listen_fd = -1;
   int epoll_fd = -1;
@@ -146,7 +148,7 @@ void ChartServer::State::Admit(int fd, const sockaddr_storage& address) {
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     auto owned = std::unique_ptr<Client>(new Client{
-        HttpConnection(fd, credentials.get(),
+        HttpConnection(fd, credentials.get(), tickets ? &*tickets : nullptr,
                        options.access_log ? FormatClient(address) : std::string(),
                        options.access_log),
         deadlines->Add(fd), std::move(host)});
@@ -189,6 +191,7 @@ Result<std::unique_ptr<ChartServer>> ChartServer::Start(const ServerOptions& opt
     Result<TlsCredentials> credentials = LoadTlsCredentials(options.cert_file, options.key_file);
     if (!credentials) return R::Fail(credentials.error);
     state->credentials = std::move(*credentials.value);
+    state->tickets.emplace();
   }
   Result<ListenSocket> socket = OpenListenSocket(options.address, options.port);
   if (!socket) return R::Fail(socket.error);

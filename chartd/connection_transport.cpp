@@ -17,7 +17,8 @@ Io PlainFailure() { return errno == EAGAIN || errno == EWOULDBLOCK ? Io::kWantRe
 
 }  // namespace
 
-ConnectionTransport::ConnectionTransport(int fd, gnutls_certificate_credentials_t credentials)
+ConnectionTransport::ConnectionTransport(int fd, gnutls_certificate_credentials_t credentials,
+                                         const SessionTickets* tickets)
     : fd_(fd), handshaken_(credentials == nullptr) {
   if (credentials == nullptr) return;
   if (gnutls_init(&session_, GNUTLS_SERVER | GNUTLS_NONBLOCK) != GNUTLS_E_SUCCESS) {
@@ -27,6 +28,7 @@ ConnectionTransport::ConnectionTransport(int fd, gnutls_certificate_credentials_
   gnutls_set_default_priority(session_);
   gnutls_credentials_set(session_, GNUTLS_CRD_CERTIFICATE, credentials);
   gnutls_certificate_server_set_request(session_, GNUTLS_CERT_IGNORE);
+  if (tickets != nullptr) tickets->EnableOn(session_);
   gnutls_transport_set_int(session_, fd);
 }
 

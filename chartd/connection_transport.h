@@ -6,14 +6,18 @@
 #include <string>
 #include <string_view>
 
+#include "session_tickets.h"
+
 namespace chartd {
 
 enum class Io { kDone, kWantRead, kWantWrite, kClosed };
 
 class ConnectionTransport {
  public:
-  // Takes ownership of `fd`; `credentials` null means plain bytes.
-  ConnectionTransport(int fd, gnutls_certificate_credentials_t credentials);
+  // Takes ownership of `fd`; `credentials` null means plain bytes. `tickets` (may be null) let
+  // returning clients resume their TLS session.
+  ConnectionTransport(int fd, gnutls_certificate_credentials_t credentials,
+                      const SessionTickets* tickets);
   ~ConnectionTransport();
   ConnectionTransport(const ConnectionTransport&) = delete;
   ConnectionTransport& operator=(const ConnectionTransport&) = delete;

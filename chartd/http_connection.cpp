@@ -17,8 +17,8 @@ HttpAnswer Refusal(int status, const std::string& reason) {
 }  // namespace
 
 HttpConnection::HttpConnection(int fd, gnutls_certificate_credentials_t credentials,
-                               std::string client, bool access_log)
-    : transport_(fd, credentials), client_(std::move(client)), access_log_(access_log) {}
+                               const SessionTickets* tickets, std::string client, bool access_log)
+    : transport_(fd, credentials, tickets), client_(std::move(client)), access_log_(access_log) {}
 
 bool HttpConnection::TakeAnswered() {
   const bool answered = answered_;

@@ -13,8 +13,8 @@ namespace chartd {
 
 class HttpConnection {
  public:
-  HttpConnection(int fd, gnutls_certificate_credentials_t credentials, std::string client,
-                 bool access_log);
+  HttpConnection(int fd, gnutls_certificate_credentials_t credentials,
+                 const SessionTickets* tickets, std::string client, bool access_log);
 
   // Reads, answers and writes as far as the socket allows; then says what to wait for, or
   // kClosed when the connection is done.

@@ -1,21 +1,21 @@
 // FetchUrl over libcurl: one fresh connection per fetch, HTTP/1.0, no caches, redirects
-// followed, the status ignored.
+// followed, the status ignored. What only sets the connection up is kept between fetches: the
+// parsed certificate authorities and the TLS sessions to resume.
 #include "qr/fetch_url.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <memory>
 
 #include "qr/address_parts.h"
-#include "qr/whole_file.h"
+#include "qr/tls_setup.h"
 
 namespace kestrune {
 namespace {
 
 constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
-constexpr char kSystemCaBundle[] = "/etc/ssl/certs/ca-certificates.crt";
-constexpr size_t kMaxCaFileBytes = size_t{4} << 20;
 constexpr long kMaxRedirects = 10;
 
 struct EasyCleanup {
@@ -33,17 +33,27 @@ bool OpenHttpClient() {
   return opened;
 }
 
-// The system's authorities followed by the extra file, as one PEM blob for curl.
-std::string TrustedAuthorities(const Text& extra_ca_file) {
-  std::string bundle;
-  for (const Text& path : {Text(kSystemCaBundle), extra_ca_file}) {
-    if (path.empty()) continue;
-    const std::optional<Bytes> pem = ReadWholeFile(path, kMaxCaFileBytes);
-    if (!pem) continue;
-    bundle.append(pem->begin(), pem->end());
-    bundle.push_back('\n');
+// Every TLS connection of the fetch verifies against the cached store. Without one there is
+// nothing to trust, and the connection is not made.
+CURLcode UseTrustStore(CURL*, void* ssl_context, void* store) {
+  if (store == nullptr) return CURLE_SSL_CACERT_BADFILE;
+  SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(ssl_context), static_cast<X509_STORE*>(store));
+  return CURLE_OK;
+}
+
+// curl parses no authority file itself and resumes sessions made under the same trust;
+// verification stays on. A curl built on another TLS library finds the system's authorities by
+// hash in their folder instead, and takes the extra file by name.
+void SetTrust(CURL* curl, const TlsSetup& setup, const Text& extra_ca_file) {
+  if (setup.sessions != nullptr) curl_easy_setopt(curl, CURLOPT_SHARE, setup.sessions);
+  if (curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, UseTrustStore) == CURLE_OK) {
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, setup.store);
+    curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    return;
   }
-  return bundle;
+  curl_easy_setopt(curl, CURLOPT_CAPATH, kSystemCaFolder);
+  if (!extra_ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, extra_ca_file.c_str());
 }
 
 // The request line cannot carry spaces, control bytes or bytes above 0x7F; they travel as %XX.
@@ -138,6 +148,31 @@ void SetRequestOptions(CURL* curl, const Text& url, const AddressParts& parts,
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
 }
 
+struct MultiCleanup {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+
+// curl_easy_perform, but in a multi handle that a cancel can wake: the transfer ends as soon as
+// it is cancelled.
+CURLcode PerformCancellably(CURL* curl, FetchCancel& cancel) {
+  const std::unique_ptr<CURLM, MultiCleanup> multi(curl_multi_init());
+  if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+  cancel.Attach(multi.get());
+  int running = 1;
+  while (running > 0 && !cancel.cancelled()) {
+    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) break;
+    if (running > 0) curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr);
+  }
+  cancel.Attach(nullptr);
+  CURLcode result = CURLE_RECV_ERROR;  // ended without saying how: cancelled, or curl failed
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+    if (message->msg == CURLMSG_DONE) result = message->data.result;
+  }
+  curl_multi_remove_handle(multi.get(), curl);
+  return result;
+}
+
 }  // namespace
 
 FetchOptions DefaultFetchOptions() {
@@ -153,6 +188,8 @@ Bytes FetchUrl(const Text& address, const FetchOptions& options) {
   const std::optional<AddressParts> parts = SplitAddress(address);
   if (!parts || !OpenHttpClient()) return {};
 
+  // Made before the handle, so that it outlives the handle that uses it.
+  const std::shared_ptr<const TlsSetup> tls = TlsSetupFor(options.extra_ca_file);
   const std::unique_ptr<CURL, EasyCleanup> curl(curl_easy_init());
   if (!curl) return {};
   curl_slist* list = curl_slist_append(nullptr, "Accept: */*");
@@ -165,14 +202,14 @@ Bytes FetchUrl(const Text& address, const FetchOptions& options) {
   answer.stall_timeout = options.stall_timeout;
   const Text url = CurlUrl(*parts);
   SetRequestOptions(curl.get(), url, *parts, options, headers.get(), &answer);
-  std::string authorities = TrustedAuthorities(options.extra_ca_file);
-  curl_blob blob{authorities.data(), authorities.size(), CURL_BLOB_NOCOPY};
-  curl_easy_setopt(curl.get(), CURLOPT_CAINFO_BLOB, &blob);
+  SetTrust(curl.get(), *tls, options.extra_ca_file);
 
   // The outcome code is not needed: whatever body arrived is the answer, except that an answer
   // over the size cap is refused as a whole.
-  const CURLcode result = curl_easy_perform(curl.get());
-  if (answer.too_large || result == CURLE_FILESIZE_EXCEEDED) return {};
+  FetchCancel not_cancellable;
+  FetchCancel& cancel = options.cancel != nullptr ? *options.cancel : not_cancellable;
+  const CURLcode result = PerformCancellably(curl.get(), cancel);
+  if (answer.too_large || result == CURLE_FILESIZE_EXCEEDED || cancel.cancelled()) return {};
   return std::move(answer.body);
 }
 

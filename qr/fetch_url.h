@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "qr/fetch_cancel.h"
 #include "qr/text_bytes.h"
 
 namespace kestrune {
@@ -19,11 +20,14 @@ struct FetchOptions {
   std::chrono::milliseconds total_timeout{60000};
   // A larger answer is not a picture this program wants: the fetch stops and returns nothing.
   size_t max_bytes = size_t{16} << 20;
+  // Set when another thread may end the fetch at once (it then returns nothing).
+  FetchCancel* cancel = nullptr;
 };
 
 // The build's chart authority file and the time and size bounds above.
 FetchOptions DefaultFetchOptions();
 
+// Uses no call of the platform layer, so it may run on a worker thread while the window waits.
 Bytes FetchUrl(const Text& address);
 Bytes FetchUrl(const Text& address, const FetchOptions& options);
 

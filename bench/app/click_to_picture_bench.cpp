@@ -1,7 +1,10 @@
 // From a click on "生成" to the QR picture in the picture box, on the headless backend against
 // the bundled chartd over HTTPS on loopback: request, fetch, conversion to JPEG, temporary files
-// and the picture box, as a person waits for them. Wall time per click.
+// and the picture box, as a person waits for them. Wall time per click; beside it the floor of
+// the same work done directly: a curl fetch with a warm TLS session, the conversion, and the
+// decoding of the JPEG.
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
 
 #include <cstdio>
 #include <memory>
@@ -11,8 +14,10 @@
 #include "app/program.h"
 #include "chartd_process.h"
 #include "platform/backend/headless/headless_backend.h"
+#include "platform/codecs/decode_image.h"
 #include "platform/win32/user.h"
 #include "qr/handlers/qr_handlers.h"
+#include "qr/make_qr_picture.h"
 
 namespace {
 
@@ -75,6 +80,54 @@ void BM_ClickToPicture(benchmark::State& state) {
   platform::InstallBackend(nullptr);
 }
 BENCHMARK(BM_ClickToPicture)->Arg(150)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+size_t CollectBody(char* data, size_t size, size_t count, void* user) {
+  auto* body = static_cast<kestrune::Bytes*>(user);
+  body->insert(body->end(), data, data + size * count);
+  return size * count;
+}
+
+// One GET over a new connection that resumes the shared TLS session.
+kestrune::Bytes FloorFetch(CURLSH* share, const std::string& url, const std::string& ca_file) {
+  kestrune::Bytes body;
+  CURL* curl = curl_easy_init();
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_SHARE, share);
+  curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  curl_easy_perform(curl);
+  curl_easy_cleanup(curl);
+  return body;
+}
+
+void BM_ClickToPictureFloor(benchmark::State& state) {
+  chartd_test::Chartd chartd;
+  if (!chartd.running()) {
+    state.SkipWithError("chartd did not start");
+    return;
+  }
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  CURLSH* share = curl_share_init();
+  curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  const std::string side = std::to_string(state.range(0));
+  const std::string url = chartd.base() + "/chart?cht=qr&chs=" + side + "x" + side +
+                          "&choe=UTF-8&chld=L|2&chl=https%3A%2F%2Fkestrune.example%2F";
+  const std::string ca_file = chartd_test::PkiFile("ca.pem");
+  FloorFetch(share, url, ca_file);  // warms the session
+  for (auto _ : state) {
+    const kestrune::Bytes jpeg = kestrune::AnswerToJpeg(FloorFetch(share, url, ca_file));
+    auto picture = platform::codecs::DecodeImage(jpeg, platform::codecs::kPictureBoxFormats);
+    if (!picture) {
+      state.SkipWithError("no picture");
+      break;
+    }
+    benchmark::DoNotOptimize(picture);
+  }
+  curl_share_cleanup(share);
+}
+BENCHMARK(BM_ClickToPictureFloor)->Arg(150)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

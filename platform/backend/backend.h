@@ -67,6 +67,9 @@ enum class EventKind {
   kDialogDone,  // dialog_id finished; dialog_ok and dialog_path say how
 };
 
+// The pointer's standard shapes.
+enum class PointerShape { kArrow, kIBeam, kWait, kHand, kWorkingInBackground };
+
 // Modifier bits that accompany keyboard and mouse events.
 enum : uint32_t { kModShift = 1, kModControl = 2, kModAlt = 4 };
 
@@ -136,7 +139,8 @@ class Backend {
   virtual std::vector<BackendEvent> WaitForEvents(std::optional<int64_t> deadline_ms) = 0;
   // Returns the events already pending without blocking.
   virtual std::vector<BackendEvent> PollEvents() = 0;
-  // Wakes a WaitForEvents that blocks (a message was posted). Callable from the UI thread only.
+  // Wakes a WaitForEvents that blocks: a message was posted, or a worker thread set an event
+  // that the user-interface thread waits for. Callable from any thread.
   virtual void Wake() = 0;
 
   // Dialogs: started here, finished by a kDialogDone event with the returned id.
@@ -148,6 +152,9 @@ class Backend {
   // composition (the focus moved, or a click landed in the text).
   virtual void SetTextCursorRect(HWND hwnd, const RECT& cursor) = 0;
   virtual void ResetInputMethod(HWND hwnd) = 0;
+
+  // The pointer's shape over every window of the program, until the next call.
+  virtual void SetPointerShape(PointerShape shape) = 0;
 
   virtual void SetClipboardText(const std::string& text_utf8) = 0;
   virtual std::optional<std::string> GetClipboardText() = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/kernel/event_object.h"
 #include "platform/kernel/file_table.h"
 #include "platform/kernel/last_error.h"
 
@@ -180,6 +181,7 @@ BOOL WINAPI SetEndOfFile(HANDLE hFile) {
 }
 
 BOOL WINAPI CloseHandle(HANDLE hObject) {
+  if (platform::CloseEvent(hObject)) return TRUE;
   std::unique_ptr<platform::OpenFile> file = platform::FileTable().Remove(hObject);
   if (!file) {
     SetLastError(ERROR_INVALID_HANDLE);

@@ -89,6 +89,7 @@ class HandleTable {
 // Tags of the kernel's tables; other areas pick their own.
 inline constexpr uint8_t kFileHandleTag = 0xF1;
 inline constexpr uint8_t kGlobalMemoryTag = 0xF2;
+inline constexpr uint8_t kEventTag = 0xF3;
 inline constexpr uint8_t kWindowTag = 0xA1;
 inline constexpr uint8_t kIconTag = 0xA2;
 

@@ -50,20 +50,12 @@ size_t WidePrefixLength(const std::u16string& text, size_t max) {
   return max > 0 && IsHighSurrogate(text[max - 1]) ? max - 1 : max;
 }
 
-// A procedure's whole text, read in its own form.
-std::u16string WideTextOf(WNDPROC proc, HWND hwnd) {
+// A procedure's whole text, read in its own form (Char is char for ANSI, char16_t for UTF-16).
+template <typename Char>
+std::basic_string<Char> TextOf(WNDPROC proc, HWND hwnd) {
   LRESULT length = proc(hwnd, WM_GETTEXTLENGTH, 0, 0);
   if (length <= 0) return {};
-  std::u16string text(static_cast<size_t>(length) + 1, u'\0');
-  LRESULT copied = proc(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<size_t>(std::clamp<LRESULT>(copied, 0, length)));
-  return text;
-}
-
-std::string AnsiTextOf(WNDPROC proc, HWND hwnd) {
-  LRESULT length = proc(hwnd, WM_GETTEXTLENGTH, 0, 0);
-  if (length <= 0) return {};
-  std::string text(static_cast<size_t>(length) + 1, '\0');
+  std::basic_string<Char> text(static_cast<size_t>(length) + 1, Char{0});
   LRESULT copied = proc(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
   text.resize(static_cast<size_t>(std::clamp<LRESULT>(copied, 0, length)));
   return text;
@@ -140,12 +132,12 @@ LRESULT AnsiToWideCall(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
       return proc(hwnd, msg, wparam, reinterpret_cast<LPARAM>(wide.c_str()));
     }
     case WM_GETTEXT: {
-      std::string ansi = Utf16ToAnsi(WideTextOf(proc, hwnd));
+      std::string ansi = Utf16ToAnsi(TextOf<char16_t>(proc, hwnd));
       size_t room = wparam > 0 ? static_cast<size_t>(wparam) - 1 : 0;
       return CopyOut(ansi, AnsiPrefixLength(ansi, room), wparam, lparam);
     }
     case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(Utf16ToAnsi(WideTextOf(proc, hwnd)).size());
+      return static_cast<LRESULT>(Utf16ToAnsi(TextOf<char16_t>(proc, hwnd)).size());
     case WM_CHAR:
       return CharToWide(proc, hwnd, msg, wparam, lparam);
     case WM_IME_CHAR:
@@ -210,12 +202,12 @@ LRESULT WideToAnsiCall(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
       return proc(hwnd, msg, wparam, reinterpret_cast<LPARAM>(ansi.c_str()));
     }
     case WM_GETTEXT: {
-      std::u16string wide = AnsiToUtf16(AnsiTextOf(proc, hwnd));
+      std::u16string wide = AnsiToUtf16(TextOf<char>(proc, hwnd));
       size_t room = wparam > 0 ? static_cast<size_t>(wparam) - 1 : 0;
       return CopyOut(wide, WidePrefixLength(wide, room), wparam, lparam);
     }
     case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(AnsiToUtf16(AnsiTextOf(proc, hwnd)).size());
+      return static_cast<LRESULT>(AnsiToUtf16(TextOf<char>(proc, hwnd)).size());
     case WM_CHAR:
     case WM_IME_CHAR:
       return CharToAnsi(proc, hwnd, msg, wparam, lparam);

@@ -3,7 +3,9 @@
 // nothing is there, the queue shows what was painted and waits on the backend until the next
 // timer is due.
 #include <deque>
+#include <optional>
 
+#include "platform/kernel/event_object.h"
 #include "platform/user/input_context.h"
 #include "platform/user/user_internal.h"
 
@@ -79,12 +81,13 @@ bool PeekInternal(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
   return false;
 }
 
-void WaitForWork() {
+// Waits on the backend until input arrives, the next timer is due or the deadline passes.
+void WaitForWork(std::optional<int64_t> deadline = std::nullopt) {
   PresentDirtySurfaces();
   if (!HasBackend()) return;
-  for (const BackendEvent& event : CurrentBackend().WaitForEvents(NextTimerDue())) {
-    HandleBackendEvent(event);
-  }
+  std::optional<int64_t> due = NextTimerDue();
+  if (deadline && (!due || *deadline < *due)) due = deadline;
+  for (const BackendEvent& event : CurrentBackend().WaitForEvents(due)) HandleBackendEvent(event);
 }
 
 }  // namespace
@@ -170,6 +173,27 @@ BOOL WaitMessage() {
 }
 
 DWORD GetMessageTime() { return platform::Queue().last_message_time; }
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD ms,
+                                DWORD wake_mask) {
+  bool valid = !wait_all && (count == 0 || handles != nullptr);
+  for (DWORD i = 0; valid && i < count; ++i) valid = platform::IsEvent(handles[i]);
+  if (!valid) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return WAIT_FAILED;
+  }
+  std::optional<int64_t> deadline;
+  if (ms != INFINITE) deadline = platform::NowMs() + ms;
+  for (;;) {
+    for (DWORD i = 0; i < count; ++i) {
+      if (platform::TakeEventSignal(handles[i])) return WAIT_OBJECT_0 + i;
+    }
+    MSG msg;
+    if (wake_mask != 0 && platform::PeekInternal(&msg, nullptr, 0, 0, false)) return WAIT_OBJECT_0 + count;
+    if (deadline && platform::NowMs() >= *deadline) return WAIT_TIMEOUT;
+    platform::WaitForWork(deadline);
+  }
+}
 
 BOOL TranslateMessage(const MSG* msg) {
   // Printable characters reach the queue as text from the backend (which knows the keyboard

@@ -1,6 +1,7 @@
 // System values: screen metrics from the backend, the layer's frame metrics, the system colours,
 // cursors, rectangle helpers and the clock the queue runs on.
 #include <algorithm>
+#include <optional>
 
 #include "platform/controls/control_classes.h"
 #include "platform/user/user_internal.h"
@@ -86,17 +87,44 @@ HBRUSH GetSysColorBrush(int index) {
 }
 
 // The layer draws no pointer of its own: cursor handles name the standard shapes for the backend.
+namespace platform {
+namespace {
+std::optional<PointerShape> PointerShapeOf(WORD id) {
+  switch (id) {
+    case 32512:
+      return PointerShape::kArrow;
+    case 32513:
+      return PointerShape::kIBeam;
+    case 32514:
+      return PointerShape::kWait;
+    case 32649:
+      return PointerShape::kHand;
+    case 32650:
+      return PointerShape::kWorkingInBackground;
+    default:
+      return std::nullopt;
+  }
+}
+}  // namespace
+}  // namespace platform
+
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
   if (instance != nullptr || !IS_INTRESOURCE(name)) return nullptr;
   WORD id = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name));
-  if (id != 32512 && id != 32513 && id != 32649) return nullptr;
+  if (!platform::PointerShapeOf(id)) return nullptr;
   return reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(id));
 }
 
+// The shape shows at once over the program's windows, as on Windows, until the next call.
 HCURSOR SetCursor(HCURSOR cursor) {
   static HCURSOR current = nullptr;
   HCURSOR previous = current;
   current = cursor;
+  WORD id = static_cast<WORD>(reinterpret_cast<uintptr_t>(cursor));
+  std::optional<platform::PointerShape> shape = platform::PointerShapeOf(id);
+  if (cursor != previous && platform::HasBackend()) {
+    platform::CurrentBackend().SetPointerShape(shape.value_or(platform::PointerShape::kArrow));
+  }
   return previous;
 }
 

@@ -139,8 +139,17 @@ DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
 DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh,
                             DWORD dwMoveMethod);
 BOOL WINAPI SetEndOfFile(HANDLE hFile);
-// Closes a file handle. Any other handle (or a stale one) fails with ERROR_INVALID_HANDLE.
+// Closes a file or event handle. Any other handle (or a stale one) fails with
+// ERROR_INVALID_HANDLE.
 BOOL WINAPI CloseHandle(HANDLE hObject);
+
+// Event objects, the one thing of this layer that another thread may use: a worker thread sets
+// one when it is done, and the user-interface thread waits for it with
+// MsgWaitForMultipleObjects while it goes on handling its messages.
+HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset,
+                           BOOL bInitialState, LPCSTR lpName);
+BOOL WINAPI SetEvent(HANDLE hEvent);
+BOOL WINAPI ResetEvent(HANDLE hEvent);
 
 BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
 // rename(2): atomic. Without MOVEFILE_REPLACE_EXISTING an existing target is never replaced

@@ -321,6 +321,8 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
 #define IDC_IBEAM MAKEINTRESOURCEA(32513)
+#define IDC_WAIT MAKEINTRESOURCEA(32514)
+#define IDC_APPSTARTING MAKEINTRESOURCEA(32650)
 #define IDC_HAND MAKEINTRESOURCEA(32649)
 #define LR_DEFAULTCOLOR 0x00000000
 
@@ -469,6 +471,16 @@ BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);
 void PostQuitMessage(int exit_code);
 DWORD GetMessageTime();
+
+// Waits until one of the events is set (WAIT_OBJECT_0 + its index), a message is ready in the
+// queue when wake_mask asks for any (WAIT_OBJECT_0 + count), or the time is up (WAIT_TIMEOUT).
+// Meanwhile it shows what was painted. Waiting for all events at once is not supported.
+#define WAIT_OBJECT_0 0x00000000u
+#define WAIT_TIMEOUT 0x00000102u
+#define WAIT_FAILED 0xFFFFFFFFu
+#define QS_ALLINPUT 0x04FFu
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD ms,
+                                DWORD wake_mask);
 
 // Timers and properties.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc);

@@ -3,6 +3,7 @@
 
 #include "app/frame.h"
 #include "qr/make_qr_picture.h"
+#include "qr/request_address.h"
 #include "qr/save_bytes_atomically.h"
 #include "qr/text_to_integer.h"
 #include "platform/win32/user.h"
@@ -32,16 +33,22 @@ void ShowMessage(const kestrune::Text& text) {
 
 }  // namespace
 
+// The fetch runs while the window stays alive; Esc or the close box end it with an empty box.
 void OnGenerateClicked() {
   int32_t width = kestrune::TextToInteger(app::ReadText(kMain, "编辑框2"));
   int32_t height = kestrune::TextToInteger(app::ReadText(kMain, "编辑框3"));
   // Read as UTF-16, so that characters GBK cannot hold reach the QR code as typed.
   kestrune::WideText text = app::ReadWideText(kMain, "编辑框1");
   const ChartService& service = Service();
-  kestrune::Bytes result = service.overridden
-                               ? kestrune::MakeQrPicture(text, width, height, service.base, service.options)
-                               : kestrune::MakeQrPicture(text, width, height);
-  app::SetPicture(kMain, "图片框1", result);
+  kestrune::FetchOptions options = service.overridden ? service.options : kestrune::DefaultFetchOptions();
+  kestrune::FetchCancel cancel;
+  options.cancel = &cancel;
+  const kestrune::Text address = kestrune::BuildRequestAddress(
+      service.overridden ? service.base : kestrune::ChartBaseAddress(), text, width, height);
+  kestrune::Bytes answer;
+  bool fetched = app::RunKeepingWindowsAlive([&] { answer = kestrune::FetchUrl(address, options); },
+                                             [&] { cancel.Cancel(); });
+  app::SetPicture(kMain, "图片框1", fetched ? kestrune::AnswerToJpeg(answer) : kestrune::Bytes());
 }
 
 void OnSaveClicked() {

@@ -129,6 +129,22 @@ TEST_F(GenerateAndSaveTest, AnyCharacterEnteredAnyWayReadsBackExactly) {
   }
 }
 
+// The size boxes keep UTF-16 too; their reading still maps full-width digits to digits.
+TEST_F(GenerateAndSaveTest, FullWidthDigitsInTheSizeBoxesCountAsDigits) {
+  TypeInto("编辑框2", "１２０");
+  TypeInto("编辑框3", "１２０");
+  Press("按钮1");
+  const Bytes full_width = Picture();
+  TypeInto("编辑框2", "120");
+  TypeInto("编辑框3", "120");
+  Press("按钮1");
+  ASSERT_FALSE(full_width.empty());
+  EXPECT_EQ(full_width, Picture());
+  TypeInto("编辑框2", "150");  // the default picture differs: the test can see a change
+  Press("按钮1");
+  EXPECT_NE(full_width, Picture());
+}
+
 TEST_F(GenerateAndSaveTest, AUsersOwnFilesInTheCurrentDirectoryAreNotTouched) {
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
@@ -169,6 +185,74 @@ TEST_F(GenerateAndSaveTest, AServiceThatAcceptsAndNeverAnswersEndsTheClickWithin
     EXPECT_TRUE(Picture().empty());
     EXPECT_EQ(ListDir(temp_dir_), std::vector<std::string>{});
   }
+}
+
+// While a silent service keeps the click waiting, the window stays alive: it repaints what
+// changes, its timers run and the pointer shows it busy. A click made meanwhile is dropped, not
+// run later against the emptied box; Esc ends the wait at once and leaves the box empty.
+class SilentServiceTest : public GenerateAndSaveTest {
+ protected:
+  void SetUp() override {
+    GenerateAndSaveTest::SetUp();
+    ASSERT_NE(silent_.port(), 0);
+    kestrune::FetchOptions options = kestrune::DefaultFetchOptions();
+    options.extra_ca_file = chartd_test::PkiFile("ca.pem");
+    options.connect_timeout = options.stall_timeout = std::chrono::seconds(30);
+    qr::UseChartService("https://127.0.0.1:" + std::to_string(silent_.port()), options);
+  }
+  // A click on a control as the backend reports it, without handling it here.
+  void InjectClick(const char* control) {
+    RECT rect;
+    GetWindowRect(Control(control), &rect);
+    POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ScreenToClient(Main(), &centre);
+    backend_->Click(Main(), centre.x, centre.y);
+  }
+  // How long a click on 生成 takes, in real time.
+  std::chrono::steady_clock::duration TimedGenerate() {
+    const auto start = std::chrono::steady_clock::now();
+    Press("按钮1");
+    return std::chrono::steady_clock::now() - start;
+  }
+
+  SilentServer silent_;
+};
+
+int g_ticks = 0;
+void CALLBACK CountTick(HWND, UINT, UINT_PTR, DWORD) { ++g_ticks; }
+
+TEST_F(SilentServiceTest, TheWindowRepaintsRunsTimersAndDropsInputUntilEscEndsTheWait) {
+  g_ticks = 0;
+  UINT_PTR timer = SetTimer(nullptr, 0, 50, CountTick);
+  platform::PixelBuffer before = platform::WindowPixels(*backend_, Main());
+  platform::PixelBuffer during;
+  int ticks_during = 0;
+  backend_->After(100, [&] { SetWindowTextA(Control("编辑框2"), "777777"); });
+  backend_->After(300, [&] {
+    during = platform::WindowPixels(*backend_, Main());
+    ticks_during = g_ticks;
+    InjectClick("按钮2");  // 保存, which would say that there is nothing to save
+  });
+  backend_->After(400, [&] { backend_->PressKey(Main(), VK_ESCAPE); });
+
+  EXPECT_LT(TimedGenerate(), std::chrono::seconds(10));  // the time-outs are 30 s
+  KillTimer(nullptr, timer);
+  EXPECT_NE(during.pixels, before.pixels);  // the new text was painted during the wait
+  EXPECT_GE(ticks_during, 4);
+  EXPECT_TRUE(Picture().empty());
+  EXPECT_TRUE(IsWindow(Main()));  // Esc ended the wait, not the window
+  DrainMessages();
+  EXPECT_TRUE(backend_->message_boxes().empty());
+  ASSERT_GE(backend_->pointer_shapes().size(), 2u);
+  EXPECT_EQ(backend_->pointer_shapes().front(), platform::PointerShape::kWait);
+  EXPECT_EQ(backend_->pointer_shapes().back(), platform::PointerShape::kArrow);
+}
+
+TEST_F(SilentServiceTest, TheCloseBoxEndsTheWaitAndClosesTheWindow) {
+  backend_->After(100, [&] { backend_->Close(Main()); });
+  EXPECT_LT(TimedGenerate(), std::chrono::seconds(10));
+  DrainMessages();
+  EXPECT_EQ(app::WindowHandle("main"), nullptr);
 }
 
 TEST_F(GenerateAndSaveTest, SavingBeforeAnyGenerationSaysSoAndOpensNoDialog) {

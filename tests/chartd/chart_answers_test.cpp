@@ -1,6 +1,7 @@
 // chartd's answers over HTTPS: the real executable on a free loopback port, verified against a
 // test certificate authority, its PNG pictures decoded with ZXingReader.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include "chartd_process.h"
 #include "chartd_suite.h"
 #include "https_client.h"
+#include "tls_client.h"
 
 namespace chartd_test {
 namespace {
@@ -374,6 +376,21 @@ TEST_F(ChartAnswers, PathsMethodsAndHealth) {
   EXPECT_TRUE(head.body.empty());
   EXPECT_EQ(head.Header("content-length"),
             std::to_string(Chart("cht=qr&chs=99x99&chl=a").body.size()));
+}
+
+// A client that comes back resumes its TLS session with the ticket chartd gave it.
+TEST_F(ChartAnswers, ReturningClientsResumeTheirTlsSession) {
+  std::string ticket;
+  for (int visit = 0; visit < 2; ++visit) {
+    const int fd = ConnectLoopback(server_->port());
+    TlsSession session(fd, ticket);
+    ASSERT_TRUE(session.established());
+    EXPECT_EQ(session.resumed(), visit == 1);
+    session.Send("GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_NE(session.ReadUntilClosed(5000).find("\r\n\r\nok"), std::string::npos);
+    ticket = session.SessionData();
+    close(fd);
+  }
 }
 
 TEST_F(ChartAnswers, KeepAliveClientsReuseOneConnection) {

@@ -24,7 +24,7 @@ int ConnectLoopback(int port) {
   return fd;
 }
 
-TlsSession::TlsSession(int fd) {
+TlsSession::TlsSession(int fd, const std::string& resume) {
   gnutls_certificate_allocate_credentials(&credentials_);
   gnutls_certificate_set_x509_trust_file(credentials_, PkiFile("ca.pem").c_str(),
                                          GNUTLS_X509_FMT_PEM);
@@ -34,6 +34,7 @@ TlsSession::TlsSession(int fd) {
   gnutls_session_set_verify_cert(session_, "localhost", 0);
   gnutls_transport_set_int(session_, fd);
   gnutls_handshake_set_timeout(session_, 5000);
+  if (!resume.empty()) gnutls_session_set_data(session_, resume.data(), resume.size());
   int status;
   do {
     status = gnutls_handshake(session_);
@@ -67,6 +68,14 @@ std::string TlsSession::ReadUntilClosed(int limit_ms) {
     if (got <= 0) return received;
     received.append(buffer, static_cast<size_t>(got));
   }
+}
+
+std::string TlsSession::SessionData() const {
+  gnutls_datum_t data{nullptr, 0};
+  if (gnutls_session_get_data2(session_, &data) != GNUTLS_E_SUCCESS) return {};
+  std::string copy(reinterpret_cast<const char*>(data.data), data.size);
+  gnutls_free(data.data);
+  return copy;
 }
 
 }  // namespace chartd_test

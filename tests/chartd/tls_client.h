@@ -13,8 +13,9 @@ int ConnectLoopback(int port);
 
 class TlsSession {
  public:
-  // Runs the handshake on a connected socket (not owned).
-  explicit TlsSession(int fd);
+  // Runs the handshake on a connected socket (not owned), resuming the session that
+  // `resume` holds (from SessionData) when it is not empty.
+  explicit TlsSession(int fd, const std::string& resume = "");
   ~TlsSession();
   TlsSession(const TlsSession&) = delete;
   TlsSession& operator=(const TlsSession&) = delete;
@@ -23,6 +24,9 @@ class TlsSession {
   bool Send(const std::string& bytes);
   // Everything the server sends until it closes the connection or `limit_ms` pass.
   std::string ReadUntilClosed(int limit_ms);
+  // What a later connection needs to resume this session (TLS 1.3: once a ticket has come).
+  std::string SessionData() const;
+  bool resumed() const { return gnutls_session_is_resumed(session_) != 0; }
 
  private:
   gnutls_certificate_credentials_t credentials_ = nullptr;

@@ -10,17 +10,12 @@
 #include <set>
 #include <thread>
 
+#include "main_window.h"
 #include "program_under_test.h"
 #include "x_session.h"
 
 namespace kestrune_test {
 namespace {
-
-// Places in the main window's client area: the picture box shows 148 x 148 of its picture.
-constexpr int kBoxX = 16, kBoxY = 21, kBoxSide = 148;
-constexpr int kTextX = 270, kTextY = 56;      // the text box
-constexpr int kGenerateX = 328, kGenerateY = 160;  // "生成"
-constexpr int kSaveX = 232, kSaveY = 160;      // "保存"
 
 // Accepts the save dialog with Return and, when the file exists, the replace question that
 // follows with Return too. The chooser may still be looking a typed folder up when the first
@@ -54,13 +49,7 @@ class ProgramTest : public ::testing::Test {
 
   // What the QR decoder reads from the picture box once a picture shows there.
   std::string ReadPictureBox(const ClientArea& main, const std::string& expected) {
-    std::string read;
-    for (int i = 0; i < 50 && read != expected; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      ScreenShot(Path("box.png"));
-      read = DecodeQr(Path("box.png"), main.x + kBoxX, main.y + kBoxY, kBoxSide, kBoxSide);
-    }
-    return read;
+    return kestrune_test::ReadPictureBox(main, expected, Path("box.png"));
   }
 
   std::string dir_;
@@ -76,9 +65,7 @@ struct SplashShot {
 
 SplashShot LookAtSplash(const std::string& png, const ClientArea& splash) {
   SplashShot shot;
-  shot.pixels = RunCommand("convert " + png + " -crop " + std::to_string(splash.width) + "x" +
-                           std::to_string(splash.height) + "+" + std::to_string(splash.x) + "+" +
-                           std::to_string(splash.y) + " -depth 8 rgb:-");
+  shot.pixels = PixelsOf(png, splash.x, splash.y, splash.width, splash.height);
   for (size_t i = 0; i + 2 < shot.pixels.size(); i += 3) {
     int r = static_cast<unsigned char>(shot.pixels[i]);
     int g = static_cast<unsigned char>(shot.pixels[i + 1]);

@@ -14,8 +14,6 @@
 namespace kestrune_test {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 std::string Quote(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -25,16 +23,6 @@ std::string Quote(const std::string& text) {
 int Field(const std::string& text, const std::string& label) {
   size_t at = text.find(label);
   return at == std::string::npos ? -1 : std::stoi(text.substr(at + label.size()));
-}
-
-template <typename Ready>
-bool WaitUntil(int timeout_ms, Ready ready) {
-  auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!ready()) {
-    if (Clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
 }
 
 }  // namespace
@@ -82,9 +70,15 @@ std::optional<ClientArea> ProgramUnderTest::WaitForWindow(const std::string& tit
     return !id.empty();
   });
   if (id.empty()) return std::nullopt;
-  std::string info = RunCommand("xwininfo -id " + id);
-  return ClientArea{id, Field(info, "Absolute upper-left X:"), Field(info, "Absolute upper-left Y:"),
-                    Field(info, "Width:"), Field(info, "Height:")};
+  return WindowArea(id);
+}
+
+std::optional<ClientArea> WindowArea(const std::string& id) {
+  std::string info = RunCommand("xwininfo -id " + id + " 2>/dev/null");
+  if (info.find("Absolute upper-left X:") == std::string::npos) return std::nullopt;
+  return ClientArea{id, Field(info, "Absolute upper-left X:"),
+                    Field(info, "Absolute upper-left Y:"), Field(info, "Width:"),
+                    Field(info, "Height:")};
 }
 
 bool ProgramUnderTest::WaitUntilGone(const std::string& id, int timeout_ms) {
@@ -140,6 +134,12 @@ Rgb PixelOf(const std::string& png_path, int x, int y) {
   if (bytes.size() < 3) return {-1, -1, -1};
   return {static_cast<unsigned char>(bytes[0]), static_cast<unsigned char>(bytes[1]),
           static_cast<unsigned char>(bytes[2])};
+}
+
+std::string PixelsOf(const std::string& png_path, int x, int y, int w, int h) {
+  return RunCommand("convert " + Quote(png_path) + " -crop " + std::to_string(w) + "x" +
+                    std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y) +
+                    " -depth 8 rgb:-");
 }
 
 std::string DecodeQr(const std::string& png_path, int x, int y, int w, int h) {

@@ -19,6 +19,9 @@ struct ClientArea {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
+// Where any window is on the screen, by its X id; nothing when it does not exist.
+std::optional<ClientArea> WindowArea(const std::string& id);
+
 class ProgramUnderTest {
  public:
   // Starts kestrune with `work_dir` as its current directory.
@@ -57,6 +60,8 @@ struct Rgb {
   int r = 0, g = 0, b = 0;
 };
 Rgb PixelOf(const std::string& png_path, int x, int y);
+// The pixels of a rectangle of a screenshot, three bytes (red, green, blue) each, row by row.
+std::string PixelsOf(const std::string& png_path, int x, int y, int w, int h);
 // The bytes a QR decoder reads from a rectangle of a screenshot (scaled up three times with
 // square pixels, as a phone would see it larger), or from a whole picture file when w == 0.
 std::string DecodeQr(const std::string& png_path, int x = 0, int y = 0, int w = 0, int h = 0);

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace kestrune_test {
@@ -23,15 +24,6 @@ namespace {
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "x session: %s\n", message.c_str());
   std::exit(1);
-}
-
-bool WaitUntil(int timeout_ms, const auto& ready) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!ready()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
 }
 
 // The code points of UTF-8 text outside ASCII, each once, in order of appearance.
@@ -65,6 +57,27 @@ std::vector<int> FreeKeycodes() {
   return free;
 }
 
+// Whether a process of the group still runs: the group's members that left their parent are
+// no children of the test, so only /proc knows them. Zombies have ended.
+bool GroupRuns(pid_t group) {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+    std::ifstream file(entry.path() / "stat");
+    std::string stat;
+    if (!std::getline(file, stat)) continue;
+    // "pid (name) state parent group ...": the name may hold spaces and parentheses.
+    char state = 0;
+    int parent = 0, member_of = 0;
+    const size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos ||
+        std::sscanf(stat.c_str() + name_end + 1, " %c %d %d", &state, &parent, &member_of) != 3) {
+      continue;
+    }
+    if (member_of == group && state != 'Z') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 KeyBindingsFor::KeyBindingsFor(const std::string& utf8) {
@@ -88,10 +101,11 @@ KeyBindingsFor::~KeyBindingsFor() {
   RunCommand(command);
 }
 
-pid_t Spawn(const std::vector<std::string>& argv, int keep_fd) {
+pid_t Spawn(const std::vector<std::string>& argv, int keep_fd, ProcessGroup group) {
   pid_t pid = fork();
   if (pid != 0) return pid;
   prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (group == ProcessGroup::kOwn) setpgid(0, 0);
   int null_fd = open("/dev/null", O_RDWR);
   dup2(null_fd, STDIN_FILENO);
   dup2(null_fd, STDOUT_FILENO);
@@ -121,8 +135,12 @@ XSession::XSession() {
   setenv("GSETTINGS_BACKEND", "memory", 1);
   setenv("NO_AT_BRIDGE", "1", 1);
   setenv("LC_ALL", "C.UTF-8", 1);  // xdotool reads its text argument in the locale's encoding
-  unsetenv("WAYLAND_DISPLAY");
-  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  // The desktop of whoever runs the tests stays out: no Wayland, no session bus, no
+  // input method (a test that wants one starts its own).
+  for (const char* name : {"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "GTK_IM_MODULE",
+                           "XMODIFIERS", "IBUS_ADDRESS"}) {
+    unsetenv(name);
+  }
 
   children_.push_back(StartServer());
   setenv("DISPLAY", display_.c_str(), 1);
@@ -155,10 +173,7 @@ pid_t XSession::StartServer() {
                     fds[1]);
   close(fds[1]);
   // Xvfb picks a free display number and writes it once it accepts connections.
-  std::string number;
-  pollfd wait_for{fds[0], POLLIN, 0};
-  char c;
-  while (poll(&wait_for, 1, 15000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  std::string number = ReadLine(fds[0], 15000);
   close(fds[0]);
   if (number.empty()) Fail("Xvfb did not start (is the xvfb package installed?)");
   display_ = ":" + number;
@@ -174,6 +189,23 @@ XSession::~XSession() {
   }
   std::error_code ignored;
   std::filesystem::remove_all(home_, ignored);
+}
+
+void StopProcessGroup(pid_t leader) {
+  if (leader <= 0) return;
+  kill(-leader, SIGTERM);
+  waitpid(leader, nullptr, 0);
+  // Helpers write their state as they end (ibus's engines their dictionaries): wait for them,
+  // or the test's home folder would be removed under their feet.
+  if (!WaitUntil(5000, [leader] { return !GroupRuns(leader); })) kill(-leader, SIGKILL);
+}
+
+std::string ReadLine(int fd, int timeout_ms) {
+  std::string line;
+  pollfd wait_for{fd, POLLIN, 0};
+  char c;
+  while (poll(&wait_for, 1, timeout_ms) == 1 && read(fd, &c, 1) == 1 && c != '\n') line += c;
+  return line;
 }
 
 std::string RunCommand(const std::string& command, int* exit_code) {

@@ -5,7 +5,9 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kestrune_test {
@@ -59,7 +61,31 @@ class BackgroundCommand {
   pid_t pid_ = -1;
 };
 
+// Whether a spawned child leads a process group of its own: daemons that fork helpers do, so
+// that StopProcessGroup ends the helpers with them.
+enum class ProcessGroup { kShared, kOwn };
+
 // Spawns argv with the test's environment; the child dies with the test process.
-pid_t Spawn(const std::vector<std::string>& argv, int keep_fd = -1);
+pid_t Spawn(const std::vector<std::string>& argv, int keep_fd = -1,
+            ProcessGroup group = ProcessGroup::kShared);
+
+// Ends the process group led by a child spawned with ProcessGroup::kOwn, helpers that left
+// their parent included, and reaps the leader.
+void StopProcessGroup(pid_t leader);
+
+// The first line written to a pipe's read end, or "" when none comes within `timeout_ms`:
+// how Xvfb and dbus-daemon say that they accept connections.
+std::string ReadLine(int fd, int timeout_ms);
+
+// Polls `ready` every 20 ms; false when it is still not true after `timeout_ms`.
+template <typename Ready>
+bool WaitUntil(int timeout_ms, Ready ready) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
 
 }  // namespace kestrune_test

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "https_test_server.h"
@@ -105,6 +107,35 @@ TEST_F(FetchUrlTest, FailuresBeforeTheBodyGiveAnEmptyAnswer) {
   EXPECT_TRUE(FetchUrl("", TestOptions()).empty());
   EXPECT_TRUE(FetchUrl("not an address", TestOptions()).empty());
   EXPECT_TRUE(server_.Requests().empty());
+}
+
+// Fetches keep the parsed authorities and resume TLS sessions, but never past a change of
+// trust: a session verified under one set of authorities is not resumed under another.
+TEST_F(FetchUrlTest, ATrustChangeIsReadAgainAndEndsTheSessionsMadeUnderTheOldOne) {
+  const std::string ca_file = ::testing::TempDir() + "fetch-trust-ca.pem";
+  auto copy_to_ca_file = [&](const std::string& from) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream(ca_file, std::ios::binary | std::ios::trunc) << in.rdbuf();
+  };
+  FetchOptions options = TestOptions();
+  options.extra_ca_file = ca_file;
+  const std::string echo = server_.Base() + "/echo";
+
+  copy_to_ca_file(testing::TrustedPki().ca_file);
+  ASSERT_FALSE(FetchUrl(echo, options).empty());
+  ASSERT_FALSE(FetchUrl(echo, options).empty());  // the second one resumes
+
+  FetchOptions system_only = options;
+  system_only.extra_ca_file.clear();
+  EXPECT_TRUE(FetchUrl(echo, system_only).empty());
+
+  // The same file, now naming another authority.
+  ASSERT_FALSE(FetchUrl(echo, options).empty());
+  copy_to_ca_file(testing::UntrustedPki().ca_file);
+  EXPECT_TRUE(FetchUrl(echo, options).empty());
+  copy_to_ca_file(testing::TrustedPki().ca_file);
+  EXPECT_FALSE(FetchUrl(echo, options).empty());
+  std::remove(ca_file.c_str());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtk/gtk.h>
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <set>
@@ -15,6 +16,23 @@ namespace platform {
 namespace {
 
 using gtk::NativeWindow;
+
+// The standard pointer shapes by the names the desktop's cursor theme knows them.
+const char* PointerName(PointerShape shape) {
+  switch (shape) {
+    case PointerShape::kIBeam:
+      return "text";
+    case PointerShape::kWait:
+      return "wait";
+    case PointerShape::kHand:
+      return "pointer";
+    case PointerShape::kWorkingInBackground:
+      return "progress";
+    case PointerShape::kArrow:
+      break;
+  }
+  return "default";
+}
 
 // A GLib source that fires once at a time on the monotonic clock, to the microsecond.
 GSourceFuncs kDeadlineFuncs = {
@@ -49,6 +67,7 @@ class GtkBackend : public Backend {
     windows_[hwnd] = std::make_unique<NativeWindow>(hwnd, desc, [this](BackendEvent event) {
       pending_.push_back(std::move(event));
     });
+    windows_[hwnd]->SetPointer(pointer_);
   }
 
   void DestroyNativeWindow(HWND hwnd) override { windows_.erase(hwnd); }
@@ -139,6 +158,11 @@ class GtkBackend : public Backend {
     if (NativeWindow* window = Find(hwnd)) window->ResetInputMethod();
   }
 
+  void SetPointerShape(PointerShape shape) override {
+    pointer_ = PointerName(shape);
+    for (auto& [handle, window] : windows_) window->SetPointer(pointer_);
+  }
+
   void SetClipboardText(const std::string& text_utf8) override {
     gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text_utf8.c_str(),
                            static_cast<gint>(text_utf8.size()));
@@ -201,7 +225,8 @@ class GtkBackend : public Backend {
   std::map<HWND, std::unique_ptr<NativeWindow>> windows_;
   std::set<GtkWidget*> dialogs_;
   std::deque<BackendEvent> pending_;
-  bool woken_ = false;
+  std::atomic<bool> woken_{false};
+  const char* pointer_ = "default";  // Wake() may come from a worker thread
   int next_dialog_id_ = 1;
 };
 

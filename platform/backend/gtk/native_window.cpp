@@ -168,6 +168,15 @@ void NativeWindow::SetTextCursorRect(const RECT& cursor) {
 
 void NativeWindow::ResetInputMethod() { im_->Reset(); }
 
+void NativeWindow::SetPointer(const char* name) {
+  pointer_ = name;
+  GdkWindow* window = gtk_widget_get_window(widget_);
+  if (window == nullptr) return;  // applied when it is realised
+  GdkCursor* cursor = gdk_cursor_new_from_name(gdk_window_get_display(window), name);
+  gdk_window_set_cursor(window, cursor);  // none: the parent's, the default arrow
+  if (cursor != nullptr) g_object_unref(cursor);
+}
+
 void NativeWindow::PresentClient(const PixelBuffer& pixels, const RECT& dirty) {
   Retain(pixels, dirty);
 }
@@ -323,6 +332,7 @@ gboolean NativeWindow::OnMap(GtkWidget* widget, GdkEvent*, NativeWindow* self) {
 
 void NativeWindow::OnRealize(GtkWidget* widget, NativeWindow* self) {
   self->im_->SetClientWindow(gtk_widget_get_window(widget));
+  self->SetPointer(self->pointer_);
   if (!self->desc_.layered) {
     // No minimise, maximise or resize: only moving and closing. The window manager decides
     // which title-bar buttons it draws from this.

@@ -48,6 +48,8 @@ class NativeWindow {
   void CancelActivation() { wants_focus_ = false; }
 
   void SetTextCursorRect(const RECT& cursor);
+  // The pointer over the window: a standard shape by its name ("default", "wait", ...).
+  void SetPointer(const char* name);
   void ResetInputMethod();
 
   void PresentClient(const PixelBuffer& pixels, const RECT& dirty);
@@ -85,6 +87,7 @@ class NativeWindow {
   GtkWidget* widget_ = nullptr;
   std::unique_ptr<InputMethod> im_;
   RECT text_cursor_{};
+  const char* pointer_ = "default";
   SurfacePtr picture_;
   std::vector<IconImage> icons_;
   bool visible_ = false;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/win32/user.h"
 
@@ -140,14 +141,35 @@ std::vector<BackendEvent> HeadlessBackend::WaitForEvents(std::optional<int64_t> 
     return PollEvents();
   }
   if (pending_.empty()) {
+    if (TakeWake()) return PollEvents();
     if (deadline_ms) {
       if (*deadline_ms > now_ms_) now_ms_ = *deadline_ms;
-    } else if (!idle_handler_ || !idle_handler_()) {
+    } else if ((!idle_handler_ || !idle_handler_()) && !AwaitWake()) {
       std::fprintf(stderr, "headless backend: the program waits for input that will never come\n");
       std::abort();
     }
   }
   return PollEvents();
+}
+
+void HeadlessBackend::Wake() {
+  std::lock_guard<std::mutex> lock(wake_mutex_);
+  wake_pending_ = true;
+  woken_.notify_all();
+}
+
+bool HeadlessBackend::TakeWake() {
+  std::lock_guard<std::mutex> lock(wake_mutex_);
+  return std::exchange(wake_pending_, false);
+}
+
+// Only another thread can still end such a wait (a worker that sets an event). One that does not
+// come within the time means the program waits for nothing.
+bool HeadlessBackend::AwaitWake() {
+  std::unique_lock<std::mutex> lock(wake_mutex_);
+  bool woken = woken_.wait_for(lock, kLongestRealWait, [this] { return wake_pending_; });
+  wake_pending_ = false;
+  return woken;
 }
 
 void HeadlessBackend::FinishDialog(int id, bool ok, std::string path) {

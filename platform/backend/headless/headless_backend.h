@@ -3,7 +3,10 @@
 // and the save dialog and message box answer from a script.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <functional>
 #include <map>
 #include <string>
@@ -88,16 +91,24 @@ class HeadlessBackend : public Backend {
   void PresentLayered(HWND hwnd, const PixelBuffer& pixels) override;
   std::vector<BackendEvent> WaitForEvents(std::optional<int64_t> deadline_ms) override;
   std::vector<BackendEvent> PollEvents() override;
-  void Wake() override {}
+  // From any thread. A wait with nothing else to happen blocks for it in real time.
+  void Wake() override;
   int OpenSaveDialog(const SaveDialogRequest& request) override;
   int OpenMessageBox(const MessageBoxRequest& request) override;
   void SetTextCursorRect(HWND hwnd, const RECT& cursor) override { text_cursor_rects_[hwnd] = cursor; }
   void ResetInputMethod(HWND hwnd) override { ++input_method_resets_[hwnd]; }
+  void SetPointerShape(PointerShape shape) override { pointer_shapes_.push_back(shape); }
+  // Every pointer shape the layer asked for, in order.
+  const std::vector<PointerShape>& pointer_shapes() const { return pointer_shapes_; }
   void SetClipboardText(const std::string& text_utf8) override { clipboard_ = text_utf8; }
   std::optional<std::string> GetClipboardText() override { return clipboard_; }
 
  private:
+  static constexpr std::chrono::seconds kLongestRealWait{60};
+
   void FinishDialog(int id, bool ok, std::string path);
+  bool TakeWake();
+  bool AwaitWake();
 
   SIZE screen_;
   int64_t now_ms_ = 1000;
@@ -112,6 +123,10 @@ class HeadlessBackend : public Backend {
   std::vector<MessageBoxRequest> message_boxes_;
   std::vector<bool> boxes_found_windows_disabled_;
   std::optional<std::string> clipboard_;
+  std::vector<PointerShape> pointer_shapes_;
+  std::mutex wake_mutex_;
+  std::condition_variable woken_;
+  bool wake_pending_ = false;
   std::map<HWND, RECT> text_cursor_rects_;
   std::map<HWND, int> input_method_resets_;
   int next_dialog_id_ = 1;

@@ -1,0 +1,138 @@
+// One cached TLS set-up, checked against the files it came from at every fetch.
+#include "qr/tls_setup.h"
+
+#include <openssl/pem.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+
+
+namespace kestrune {
+namespace {
+
+constexpr size_t kMaxCaFileBytes = size_t{4} << 20;
+constexpr auto kLifetime = std::chrono::hours(1);
+
+// What tells that a file changed: its size and modification time. A missing file has none.
+struct FileStamp {
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type modified{};
+  bool exists = false;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const Text& path) {
+  std::error_code error;
+  FileStamp stamp;
+  if (path.empty()) return stamp;
+  stamp.size = std::filesystem::file_size(path, error);
+  if (error) return {};
+  stamp.modified = std::filesystem::last_write_time(path, error);
+  if (error) return {};
+  stamp.exists = true;
+  return stamp;
+}
+
+// The file's bytes, up to the bound. Read with the standard library, not the layer's file calls:
+// a fetch may run on a worker thread, and only the user-interface thread uses the layer.
+std::string ReadPem(const Text& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size > kMaxCaFileBytes) return {};
+  std::ifstream in(path, std::ios::binary);
+  std::string pem(static_cast<size_t>(size), '\0');
+  in.read(pem.data(), static_cast<std::streamsize>(pem.size()));
+  pem.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return pem;
+}
+
+// Adds every certificate of a PEM file; returns how many.
+int AddPemFile(X509_STORE* store, const Text& path) {
+  const std::string pem = ReadPem(path);
+  if (pem.empty()) return 0;
+  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+  if (bio == nullptr) return 0;
+  int added = 0;
+  while (X509* certificate = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
+    added += X509_STORE_add_cert(store, certificate) == 1 ? 1 : 0;
+    X509_free(certificate);
+  }
+  BIO_free(bio);
+  return added;
+}
+
+X509_STORE* MakeStore(const Text& extra_ca_file) {
+  X509_STORE* store = X509_STORE_new();
+  if (store == nullptr) return nullptr;
+  int added = AddPemFile(store, kSystemCaBundle);
+  if (!extra_ca_file.empty()) added += AddPemFile(store, extra_ca_file);
+  if (added > 0) return store;
+  X509_STORE_free(store);
+  return nullptr;
+}
+
+// A fetch may run on a worker thread while the window waits: the shared sessions are locked
+// as curl asks.
+std::mutex& SessionMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+void Lock(CURL*, curl_lock_data, curl_lock_access, void*) { SessionMutex().lock(); }
+void Unlock(CURL*, curl_lock_data, void*) { SessionMutex().unlock(); }
+
+CURLSH* MakeSessionShare() {
+  CURLSH* share = curl_share_init();
+  if (share == nullptr) return nullptr;
+  if (curl_share_setopt(share, CURLSHOPT_LOCKFUNC, Lock) != CURLSHE_OK ||
+      curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, Unlock) != CURLSHE_OK ||
+      curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION) != CURLSHE_OK) {
+    curl_share_cleanup(share);
+    return nullptr;
+  }
+  return share;
+}
+
+struct CachedSetup {
+  std::shared_ptr<const TlsSetup> setup;
+  Text extra_ca_file;
+  FileStamp system_stamp;
+  FileStamp extra_stamp;
+  std::chrono::steady_clock::time_point made;
+};
+
+bool StillFresh(const CachedSetup& cached, const Text& extra_ca_file) {
+  return cached.setup && cached.extra_ca_file == extra_ca_file &&
+         std::chrono::steady_clock::now() - cached.made < kLifetime &&
+         cached.system_stamp == StampOf(kSystemCaBundle) && cached.extra_stamp == StampOf(extra_ca_file);
+}
+
+}  // namespace
+
+TlsSetup::~TlsSetup() {
+  if (sessions != nullptr) curl_share_cleanup(sessions);
+  if (store != nullptr) X509_STORE_free(store);
+}
+
+std::shared_ptr<const TlsSetup> TlsSetupFor(const Text& extra_ca_file) {
+  static std::mutex mutex;
+  static CachedSetup cached;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!StillFresh(cached, extra_ca_file)) {
+    // Stamps first: a file that changes while it is read is read again at the next fetch.
+    cached.system_stamp = StampOf(kSystemCaBundle);
+    cached.extra_stamp = StampOf(extra_ca_file);
+    auto setup = std::make_shared<TlsSetup>();
+    setup->store = MakeStore(extra_ca_file);
+    setup->sessions = MakeSessionShare();
+    cached.setup = std::move(setup);
+    cached.extra_ca_file = extra_ca_file;
+    cached.made = std::chrono::steady_clock::now();
+  }
+  return cached.setup;
+}
+
+}  // namespace kestrune
