@@ -334,8 +334,10 @@ TEST_F(ChartAnswers, ValidateListsEveryReason) {
 }
 
 TEST_F(ChartAnswers, UnknownKeysAreIgnoredAndKeysComeInAnyOrder) {
-  // The program sends a text like "a&b=c" unescaped, so the service sees a stray key b.
-  const HttpReply reply = Chart("chl=a&b=c&chld=M%7C1&zz&choe=UTF-8&chs=80x80&cht=qr");
+  // The program sends a text like "a&b=c" unescaped, so the service sees a stray key b; the old
+  // service's fill and retina keys are ignored too.
+  const HttpReply reply =
+      Chart("chl=a&b=c&chld=M%7C1&zz&choe=UTF-8&chf=bg,s,FFFFFF00&icretina=1&chs=80x80&cht=qr");
   ASSERT_EQ(reply.status, 200) << reply.body;
   EXPECT_EQ(DecodeQr(reply.body).bytes, "a");
 }
