@@ -4,6 +4,8 @@
 #include "qr_matrix.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 
@@ -199,6 +201,31 @@ long LinePenalty(const uint8_t* line, int size) {
   return penalty;
 }
 
+// Modules are bytes of 0 or 1, so eight of them can be handled at once in a 64-bit word.
+constexpr uint64_t kLowBits = 0x0101010101010101;
+
+uint64_t Load8(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// 2x2 blocks of one colour (3 each), with the top-left module in rows `row` and below.
+long BlockPenalty(const uint8_t* row, const uint8_t* below, int size) {
+  long blocks = 0;
+  int x = 0;
+  for (; x + 9 <= size; x += 8) {
+    const uint64_t a = Load8(row + x), b = Load8(row + x + 1);
+    const uint64_t c = Load8(below + x), d = Load8(below + x + 1);
+    blocks += std::popcount(~(a ^ b) & ~(a ^ c) & ~(a ^ d) & kLowBits);
+  }
+  for (; x + 1 < size; ++x) {
+    const uint8_t d = row[x];
+    blocks += (d == row[x + 1]) & (d == below[x]) & (d == below[x + 1]);
+  }
+  return 3 * blocks;
+}
+
 // The standard's penalty of a masked symbol. `columns` is scratch space for the transposed
 // symbol, so that columns are scanned as rows.
 long Penalty(const std::vector<uint8_t>& m, int size, std::vector<uint8_t>& columns) {
@@ -210,15 +237,11 @@ long Penalty(const std::vector<uint8_t>& m, int size, std::vector<uint8_t>& colu
   for (int line = 0; line < size; ++line) {
     penalty += LinePenalty(&m[line * size], size) + LinePenalty(&columns[line * size], size);
   }
+  for (int y = 0; y + 1 < size; ++y) penalty += BlockPenalty(&m[y * size], &m[(y + 1) * size], size);
   long dark = 0;
-  for (uint8_t module : m) dark += module;
-  for (int y = 0; y + 1 < size; ++y) {
-    const uint8_t* row = &m[y * size];
-    for (int x = 0; x + 1 < size; ++x) {
-      const uint8_t d = row[x];
-      penalty += 3 * ((d == row[x + 1]) & (d == row[x + size]) & (d == row[x + size + 1]));
-    }
-  }
+  size_t i = 0;
+  for (; i + 8 <= m.size(); i += 8) dark += std::popcount(Load8(&m[i]));
+  for (; i < m.size(); ++i) dark += m[i];
   const long total = static_cast<long>(size) * size;
   penalty += 10 * (std::labs(dark * 20 - total * 10) / total);  // each 5% away from half
   return penalty;
@@ -226,7 +249,12 @@ long Penalty(const std::vector<uint8_t>& m, int size, std::vector<uint8_t>& colu
 
 void ApplyMask(const std::vector<uint8_t>& plain, const std::vector<uint8_t>& flips, int mask,
                std::vector<uint8_t>& masked) {
-  for (size_t i = 0; i < plain.size(); ++i) masked[i] = plain[i] ^ ((flips[i] >> mask) & 1);
+  size_t i = 0;
+  for (; i + 8 <= plain.size(); i += 8) {
+    const uint64_t word = Load8(&plain[i]) ^ ((Load8(&flips[i]) >> mask) & kLowBits);
+    std::memcpy(&masked[i], &word, sizeof word);
+  }
+  for (; i < plain.size(); ++i) masked[i] = plain[i] ^ ((flips[i] >> mask) & 1);
 }
 
 }  // namespace

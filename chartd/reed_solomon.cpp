@@ -50,9 +50,10 @@ std::vector<uint8_t> ReedSolomonCodewords(std::span<const uint8_t> data, int ec_
   std::vector<uint8_t> remainder(static_cast<size_t>(ec_count), 0);
   for (uint8_t byte : data) {
     const uint8_t factor = byte ^ remainder[0];
-    remainder.erase(remainder.begin());
-    remainder.push_back(0);
-    for (int i = 0; i < ec_count; ++i) remainder[i] ^= field.Multiply(g[i + 1], factor);
+    for (int i = 0; i + 1 < ec_count; ++i) {
+      remainder[i] = remainder[i + 1] ^ field.Multiply(g[i + 1], factor);
+    }
+    remainder[ec_count - 1] = field.Multiply(g[ec_count], factor);
   }
   return remainder;
 }
