@@ -1,4 +1,4 @@
-// The parameters of a chart request and how they are read from the raw query of GET /chart.
+// The parameters of a chart request and how they are read from the query and the form body.
 #include "chart_request.h"
 
 #include <strings.h>
@@ -12,31 +12,9 @@
 namespace chartd {
 namespace {
 
-constexpr std::array<std::string_view, 5> kKeys = {"cht", "chs", "choe", "chld", "chl"};
-enum KeyIndex { kCht, kChs, kChoe, kChld, kChl };
-
+constexpr size_t kKeyCount = 6;
 // The raw (still percent-encoded) value of each known key, when present.
-using RawValues = std::array<std::optional<std::string_view>, kKeys.size()>;
-
-std::optional<std::string> CollectKnownKeys(std::string_view query, RawValues& raw) {
-  while (!query.empty()) {
-    const size_t amp = query.find('&');
-    const std::string_view pair = query.substr(0, amp);
-    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
-    if (pair.empty()) continue;
-    const size_t eq = pair.find('=');
-    const std::optional<std::string> key = PercentDecode(pair.substr(0, eq));
-    if (!key) return std::string("query: a key has a bad percent-escape (use %XX, two hex digits)");
-    const std::string_view value =
-        eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1);
-    for (size_t k = 0; k < kKeys.size(); ++k) {
-      if (*key != kKeys[k]) continue;
-      if (raw[k]) return std::string(kKeys[k]) + ": given more than once";
-      raw[k] = value;
-    }
-  }
-  return std::nullopt;
-}
+using RawValues = std::array<std::optional<std::string_view>, kKeyCount>;
 
 // Parses a whole number of decimal digits; larger values than any limit here read as 99999,
 // so that they are refused as out of range. Anything but digits is nullopt.
@@ -103,47 +81,100 @@ std::optional<std::string> ReadLevelAndMargin(std::string_view chld, ChartReques
   return std::nullopt;
 }
 
-// Percent-decodes the value of one key, or says which key has a bad escape.
-std::optional<std::string> Decode(KeyIndex key, std::string_view raw, std::string& error) {
-  std::optional<std::string> value = PercentDecode(raw);
-  if (!value) error = std::string(kKeys[key]) + ": bad percent-escape (use %XX, two hex digits)";
-  return value;
+std::optional<std::string> ReadType(std::string_view cht, ChartRequest&) {
+  if (cht != "qr") return "cht: unsupported chart type; only qr";
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadText(std::string_view chl, ChartRequest& request) {
+  if (chl.empty()) return "chl: missing or empty; give the text to encode";
+  request.text = chl;
+  return std::nullopt;
+}
+
+// png (the default), svg, gif or validate; a leading dot, as in ".png", is taken too.
+std::optional<std::string> ReadFormat(std::string_view chof, ChartRequest& request) {
+  if (chof.starts_with('.')) chof.remove_prefix(1);
+  static constexpr std::pair<std::string_view, OutputFormat> kFormats[] = {
+      {"png", OutputFormat::kPng},
+      {"svg", OutputFormat::kSvg},
+      {"gif", OutputFormat::kGif},
+      {"validate", OutputFormat::kValidate}};
+  for (const auto& [name, format] : kFormats) {
+    if (chof.size() == name.size() && strncasecmp(chof.data(), name.data(), name.size()) == 0) {
+      request.format = format;
+      return std::nullopt;
+    }
+  }
+  return "chof: unknown output format; use png, svg, gif or validate";
+}
+
+using Reader = std::optional<std::string> (*)(std::string_view value, ChartRequest& request);
+
+struct Key {
+  std::string_view name;
+  const char* missing;  // the reason when it is absent; nullptr for keys with a default
+  Reader read;
+};
+
+constexpr Key kKeys[kKeyCount] = {
+    {"cht", "cht: missing; it must be qr", ReadType},
+    {"chs", "chs: missing; give WIDTHxHEIGHT, e.g. 150x150", ReadSize},
+    {"choe", nullptr, ReadEncoding},
+    {"chld", nullptr, ReadLevelAndMargin},
+    {"chl", "chl: missing or empty; give the text to encode", ReadText},
+    {"chof", nullptr, ReadFormat},
+};
+
+// Adds the known keys of one form (the query or the body) to `raw`; `source` names it in errors.
+std::optional<std::string> CollectKnownKeys(std::string_view form, const char* source,
+                                            RawValues& raw) {
+  while (!form.empty()) {
+    const size_t amp = form.find('&');
+    const std::string_view pair = form.substr(0, amp);
+    form = amp == std::string_view::npos ? std::string_view() : form.substr(amp + 1);
+    if (pair.empty()) continue;
+    const size_t eq = pair.find('=');
+    const std::optional<std::string> key = PercentDecode(pair.substr(0, eq));
+    if (!key) {
+      return std::string(source) + ": a key has a bad percent-escape (use %XX, two hex digits)";
+    }
+    const std::string_view value =
+        eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1);
+    for (size_t k = 0; k < kKeyCount; ++k) {
+      if (*key != kKeys[k].name) continue;
+      if (raw[k]) return std::string(kKeys[k].name) + ": given more than once";
+      raw[k] = value;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
-Result<ChartRequest> ParseChartQuery(std::string_view query) {
+ChartForm ParseChartForm(std::string_view query, std::string_view body) {
+  ChartForm form;
   RawValues raw;
-  if (std::optional<std::string> error = CollectKnownKeys(query, raw)) {
-    return Result<ChartRequest>::Fail(*error);
+  for (auto [text, source] : {std::pair{query, "query"}, std::pair{body, "body"}}) {
+    if (std::optional<std::string> error = CollectKnownKeys(text, source, raw)) {
+      form.errors.push_back(*error);
+      return form;
+    }
   }
-  ChartRequest request;
-  std::string error;
-  std::optional<std::string> value;
-  if (!raw[kCht]) return Result<ChartRequest>::Fail("cht: missing; it must be qr");
-  if (!(value = Decode(kCht, *raw[kCht], error))) return Result<ChartRequest>::Fail(error);
-  if (*value != "qr") return Result<ChartRequest>::Fail("cht: unsupported chart type; only qr");
-
-  if (!raw[kChs])
-    return Result<ChartRequest>::Fail("chs: missing; give WIDTHxHEIGHT, e.g. 150x150");
-  if (!(value = Decode(kChs, *raw[kChs], error))) return Result<ChartRequest>::Fail(error);
-  if (auto why = ReadSize(*value, request)) return Result<ChartRequest>::Fail(*why);
-
-  if (raw[kChoe]) {
-    if (!(value = Decode(kChoe, *raw[kChoe], error))) return Result<ChartRequest>::Fail(error);
-    if (auto why = ReadEncoding(*value, request)) return Result<ChartRequest>::Fail(*why);
+  for (size_t k = 0; k < kKeyCount; ++k) {
+    if (!raw[k]) {
+      if (kKeys[k].missing != nullptr) form.errors.push_back(kKeys[k].missing);
+      continue;
+    }
+    const std::optional<std::string> value = PercentDecode(*raw[k]);
+    if (!value) {
+      form.errors.push_back(std::string(kKeys[k].name) +
+                            ": bad percent-escape (use %XX, two hex digits)");
+    } else if (std::optional<std::string> why = kKeys[k].read(*value, form.request)) {
+      form.errors.push_back(*why);
+    }
   }
-  if (raw[kChld]) {
-    if (!(value = Decode(kChld, *raw[kChld], error))) return Result<ChartRequest>::Fail(error);
-    if (auto why = ReadLevelAndMargin(*value, request)) return Result<ChartRequest>::Fail(*why);
-  }
-
-  if (!raw[kChl] || raw[kChl]->empty()) {
-    return Result<ChartRequest>::Fail("chl: missing or empty; give the text to encode");
-  }
-  if (!(value = Decode(kChl, *raw[kChl], error))) return Result<ChartRequest>::Fail(error);
-  request.text = std::move(*value);
-  return Result<ChartRequest>::Ok(std::move(request));
+  return form;
 }
 
 char EcLevelLetter(EcLevel level) { return "LMQH"[static_cast<int>(level)]; }

@@ -1,25 +1,24 @@
-// The HTTP(S) server around AnswerRequest: libmicrohttpd with GnuTLS, a pool of event-driven
-// threads, and limits on connections, request size and time per request.
+// The HTTPS server around AnswerRequest: GnuTLS sessions on non-blocking sockets, a pool of
+// threads sharing one epoll set, and limits on connections and time per request.
 #include "chart_server.h"
 
 #include <arpa/inet.h>
-#include <microhttpd.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdarg>
-#include <cstdio>
-#include <cstring>
+#include <mutex>
 #include <optional>
-#include <string_view>
 #include <thread>
+#include <unordered_map>
+#include <vector>
 
-#include "access_log.h"
 #include "connection_deadlines.h"
-#include "http_answer.h"
+#include "http_connection.h"
 #include "listen_socket.h"
 #include "session_tickets.h"
 #include "tls_credentials.h"
@@ -27,187 +26,161 @@
 namespace chartd {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+constexpr int kAcceptBatch = 16;
 
-// What a connection carries between callbacks: its deadline and its current request. One
-// connection handles one request at a time, so the request lives here and is never allocated.
-struct Connection {
-  ConnectionDeadlines::Entry* deadline = nullptr;
-  bool access_handler_seen = false;
-  Clock::time_point started;
-  AccessRecord record;
-};
-
-std::string FormatClient(const sockaddr* address) {
+std::string FormatHost(const sockaddr_storage& address) {
   char host[INET6_ADDRSTRLEN] = "?";
-  if (address == nullptr) return host;
-  if (address->sa_family == AF_INET) {
-    const auto* v4 = reinterpret_cast<const sockaddr_in*>(address);
-    inet_ntop(AF_INET, &v4->sin_addr, host, sizeof host);
-    return std::string(host) + ":" + std::to_string(ntohs(v4->sin_port));
-  }
-  if (address->sa_family == AF_INET6) {
-    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(address);
-    inet_ntop(AF_INET6, &v6->sin6_addr, host, sizeof host);
-    // Appended piece by piece: GCC 12 at -O3 misreads `"[" + std::string(...)` as an
-    // overlapping copy (-Wrestrict), which breaks the release build.
-    std::string text = "[";
-    text.append(host).append("]:").append(std::to_string(ntohs(v6->sin6_port)));
-    return text;
+  if (address.ss_family == AF_INET) {
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(address).sin_addr, host, sizeof host);
+  } else if (address.ss_family == AF_INET6) {
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(address).sin6_addr, host,
+              sizeof host);
   }
   return host;
 }
 
-const char* CacheControl(Caching caching) {
-  return caching == Caching::kImmutable ? "public, max-age=31536000, immutable" : "no-store";
+int PortOf(const sockaddr_storage& address) {
+  if (address.ss_family == AF_INET6) {
+    return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+  }
+  return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
 }
 
-HttpAnswer BodyRefused() {
-  return HttpAnswer{413, "text/plain; charset=utf-8",
-                    "body: requests to this service carry no body\n", Caching::kNoStore};
+// "127.0.0.1:53122" or "[::1]:53122", as the access log shows clients.
+std::string FormatClient(const sockaddr_storage& address) {
+  const std::string host = FormatHost(address);
+  std::string text = address.ss_family == AF_INET6 ? "[" : "";
+  text.append(host).append(address.ss_family == AF_INET6 ? "]:" : ":");
+  return text.append(std::to_string(PortOf(address)));
 }
-
-bool AnnouncesBody(MHD_Connection* connection) {
-  const char* length =
-      MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
-  const char* coding =
-      MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING);
-  return coding != nullptr || (length != nullptr && std::string_view(length) != "0");
-}
-
-struct ResponseDeleter {
-  void operator()(MHD_Response* response) const { MHD_destroy_response(response); }
-};
 
 }  // namespace
+
+// A connection with what the server keeps beside it: its deadline and its client's address.
+struct Client {
+  HttpConnection connection;
+  ConnectionDeadlines::Entry* deadline;
+  std::string host;
+};
 
 struct ChartServer::State {
   ServerOptions options;
   int port = 0;
-  std::optional<TlsCredentials> credentials;
-  std::optional<ConnectionDeadlines> deadlines;
+  TlsCredentials credentials;
   std::optional<SessionTickets> tickets;  // TLS only
-  MHD_Daemon* daemon = nullptr;
+  std::optional<ConnectionDeadlines> deadlines;
+  int listen_fd = -1;
+  int epoll_fd = -1;
+  int stop_fd = -1;
+  std::vector<std::thread> workers;
 
-  static void OnConnection(void* cls, MHD_Connection* connection, void** socket_context,
-                           MHD_ConnectionNotificationCode code);
-  static void* OnRequestLine(void* cls, const char* uri, MHD_Connection* connection);
-  static MHD_Result OnAccess(void* cls, MHD_Connection* connection, const char* url,
-                             const char* method, const char* version, const char* upload_data,
-                             size_t* upload_data_size, void** request_context);
-  static void OnCompleted(void* cls, MHD_Connection* connection, void** request_context,
-                          MHD_RequestTerminationCode code);
-  static void OnLibraryMessage(void* cls, const char* format, va_list args);
+  std::mutex mutex;  // guards what follows
+  std::unordered_map<Client*, std::unique_ptr<Client>> clients;
+  std::unordered_map<std::string, int> per_host;
+  bool listening_paused = false;
 
-  MHD_Result Queue(MHD_Connection* connection, Connection& state, const HttpAnswer& answer);
+  void Work();
+  void AcceptSome();
+  void Admit(int fd, const sockaddr_storage& address);
+  void Serve(Client* client);
+  void Close(Client* client);
+  void Watch(int fd, void* key, uint32_t events, int operation) const;
 };
 
-void ChartServer::State::OnConnection(void* cls, MHD_Connection* connection, void** socket_context,
-                                      MHD_ConnectionNotificationCode code) {
-  auto* self = static_cast<State*>(cls);
-  if (code == MHD_CONNECTION_NOTIFY_STARTED) {
-    const MHD_ConnectionInfo* info =
-        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-    const int fd = info != nullptr ? info->connect_fd : -1;
+void ChartServer::State::Watch(int fd, void* key, uint32_t events, int operation) const {
+  epoll_event event{};
+  event.events = events;
+  event.data.ptr = key;
+  epoll_ctl(epoll_fd, operation, fd, &event);
+}
+
+// Each worker takes whichever socket is ready; one-shot events hand a socket to one worker at
+// a time, which arms it again when it is done with it.
+void ChartServer::State::Work() {
+  epoll_event events[32];
+  while (true) {
+    const int ready = epoll_wait(epoll_fd, events, 32, -1);
+    for (int i = 0; i < ready; ++i) {
+      void* key = events[i].data.ptr;
+      if (key == &stop_fd) return;
+      if (key == &listen_fd) {
+        AcceptSome();
+      } else {
+        Serve(static_cast<Client*>(key));
+      }
+    }
+  }
+}
+
+// Accepts waiting connections up to the total limit; beyond it they wait in the kernel's queue
+// until a connection closes.
+void ChartServer::State::AcceptSome() {
+  for (int i = 0; i < kAcceptBatch; ++i) {
+    {
+      std::lock_guard lock(mutex);
+      if (static_cast<int>(clients.size()) >= options.max_connections) {
+        listening_paused = true;
+        return;
+      }
+    }
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    const int fd = accept4(listen_fd, reinterpret_cast<sockaddr*>(&address), &length,
+                           SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) break;
+    Admit(fd, address);
+  }
+  Watch(listen_fd, &listen_fd, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_MOD);
+}
+
+void ChartServer::State::Admit(int fd, const sockaddr_storage& address) {
+  std::string host = FormatHost(address);
+  Client* client;
+  {
+    std::lock_guard lock(mutex);
+    int& count = per_host[host];
+    if (count >= options.max_per_client) {
+      close(fd);  // beyond the per-client limit: closed at once
+      return;
+    }
+    ++count;
     // Without TCP_NODELAY small answers wait for delayed acknowledgements (about 40 ms each).
     const int on = 1;
-    if (fd >= 0) setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    if (self->tickets) self->tickets->EnableOn(connection);
-    auto state = std::make_unique<Connection>();
-    if (fd >= 0) state->deadline = self->deadlines->Add(fd);
-    *socket_context = state.release();  // owned by the library's connection until it closes
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    auto owned = std::unique_ptr<Client>(new Client{
+        HttpConnection(fd, credentials.get(), tickets ? &*tickets : nullptr,
+                       options.access_log ? FormatClient(address) : std::string(),
+                       options.access_log),
+        deadlines->Add(fd), std::move(host)});
+    client = owned.get();
+    clients.emplace(client, std::move(owned));
+  }
+  Watch(fd, client, EPOLLIN | EPOLLRDHUP | EPOLLONESHOT, EPOLL_CTL_ADD);
+}
+
+void ChartServer::State::Serve(Client* client) {
+  const Io next = client->connection.Advance();
+  if (client->connection.TakeAnswered()) deadlines->Restart(client->deadline);
+  if (next == Io::kClosed) {
+    Close(client);
     return;
   }
-  std::unique_ptr<Connection> state(static_cast<Connection*>(*socket_context));
-  *socket_context = nullptr;
-  if (state != nullptr && state->deadline != nullptr) self->deadlines->Remove(state->deadline);
+  const uint32_t direction = next == Io::kWantWrite ? EPOLLOUT : EPOLLIN | EPOLLRDHUP;
+  Watch(client->connection.fd(), client, direction | EPOLLONESHOT, EPOLL_CTL_MOD);
 }
 
-void* ChartServer::State::OnRequestLine(void* cls, const char* uri, MHD_Connection* connection) {
-  auto* self = static_cast<State*>(cls);
-  const MHD_ConnectionInfo* info =
-      MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
-  auto* state = info != nullptr ? static_cast<Connection*>(info->socket_context) : nullptr;
-  if (state == nullptr) return nullptr;
-  state->access_handler_seen = false;
-  state->started = Clock::now();
-  state->record = AccessRecord{};
-  state->record.target = uri;
-  if (self->options.access_log) {
-    const MHD_ConnectionInfo* client =
-        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-    state->record.client = FormatClient(client != nullptr ? client->client_addr : nullptr);
+void ChartServer::State::Close(Client* client) {
+  epoll_ctl(epoll_fd, EPOLL_CTL_DEL, client->connection.fd(), nullptr);
+  deadlines->Remove(client->deadline);  // before the descriptor closes, see CutOverdue
+  bool resume = false;
+  {
+    std::lock_guard lock(mutex);
+    if (--per_host[client->host] == 0) per_host.erase(client->host);
+    clients.erase(client);  // closes the socket
+    resume = listening_paused;
+    listening_paused = false;
   }
-  return state;
-}
-
-MHD_Result ChartServer::State::OnAccess(void* cls, MHD_Connection* connection, const char*,
-                                        const char* method, const char*, const char*,
-                                        size_t* upload_data_size, void** request_context) {
-  auto* self = static_cast<State*>(cls);
-  auto* state = static_cast<Connection*>(*request_context);
-  if (state == nullptr) return MHD_NO;
-  const std::string_view verb(method);
-  if (!state->access_handler_seen) {
-    state->access_handler_seen = true;
-    state->record.method = verb;
-    // Other methods get their 405 at once, and a body is refused at once, so no body is ever
-    // read; the library closes such connections after the answer.
-    if (verb != "GET" && verb != "HEAD") {
-      return self->Queue(connection, *state, AnswerRequest(verb, state->record.target));
-    }
-    if (AnnouncesBody(connection)) return self->Queue(connection, *state, BodyRefused());
-    // The answer goes on the next call: one queued on this first call makes the library close
-    // the connection afterwards, which costs keep-alive clients a TLS handshake per request.
-    return MHD_YES;
-  }
-  if (*upload_data_size != 0) {
-    *upload_data_size = 0;  // a body without announcement cannot occur; discard it regardless
-    state->record.status = 413;
-    return MHD_YES;
-  }
-  return self->Queue(
-      connection, *state,
-      state->record.status == 413 ? BodyRefused() : AnswerRequest(verb, state->record.target));
-}
-
-MHD_Result ChartServer::State::Queue(MHD_Connection* connection, Connection& state,
-                                     const HttpAnswer& answer) {
-  std::unique_ptr<MHD_Response, ResponseDeleter> response(MHD_create_response_from_buffer(
-      answer.body.size(), const_cast<char*>(answer.body.data()), MHD_RESPMEM_MUST_COPY));
-  if (!response) return MHD_NO;
-  MHD_add_response_header(response.get(), MHD_HTTP_HEADER_CONTENT_TYPE,
-                          answer.content_type.c_str());
-  MHD_add_response_header(response.get(), MHD_HTTP_HEADER_CACHE_CONTROL,
-                          CacheControl(answer.caching));
-  MHD_add_response_header(response.get(), "X-Content-Type-Options", "nosniff");
-  if (answer.status == MHD_HTTP_METHOD_NOT_ALLOWED) {
-    MHD_add_response_header(response.get(), MHD_HTTP_HEADER_ALLOW, "GET, HEAD");
-  }
-  state.record.status = answer.status;
-  state.record.body_bytes = answer.body.size();
-  return MHD_queue_response(connection, static_cast<unsigned>(answer.status), response.get());
-}
-
-void ChartServer::State::OnCompleted(void* cls, MHD_Connection*, void** request_context,
-                                     MHD_RequestTerminationCode) {
-  auto* self = static_cast<State*>(cls);
-  auto* state = static_cast<Connection*>(*request_context);
-  if (state == nullptr) return;
-  *request_context = nullptr;
-  if (state->deadline != nullptr) self->deadlines->Restart(state->deadline);
-  if (self->options.access_log && state->record.status != 0) {
-    state->record.micros =
-        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - state->started)
-            .count();
-    WriteAccessLine(state->record);
-  }
-}
-
-void ChartServer::State::OnLibraryMessage(void*, const char* format, va_list args) {
-  char text[512];
-  std::vsnprintf(text, sizeof text, format, args);
-  std::fprintf(stderr, "chartd: %s%s", text, text[0] && text[strlen(text) - 1] == '\n' ? "" : "\n");
+  if (resume) Watch(listen_fd, &listen_fd, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_MOD);
 }
 
 Result<std::unique_ptr<ChartServer>> ChartServer::Start(const ServerOptions& options) {
@@ -217,48 +190,38 @@ Result<std::unique_ptr<ChartServer>> ChartServer::Start(const ServerOptions& opt
   if (!options.plain) {
     Result<TlsCredentials> credentials = LoadTlsCredentials(options.cert_file, options.key_file);
     if (!credentials) return R::Fail(credentials.error);
-    state->credentials = std::move(credentials.value);
+    state->credentials = std::move(*credentials.value);
     state->tickets.emplace();
   }
   Result<ListenSocket> socket = OpenListenSocket(options.address, options.port);
   if (!socket) return R::Fail(socket.error);
+  state->listen_fd = socket.value->fd;
   state->port = socket.value->port;
   state->deadlines.emplace(std::chrono::seconds(options.timeout_seconds));
-
+  state->epoll_fd = epoll_create1(EPOLL_CLOEXEC);
+  state->stop_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (state->epoll_fd < 0 || state->stop_fd < 0) {
+    return R::Fail("cannot start the event loop: out of file descriptors");
+  }
+  state->Watch(state->stop_fd, &state->stop_fd, EPOLLIN, EPOLL_CTL_ADD);
+  state->Watch(state->listen_fd, &state->listen_fd, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_ADD);
   const unsigned threads = options.threads > 0 ? static_cast<unsigned>(options.threads)
                                                : std::max(1u, std::thread::hardware_concurrency());
-  unsigned flags = MHD_USE_AUTO_INTERNAL_THREAD;
-  if (!options.plain) flags |= MHD_USE_TLS;
-  if (options.access_log) flags |= MHD_USE_ERROR_LOG;  // library messages only when asked for
-  State* raw = state.get();
-  MHD_OptionItem tls[] = {
-      {MHD_OPTION_HTTPS_MEM_CERT, 0,
-       options.plain ? nullptr : const_cast<char*>(state->credentials->certificate_pem.c_str())},
-      {MHD_OPTION_HTTPS_MEM_KEY, 0,
-       options.plain ? nullptr : const_cast<char*>(state->credentials->key_pem.c_str())},
-      {MHD_OPTION_END, 0, nullptr}};
-  state->daemon = MHD_start_daemon(
-      flags, 0, nullptr, nullptr, &State::OnAccess, raw, MHD_OPTION_EXTERNAL_LOGGER,
-      &State::OnLibraryMessage, raw, MHD_OPTION_LISTEN_SOCKET, socket.value->fd,
-      MHD_OPTION_THREAD_POOL_SIZE, threads, MHD_OPTION_CONNECTION_LIMIT,
-      static_cast<unsigned>(options.max_connections), MHD_OPTION_PER_IP_CONNECTION_LIMIT,
-      static_cast<unsigned>(options.max_per_client), MHD_OPTION_CONNECTION_TIMEOUT,
-      static_cast<unsigned>(options.timeout_seconds), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-      kConnectionMemory, MHD_OPTION_NOTIFY_CONNECTION, &State::OnConnection, raw,
-      MHD_OPTION_URI_LOG_CALLBACK, &State::OnRequestLine, raw, MHD_OPTION_NOTIFY_COMPLETED,
-      &State::OnCompleted, raw, MHD_OPTION_ARRAY, options.plain ? &tls[2] : tls, MHD_OPTION_END);
-  if (state->daemon == nullptr) {
-    close(socket.value->fd);
-    return R::Fail("cannot start the HTTP server on " + options.address + " port " +
-                   std::to_string(state->port) + " (rerun with --access-log for details)");
-  }
+  for (unsigned i = 0; i < threads; ++i) state->workers.emplace_back([s = state.get()] { s->Work(); });
   return R::Ok(std::unique_ptr<ChartServer>(new ChartServer(std::move(state))));
 }
 
 ChartServer::ChartServer(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 ChartServer::~ChartServer() {
-  MHD_stop_daemon(state_->daemon);  // joins the threads and closes every connection
+  const uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = write(state_->stop_fd, &one, sizeof one);
+  for (std::thread& worker : state_->workers) worker.join();
+  for (auto& [key, client] : state_->clients) state_->deadlines->Remove(client->deadline);
+  state_->clients.clear();
+  for (int fd : {state_->listen_fd, state_->epoll_fd, state_->stop_fd}) {
+    if (fd >= 0) close(fd);
+  }
 }
 
 int ChartServer::port() const { return state_->port; }

@@ -1,5 +1,5 @@
-// The HTTP(S) server around AnswerRequest: libmicrohttpd with GnuTLS, a pool of event-driven
-// threads, and limits on connections, request size and time per request.
+// The HTTPS server around AnswerRequest: GnuTLS sessions on non-blocking sockets, a pool of
+// threads sharing one epoll set, and limits on connections and time per request.
 #pragma once
 
 #include <memory>
@@ -24,9 +24,6 @@ struct ServerOptions {
   int timeout_seconds = 10;
   bool access_log = false;
 };
-
-// Bytes a connection may use for one request line and its headers.
-inline constexpr size_t kConnectionMemory = 32 * 1024;
 
 class ChartServer {
  public:

@@ -101,6 +101,8 @@ const char* HelpText() {
 
 Serves QR code pictures over HTTPS:
   GET /chart?cht=qr&chs=WxH&choe=UTF-8&chld=L|4&chl=TEXT   image/png, W x H pixels
+      &chof=svg, &chof=gif or &chof=validate               SVG, GIF, or the faults as text
+  POST /chart with the same keys as a form body             the same
   GET /healthz                                              "ok"
 
 Options:
@@ -119,7 +121,8 @@ Options:
   --access-log            one line per request on standard error (default off)
   --help                  this text
 
-Requests are bounded: request line and headers up to 32 KiB, query up to 10 KiB, no body.
+Requests are bounded: request line and headers up to 32 KiB, query up to 10 KiB, a form body
+(POST /chart only) up to 16 KiB.
 chartd stops on SIGINT or SIGTERM.
 )";
 }

@@ -1,7 +1,11 @@
 // What chartd answers to a request: the in-process entry point that the HTTP server wraps.
 #include "http_answer.h"
 
+#include <strings.h>
+
+#include "bilevel_gif.h"
 #include "chart_image.h"
+#include "chart_svg.h"
 #include "chart_request.h"
 #include "qr_symbol.h"
 #include "text_encoding.h"
@@ -10,58 +14,117 @@ namespace chartd {
 namespace {
 
 constexpr char kTextPlain[] = "text/plain; charset=utf-8";
+constexpr char kFormType[] = "application/x-www-form-urlencoded";
 
 HttpAnswer PlainText(int status, std::string line) {
-  return HttpAnswer{status, kTextPlain, std::move(line) + "\n", Caching::kNoStore};
+  return HttpAnswer{status, kTextPlain, std::move(line) + "\n", Caching::kNoStore, {}};
 }
 
-// ECI designators: 26 announces UTF-8, 20 Shift_JIS. ISO-8859-1 is what readers assume anyway,
-// and plain ASCII reads the same in all three, so neither gets one.
-std::optional<int> EciFor(TextEncoding encoding, std::string_view text) {
-  if (IsPlainAscii(text)) return std::nullopt;
-  switch (encoding) {
-    case TextEncoding::kUtf8:
-      return 26;
-    case TextEncoding::kShiftJis:
-      return 20;
-    case TextEncoding::kIso8859_1:
-      return std::nullopt;
+HttpAnswer NotAllowed(std::string line, std::string allow) {
+  HttpAnswer answer = PlainText(405, std::move(line));
+  answer.allow = std::move(allow);
+  return answer;
+}
+
+std::string_view PathOf(std::string_view target) { return target.substr(0, target.find('?')); }
+
+std::string_view QueryOf(std::string_view target) {
+  const size_t question = target.find('?');
+  return question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+}
+
+// The media type without parameters ("; charset=..."), compared without regard to case.
+bool IsFormType(std::string_view content_type) {
+  std::string_view type = content_type.substr(0, content_type.find(';'));
+  while (type.ends_with(' ') || type.ends_with('\t')) type.remove_suffix(1);
+  return type.size() == sizeof kFormType - 1 &&
+         strncasecmp(type.data(), kFormType, type.size()) == 0;
+}
+
+std::optional<HttpAnswer> RefuseBody(const RequestHead& head) {
+  const bool has_body = head.transfer_encoding || head.content_length.value_or(0) > 0;
+  if (head.method != "POST") {
+    if (has_body) return PlainText(413, "body: only POST /chart takes a body");
+    return std::nullopt;
+  }
+  if (head.transfer_encoding) {
+    return PlainText(411, "body: send a Content-Length; chunked bodies are not read");
+  }
+  if (head.content_length.value_or(0) > kMaxBodyBytes) {
+    return PlainText(413, "body: longer than " + std::to_string(kMaxBodyBytes) + " bytes");
+  }
+  if (has_body && !head.content_type.empty() && !IsFormType(head.content_type)) {
+    return PlainText(415, std::string("body: Content-Type must be ") + kFormType);
   }
   return std::nullopt;
 }
 
+// The picture in the asked format.
+HttpAnswer DrawAnswer(const QrSymbol& symbol, const ChartPlacement& placement,
+                      OutputFormat format) {
+  HttpAnswer answer{200, "", "", Caching::kImmutable, {}};
+  if (format == OutputFormat::kSvg) {
+    answer.content_type = "image/svg+xml";
+    answer.body = DrawChartSvg(symbol, placement);
+    return answer;
+  }
+  const BilevelImage image = DrawChart(symbol, placement);
+  const bool gif = format == OutputFormat::kGif;
+  answer.content_type = gif ? "image/gif" : "image/png";
+  answer.body = gif ? EncodeBilevelGif(image) : EncodeBilevelPng(image);
+  if (answer.body.empty()) return PlainText(500, "internal error: the picture encoder failed");
+  return answer;
+}
+
 }  // namespace
 
-HttpAnswer AnswerChart(std::string_view query) {
+std::optional<HttpAnswer> RefuseBeforeBody(const RequestHead& head) {
+  const std::string_view method = head.method;
+  if (method != "GET" && method != "HEAD" && method != "POST") {
+    return NotAllowed("method not allowed: use GET, HEAD or POST", "GET, HEAD, POST");
+  }
+  const std::string_view path = PathOf(head.target);
+  if (path != "/chart" && path != "/healthz") {
+    return PlainText(404, "not found: this service serves /chart and /healthz");
+  }
+  if (path == "/healthz" && method == "POST") {
+    return NotAllowed("method not allowed: /healthz answers GET and HEAD", "GET, HEAD");
+  }
+  return RefuseBody(head);
+}
+
+HttpAnswer AnswerChart(std::string_view query, std::string_view form_body) {
   if (query.size() > kMaxQueryBytes) {
     return PlainText(414, "query: longer than " + std::to_string(kMaxQueryBytes) + " bytes");
   }
-  const Result<ChartRequest> request = ParseChartQuery(query);
-  if (!request) return PlainText(400, request.error);
-  const Result<std::string> bytes = ConvertFromUtf8(request.value->text, request.value->encoding);
-  if (!bytes) return PlainText(400, bytes.error);
-  const Result<QrSymbol> symbol = EncodeQrSymbol(
-      *bytes.value, EciFor(request.value->encoding, request.value->text), request.value->level);
-  if (!symbol) return PlainText(400, symbol.error);
-  const Result<BilevelImage> image =
-      DrawChart(*symbol.value, request.value->width, request.value->height, request.value->margin);
-  if (!image) return PlainText(400, image.error);
-  std::string png = EncodeBilevelPng(*image.value);
-  if (png.empty()) return PlainText(500, "internal error: the PNG encoder failed");
-  return HttpAnswer{200, "image/png", std::move(png), Caching::kImmutable};
+  ChartForm form = ParseChartForm(query, form_body);
+  const ChartRequest& request = form.request;
+  std::optional<QrSymbol> symbol;
+  std::optional<ChartPlacement> placement;
+  if (form.errors.empty()) {
+    Result<std::string> bytes = ConvertFromUtf8(request.text, request.encoding);
+    Result<QrSymbol> encoded = bytes ? EncodeQrSymbol(*bytes.value, request.encoding, request.level)
+                                     : Result<QrSymbol>::Fail(bytes.error);
+    Result<ChartPlacement> placed =
+        encoded ? PlaceChart(*encoded.value, request.width, request.height, request.margin)
+                : Result<ChartPlacement>::Fail(encoded.error);
+    if (!placed) form.errors.push_back(placed.error);
+    symbol = std::move(encoded.value);
+    placement = placed.value;
+  }
+  if (request.format == OutputFormat::kValidate) {
+    std::string lines;
+    for (const std::string& error : form.errors) lines += (lines.empty() ? "" : "\n") + error;
+    return PlainText(200, form.errors.empty() ? "ok" : lines);
+  }
+  if (!form.errors.empty()) return PlainText(400, form.errors.front());
+  return DrawAnswer(*symbol, *placement, request.format);
 }
 
-HttpAnswer AnswerRequest(std::string_view method, std::string_view target) {
-  if (method != "GET" && method != "HEAD") {
-    return PlainText(405, "method not allowed: only GET and HEAD");
-  }
-  const size_t question = target.find('?');
-  const std::string_view path = target.substr(0, question);
-  const std::string_view query =
-      question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
-  if (path == "/chart") return AnswerChart(query);
-  if (path == "/healthz") return HttpAnswer{200, kTextPlain, "ok", Caching::kNoStore};
-  return PlainText(404, "not found: this service serves /chart and /healthz");
+HttpAnswer AnswerRequest(const RequestHead& head, std::string_view body) {
+  if (std::optional<HttpAnswer> refused = RefuseBeforeBody(head)) return *refused;
+  if (PathOf(head.target) == "/healthz") return HttpAnswer{200, kTextPlain, "ok", Caching::kNoStore, {}};
+  return AnswerChart(QueryOf(head.target), body);
 }
 
 }  // namespace chartd

@@ -1,8 +1,11 @@
 // What chartd answers to a request: the in-process entry point that the HTTP server wraps.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "http_request_head.h"
 
 namespace chartd {
 
@@ -13,16 +16,24 @@ struct HttpAnswer {
   std::string content_type;
   std::string body;
   Caching caching = Caching::kNoStore;
+  std::string allow;  // the Allow header of a 405
 };
 
 // Longest raw query that /chart reads; the longest text that fits a QR code, percent-encoded,
 // stays well below it.
 inline constexpr size_t kMaxQueryBytes = 10240;
+// Longest form body of POST /chart.
+inline constexpr size_t kMaxBodyBytes = 16384;
 
-// The answer to `method` on `target`, the raw request target ("/chart?cht=qr&...").
-HttpAnswer AnswerRequest(std::string_view method, std::string_view target);
+// The refusal of a request that its head alone rules out (method, path, a body where none is
+// taken, a body too long or of another type), so that its body is never read; nothing when
+// the request may go on.
+std::optional<HttpAnswer> RefuseBeforeBody(const RequestHead& head);
 
-// The answer to GET /chart with the raw query string (without "?").
-HttpAnswer AnswerChart(std::string_view query);
+// The answer to a complete request: its head and its body.
+HttpAnswer AnswerRequest(const RequestHead& head, std::string_view body);
+
+// The answer to /chart with the raw query string (without "?") and the raw form body.
+HttpAnswer AnswerChart(std::string_view query, std::string_view form_body = {});
 
 }  // namespace chartd

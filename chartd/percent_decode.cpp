@@ -1,4 +1,4 @@
-// Decoding of %XX escapes in query keys and values.
+// Decoding of form-encoded keys and values (application/x-www-form-urlencoded).
 #include "percent_decode.h"
 
 namespace chartd {
@@ -18,7 +18,7 @@ std::optional<std::string> PercentDecode(std::string_view encoded) {
   out.reserve(encoded.size());
   for (size_t i = 0; i < encoded.size(); ++i) {
     if (encoded[i] != '%') {
-      out.push_back(encoded[i]);
+      out.push_back(encoded[i] == '+' ? ' ' : encoded[i]);
       continue;
     }
     if (i + 2 >= encoded.size()) return std::nullopt;

@@ -1,4 +1,4 @@
-// Decoding of %XX escapes in query keys and values.
+// Decoding of form-encoded keys and values (application/x-www-form-urlencoded).
 #pragma once
 
 #include <optional>
@@ -7,8 +7,9 @@
 
 namespace chartd {
 
-// Replaces every %XX (two hex digits) by its byte. "+" stays "+": clients send spaces as %20.
-// Returns nothing when a "%" is not followed by two hex digits.
+// Replaces every %XX (two hex digits) by its byte and every "+" by a space, as form encoding
+// writes them; a "+" itself arrives as %2B. Returns nothing when a "%" is not followed by two
+// hex digits.
 std::optional<std::string> PercentDecode(std::string_view encoded);
 
 }  // namespace chartd

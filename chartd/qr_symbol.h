@@ -1,8 +1,8 @@
-// A QR code symbol: the text's bytes in 8-bit mode, with an ECI designator when one is given.
+// A QR code symbol: the text in the mix of modes that needs the fewest bits, at the smallest
+// version that holds it at the requested error correction level.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -15,12 +15,10 @@ struct QrSymbol {
   int size = 0;                  // modules per side
   std::vector<uint8_t> modules;  // size * size, row-major, 1 = dark
   bool Dark(int x, int y) const { return modules[static_cast<size_t>(y) * size + x] != 0; }
+  int Version() const { return (size - 17) / 4; }
 };
 
-// The most bytes that version 40 holds in one 8-bit segment at `level`, with or without ECI.
-int MaxQrBytes(EcLevel level, bool with_eci);
-
-// Encodes at the smallest version that fits. Fails (naming chl) when the bytes do not fit.
-Result<QrSymbol> EncodeQrSymbol(std::string_view bytes, std::optional<int> eci, EcLevel level);
+// `bytes` are the text in `encoding`. Fails (naming chl) when not even version 40 holds them.
+Result<QrSymbol> EncodeQrSymbol(std::string_view bytes, TextEncoding encoding, EcLevel level);
 
 }  // namespace chartd

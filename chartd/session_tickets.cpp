@@ -1,7 +1,5 @@
-// Session tickets on the library's GnuTLS sessions.
+// Session tickets on chartd's GnuTLS sessions.
 #include "session_tickets.h"
-
-#include <microhttpd.h>
 
 namespace chartd {
 
@@ -16,11 +14,8 @@ SessionTickets::~SessionTickets() {
   gnutls_free(key_.data);
 }
 
-void SessionTickets::EnableOn(MHD_Connection* connection) const {
-  if (key_.data == nullptr) return;
-  const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_GNUTLS_SESSION);
-  if (info == nullptr || info->tls_session == nullptr) return;
-  gnutls_session_ticket_enable_server(static_cast<gnutls_session_t>(info->tls_session), &key_);
+void SessionTickets::EnableOn(gnutls_session_t session) const {
+  if (key_.data != nullptr) gnutls_session_ticket_enable_server(session, &key_);
 }
 
 }  // namespace chartd

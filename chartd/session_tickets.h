@@ -5,8 +5,6 @@
 
 #include <gnutls/gnutls.h>
 
-struct MHD_Connection;
-
 namespace chartd {
 
 class SessionTickets {
@@ -16,8 +14,8 @@ class SessionTickets {
   SessionTickets(const SessionTickets&) = delete;
   SessionTickets& operator=(const SessionTickets&) = delete;
 
-  // Before the connection's handshake: its session may issue and accept tickets.
-  void EnableOn(MHD_Connection* connection) const;
+  // Before the session's handshake: it may issue and accept tickets.
+  void EnableOn(gnutls_session_t session) const;
 
  private:
   gnutls_datum_t key_{nullptr, 0};

@@ -1,8 +1,6 @@
 // The server certificate and key, read from PEM files and checked before the server starts.
 #include "tls_credentials.h"
 
-#include <gnutls/gnutls.h>
-
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -31,12 +29,6 @@ Result<std::string> ReadPemFile(const std::string& what, const std::string& path
   return Result<std::string>::Ok(std::move(text));
 }
 
-struct CredentialsDeleter {
-  void operator()(gnutls_certificate_credentials_st* c) const {
-    gnutls_certificate_free_credentials(c);
-  }
-};
-
 }  // namespace
 
 Result<TlsCredentials> LoadTlsCredentials(const std::string& cert_file,
@@ -50,7 +42,7 @@ Result<TlsCredentials> LoadTlsCredentials(const std::string& cert_file,
   if (gnutls_certificate_allocate_credentials(&raw) != GNUTLS_E_SUCCESS) {
     return Result<TlsCredentials>::Fail("cannot allocate TLS credentials");
   }
-  std::unique_ptr<gnutls_certificate_credentials_st, CredentialsDeleter> credentials(raw);
+  TlsCredentials credentials(raw);
   const gnutls_datum_t cert_datum{reinterpret_cast<unsigned char*>(cert.value->data()),
                                   static_cast<unsigned>(cert.value->size())};
   const gnutls_datum_t key_datum{reinterpret_cast<unsigned char*>(key.value->data()),
@@ -61,7 +53,7 @@ Result<TlsCredentials> LoadTlsCredentials(const std::string& cert_file,
     return Result<TlsCredentials>::Fail("certificate " + cert_file + " and key " + key_file +
                                         " are not a usable PEM pair: " + gnutls_strerror(status));
   }
-  return Result<TlsCredentials>::Ok(TlsCredentials{std::move(*cert.value), std::move(*key.value)});
+  return Result<TlsCredentials>::Ok(std::move(credentials));
 }
 
 }  // namespace chartd

@@ -1,6 +1,7 @@
 -- wrk script for bench/chartd/compare: requests the program's query (150x150, L|2) for a mix
--- of texts, or for one fixed text when the environment sets CHART_MIX=fixed, and prints one
--- machine-readable line: requests/s, p50 and p99 latency in ms, errors, non-2xx answers.
+-- of texts, half of them as PNG and half as SVG (chof=svg), or one fixed text as PNG when the
+-- environment sets CHART_MIX=fixed, and prints one machine-readable line: requests/s, p50 and
+-- p99 latency in ms, errors, non-2xx answers.
 
 local texts = {
   "Hello, World", "https://example.com/", "https://example.com/search?q=qr+code&lang=en#top",
@@ -26,7 +27,9 @@ for i, text in ipairs(texts) do
   -- Append a counter so that every path is distinct, as different users' texts would be.
   for n = 1, (fixed and 1 or 50) do
     local body = fixed and "https://example.com/" or (text .. " " .. n)
-    paths[#paths + 1] = "/chart?cht=qr&chs=150x150&choe=UTF-8&chld=L|2&chl=" .. encode(body)
+    local format = (not fixed and n % 2 == 0) and "&chof=svg" or ""
+    paths[#paths + 1] = "/chart?cht=qr&chs=150x150&choe=UTF-8&chld=L|2" .. format .. "&chl=" ..
+                        encode(body)
   end
   if fixed then break end
 end

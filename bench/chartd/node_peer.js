@@ -1,5 +1,6 @@
 // The peer for bench/chartd/compare: a minimal Node.js HTTPS server that answers the same
-// /chart query with the npm package "qrcode" (toBuffer, width from chs, margin 2, level L).
+// /chart query with the npm package "qrcode" (width from chs, margin 2, level L): a PNG from
+// toBuffer, or with chof=svg an SVG from toString.
 // Usage: node node_peer.js CERT KEY; prints "serving https://127.0.0.1:PORT" when ready.
 'use strict';
 const fs = require('fs');
@@ -8,14 +9,14 @@ const QRCode = require('qrcode');
 
 const [cert, key] = process.argv.slice(2);
 
-// Splits the raw query without turning "+" into a space, as chartd does.
+// Splits the raw query and form-decodes it ("+" is a space), as chartd does.
 function parseQuery(query) {
   const values = {};
   for (const pair of query.split('&')) {
     if (!pair) continue;
     const eq = pair.indexOf('=');
     const name = eq < 0 ? pair : pair.slice(0, eq);
-    values[name] = eq < 0 ? '' : decodeURIComponent(pair.slice(eq + 1));
+    values[name] = eq < 0 ? '' : decodeURIComponent(pair.slice(eq + 1).replace(/\+/g, ' '));
   }
   return values;
 }
@@ -38,13 +39,15 @@ const server = https.createServer({cert: fs.readFileSync(cert), key: fs.readFile
     }
     const size = /^(\d+)x(\d+)$/.exec(query.chs || '');
     if (query.cht !== 'qr' || !size || !query.chl) return fail(res, 400, 'bad query');
-    QRCode.toBuffer(query.chl, {width: Number(size[1]), margin: 2, errorCorrectionLevel: 'L'},
-      (error, png) => {
-        if (error) return fail(res, 400, String(error.message));
-        res.writeHead(200, {'Content-Type': 'image/png',
-                            'Cache-Control': 'public, max-age=31536000, immutable'});
-        res.end(png);
-      });
+    const options = {width: Number(size[1]), margin: 2, errorCorrectionLevel: 'L'};
+    const svg = query.chof === 'svg';
+    const draw = svg ? QRCode.toString.bind(QRCode) : QRCode.toBuffer.bind(QRCode);
+    draw(query.chl, svg ? {...options, type: 'svg'} : options, (error, picture) => {
+      if (error) return fail(res, 400, String(error.message));
+      res.writeHead(200, {'Content-Type': svg ? 'image/svg+xml' : 'image/png',
+                          'Cache-Control': 'public, max-age=31536000, immutable'});
+      res.end(picture);
+    });
   });
 server.keepAliveTimeout = 10000;
 server.listen(0, '127.0.0.1', () => {

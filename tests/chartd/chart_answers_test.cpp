@@ -1,34 +1,23 @@
 // chartd's answers over HTTPS: the real executable on a free loopback port, verified against a
 // test certificate authority, its PNG pictures decoded with ZXingReader.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "chart_picture.h"
 #include "chartd_process.h"
+#include "chartd_suite.h"
 #include "https_client.h"
+#include "tls_client.h"
 
 namespace chartd_test {
 namespace {
 
-class ChartAnswers : public testing::Test {
- protected:
-  static void SetUpTestSuite() { server_ = new Chartd(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_TRUE(server_->running()) << "chartd did not start";
-    client_ = std::make_unique<HttpsClient>(server_->base(), PkiFile("ca.pem"));
-  }
-  HttpReply Chart(const std::string& query) { return client_->Get("/chart?" + query); }
-
-  static Chartd* server_;
-  std::unique_ptr<HttpsClient> client_;
-};
-Chartd* ChartAnswers::server_ = nullptr;
+using ChartAnswers = ChartdSuite;
 
 // The program's own request: 150x150, UTF-8, level L with a margin of 2.
 std::string ProgramQuery(const std::string& encoded_text) {
@@ -42,8 +31,8 @@ TEST_F(ChartAnswers, ProgramRequestDecodesToTheExactBytes) {
   };
   const Case cases[] = {
       {"Hello", "Hello"},
-      // "+" sent literally stays "+"; spaces come as %20; & # % = escaped.
-      {"a%20b%26c%23d%25e+f%3Dg", "a b&c#d%e+f=g"},
+      // The program sends spaces as %20 and "+" as %2B; & # % = escaped.
+      {"a%20b%26c%23d%25e%2Bf%3Dg", "a b&c#d%e+f=g"},
       {PercentEncode("https://example.com/search?q=x&lang=zh#top"),
        "https://example.com/search?q=x&lang=zh#top"},
       {PercentEncode("二维码生成器 QR 测试"), "二维码生成器 QR 测试"},
@@ -84,7 +73,9 @@ TEST_F(ChartAnswers, EncodingsGiveTheirBytesAndEciDesignators) {
       {"UTF-8", "中文", "\xE4\xB8\xAD\xE6\x96\x87", true},
       {"UTF-8", "plain ascii", "plain ascii", false},
       {"ISO-8859-1", "café ñ", "caf\xE9 \xF1", false},
-      {"Shift_JIS", "日本語", "\x93\xFA\x96\x7B\x8C\xEA", true},
+      // Kanji mode says Shift_JIS by itself; 8-bit half-width katakana need the designator.
+      {"Shift_JIS", "日本語", "\x93\xFA\x96\x7B\x8C\xEA", false},
+      {"Shift_JIS", "ｶﾅ漢字", "\xB6\xC5\x8A\xBF\x8E\x9A", true},
       {"shift_jis", "abc", "abc", false},
   };
   for (const Case& c : cases) {
@@ -132,6 +123,17 @@ TEST_F(ChartAnswers, LargestSizesAndLongestTextDecode) {
   const Decoded decoded = DecodeQr(reply.body);
   EXPECT_EQ(decoded.bytes, chinese);
   EXPECT_TRUE(decoded.has_eci);
+  // The most digits and alphanumerics at level L: 7,089 and 4,296, version 40 either way.
+  std::string digits, alphanumerics;
+  for (int i = 0; i < 7089; ++i) digits += static_cast<char>('0' + i * 7 % 10);
+  for (int i = 0; i < 4296; ++i) alphanumerics += "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:"[i * 7 % 45];
+  for (const std::string& text : {digits, alphanumerics}) {
+    const HttpReply most = Chart("cht=qr&chs=547x548&chld=L|2&chl=" + PercentEncode(text));
+    ASSERT_EQ(most.status, 200) << most.body;
+    EXPECT_EQ(DecodeQr(most.body).bytes, text);
+    const HttpReply over = Chart("cht=qr&chs=547x548&chld=L|2&chl=" + PercentEncode(text + "0"));
+    EXPECT_EQ(over.status, 400);
+  }
 }
 
 // Non-square and odd sizes: exactly W x H, white, 1-bit, the code a square of whole-pixel modules
@@ -236,16 +238,23 @@ TEST_F(ChartAnswers, EveryRefusalNamesTheKeyAndTheReason) {
       {"cht=qr&chs=150x150&choe=Shift_JIS&chl=%F0%9F%98%80", 400,
        "chl: text has a character that Shift_JIS cannot represent"},
       {"cht=qr&chs=547x547&chl=" + too_long_l, 400,
-       "chl: text is too long for a QR code at level L (2954 bytes; at most 2953 fit)"},
+       "chl: text is too long for a QR code at level L (it needs 2957 bytes of data; version 40 "
+       "holds 2956)"},
       {"cht=qr&chs=547x547&chld=H&chl=" + too_long_h, 400,
-       "chl: text is too long for a QR code at level H (1274 bytes; at most 1273 fit)"},
+       "chl: text is too long for a QR code at level H (it needs 1277 bytes of data; version 40 "
+       "holds 1276)"},
       {"cht=qr&chs=547x547&chl=" + std::string(2951, 'a') + "%C3%A9", 400,
-       "chl: text is too long for a QR code at level L (2953 bytes; at most 2952 fit)"},
+       "chl: text is too long for a QR code at level L (it needs 2957 bytes of data; version 40 "
+       "holds 2956)"},
       {"cht=qr&chs=150x150&chl=a&chl=b", 400, "chl: given more than once"},
       {"cht=qr&cht=qr&chs=150x150&chl=a", 400, "cht: given more than once"},
       {"cht=qr&%ZZ=1" + ok_rest, 400,
        "query: a key has a bad percent-escape (use %XX, two hex digits)"},
       {"cht=qr&chs=150x150&chl=" + std::string(10300, 'a'), 414, "query: longer than 10240 bytes"},
+      {"cht=qr&chs=150x150&chl=a&chof=jpeg", 400,
+       "chof: unknown output format; use png, svg, gif or validate"},
+      {"cht=qr&chs=150x150&chl=a&chof=..png", 400,
+       "chof: unknown output format; use png, svg, gif or validate"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query.substr(0, 80));
@@ -256,9 +265,79 @@ TEST_F(ChartAnswers, EveryRefusalNamesTheKeyAndTheReason) {
   }
 }
 
+// SVG and GIF draw the PNG's picture: SVG rendered by rsvg-convert gives the PNG's pixels
+// exactly, and each decodes to the text.
+TEST_F(ChartAnswers, OutputFormatsDrawTheSameCode) {
+  const std::string query = "cht=qr&chs=230x170&chld=M|3&chl=" + PercentEncode("Größe 42 ✓");
+  const HttpReply png = Chart(query);
+  ASSERT_EQ(png.status, 200) << png.body;
+  const Picture expected = ReadPng(png.body);
+  struct Case {
+    std::string chof;
+    std::string content_type;
+  };
+  const Case cases[] = {{"png", "image/png"},     {".png", "image/png"}, {"svg", "image/svg+xml"},
+                        {".svg", "image/svg+xml"}, {"gif", "image/gif"},  {".GIF", "image/gif"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chof);
+    const HttpReply reply = Chart(query + "&chof=" + c.chof);
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    EXPECT_EQ(reply.Header("content-type"), c.content_type);
+    std::string picture = reply.body;
+    if (c.content_type == "image/svg+xml") {
+      const std::string dir = MakeTempDir();
+      std::ofstream(dir + "/chart.svg", std::ios::binary) << reply.body;
+      const ExitResult rendered =
+          RunProgram({"/usr/bin/rsvg-convert", dir + "/chart.svg", "-o", dir + "/chart.png"});
+      ASSERT_EQ(rendered.exit_code, 0) << rendered.err;
+      std::ifstream in(dir + "/chart.png", std::ios::binary);
+      picture.assign(std::istreambuf_iterator<char>(in), {});
+      const Picture rendered_picture = ReadPng(picture);
+      EXPECT_EQ(rendered_picture.width, expected.width);
+      EXPECT_EQ(rendered_picture.height, expected.height);
+      EXPECT_TRUE(rendered_picture.gray == expected.gray) << "the SVG differs from the PNG";
+    }
+    if (c.content_type == "image/gif") {
+      ASSERT_GE(picture.size(), 10u);
+      EXPECT_EQ(picture.substr(0, 3), "GIF");
+      EXPECT_EQ(static_cast<uint8_t>(picture[6]) | static_cast<uint8_t>(picture[7]) << 8, 230);
+      EXPECT_EQ(static_cast<uint8_t>(picture[8]) | static_cast<uint8_t>(picture[9]) << 8, 170);
+    }
+    EXPECT_EQ(DecodeQr(picture).bytes, "Größe 42 ✓");
+  }
+}
+
+// chof=validate lists every fault, one per line, or says ok; it draws nothing.
+TEST_F(ChartAnswers, ValidateListsEveryReason) {
+  struct Case {
+    std::string query;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"cht=qr&chs=150x150&chl=fine&chof=validate", "ok\n"},
+      {"chof=validate&chs=10x10000&chld=X&chl=a", "cht: missing; it must be qr\n"
+       "chs: width and height must each be from 1 to 1000 pixels\n"
+       "chld: must be a level L, M, Q or H, optionally followed by |margin\n"},
+      {"cht=qr&chs=20x20&chl=too+small&chof=validate",
+       "chs: 20x20 is too small for this code: 21 modules and a margin of 4 need at least 29 "
+       "pixels on the shorter side\n"},
+      {"cht=qr&chs=150x150&choe=ISO-8859-1&chl=%E4%B8%AD&chof=.validate",
+       "chl: text has a character that ISO-8859-1 cannot represent\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    const HttpReply reply = Chart(c.query);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.Header("content-type"), "text/plain; charset=utf-8");
+    EXPECT_EQ(reply.body, c.body);
+  }
+}
+
 TEST_F(ChartAnswers, UnknownKeysAreIgnoredAndKeysComeInAnyOrder) {
-  // The program sends a text like "a&b=c" unescaped, so the service sees a stray key b.
-  const HttpReply reply = Chart("chl=a&b=c&chld=M%7C1&zz&choe=UTF-8&chs=80x80&cht=qr");
+  // The program sends a text like "a&b=c" unescaped, so the service sees a stray key b; the old
+  // service's fill and retina keys are ignored too.
+  const HttpReply reply =
+      Chart("chl=a&b=c&chld=M%7C1&zz&choe=UTF-8&chf=bg,s,FFFFFF00&icretina=1&chs=80x80&cht=qr");
   ASSERT_EQ(reply.status, 200) << reply.body;
   EXPECT_EQ(DecodeQr(reply.body).bytes, "a");
 }
@@ -270,27 +349,28 @@ TEST_F(ChartAnswers, PathsMethodsAndHealth) {
     std::string body;
     int status;
     std::string reply_body;
+    std::string allow;
   };
+  const std::string kNotFound = "not found: this service serves /chart and /healthz\n";
   const Case cases[] = {
-      {"GET", "/healthz", "", 200, "ok"},
-      {"GET", "/", "", 404, "not found: this service serves /chart and /healthz\n"},
-      {"GET", "/chart/", "", 404, "not found: this service serves /chart and /healthz\n"},
-      {"GET", "/CHART?cht=qr", "", 404, "not found: this service serves /chart and /healthz\n"},
-      {"POST", "/chart?cht=qr&chs=99x99&chl=a", "x=1", 405,
-       "method not allowed: only GET and HEAD\n"},
-      {"PUT", "/healthz", "", 405, "method not allowed: only GET and HEAD\n"},
-      {"DELETE", "/nowhere", "", 405, "method not allowed: only GET and HEAD\n"},
-      {"GET", "/chart?cht=qr&chs=99x99&chl=a", "x=1", 413,
-       "body: requests to this service carry no body\n"},
+      {"GET", "/healthz", "", 200, "ok", ""},
+      {"GET", "/", "", 404, kNotFound, ""},
+      {"GET", "/chart/", "", 404, kNotFound, ""},
+      {"GET", "/CHART?cht=qr", "", 404, kNotFound, ""},
+      {"POST", "/healthz", "x=1", 405, "method not allowed: /healthz answers GET and HEAD\n",
+       "GET, HEAD"},
+      {"PUT", "/chart", "", 405, "method not allowed: use GET, HEAD or POST\n", "GET, HEAD, POST"},
+      {"DELETE", "/nowhere", "", 405, "method not allowed: use GET, HEAD or POST\n",
+       "GET, HEAD, POST"},
+      {"GET", "/chart?cht=qr&chs=99x99&chl=a", "x=1", 413, "body: only POST /chart takes a body\n",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method + " " + c.target);
     const HttpReply reply = client_->Get(c.target, c.method, c.body);
     EXPECT_EQ(reply.status, c.status) << reply.error;
     EXPECT_EQ(reply.body, c.reply_body);
-    if (c.status == 405) {
-      EXPECT_EQ(reply.Header("allow"), "GET, HEAD");
-    }
+    EXPECT_EQ(reply.Header("allow"), c.allow);
   }
   const HttpReply head = client_->Get("/chart?cht=qr&chs=99x99&chl=a", "HEAD");
   EXPECT_EQ(head.status, 200);
@@ -298,6 +378,21 @@ TEST_F(ChartAnswers, PathsMethodsAndHealth) {
   EXPECT_TRUE(head.body.empty());
   EXPECT_EQ(head.Header("content-length"),
             std::to_string(Chart("cht=qr&chs=99x99&chl=a").body.size()));
+}
+
+// A client that comes back resumes its TLS session with the ticket chartd gave it.
+TEST_F(ChartAnswers, ReturningClientsResumeTheirTlsSession) {
+  std::string ticket;
+  for (int visit = 0; visit < 2; ++visit) {
+    const int fd = ConnectLoopback(server_->port());
+    TlsSession session(fd, ticket);
+    ASSERT_TRUE(session.established());
+    EXPECT_EQ(session.resumed(), visit == 1);
+    session.Send("GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_NE(session.ReadUntilClosed(5000).find("\r\n\r\nok"), std::string::npos);
+    ticket = session.SessionData();
+    close(fd);
+  }
 }
 
 TEST_F(ChartAnswers, KeepAliveClientsReuseOneConnection) {

@@ -1,10 +1,7 @@
 // chartd's bounds, observed from outside: silent and trickling clients are cut off at the
 // time-out while others are served, connection limits hold, oversized requests are refused,
 // and load mixed with such clients costs well-behaved ones nothing and memory stays bounded.
-#include <arpa/inet.h>
-#include <gnutls/gnutls.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -19,24 +16,12 @@
 
 #include "chartd_process.h"
 #include "https_client.h"
+#include "tls_client.h"
 
 namespace chartd_test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int ConnectLoopback(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 // True once the server has closed the connection (end of stream or reset) within limit_ms;
 // whatever the server sends before (a TLS alert) is skipped.
@@ -65,44 +50,6 @@ bool TrickleUntilCut(int fd, const Sender& send_bytes, const std::string& prefix
   }
   return false;
 }
-
-// A TLS client session on a connected socket, the server verified against the test CA.
-class TlsSession {
- public:
-  explicit TlsSession(int fd) {
-    gnutls_certificate_allocate_credentials(&credentials_);
-    gnutls_certificate_set_x509_trust_file(credentials_, PkiFile("ca.pem").c_str(),
-                                           GNUTLS_X509_FMT_PEM);
-    gnutls_init(&session_, GNUTLS_CLIENT);
-    gnutls_set_default_priority(session_);
-    gnutls_credentials_set(session_, GNUTLS_CRD_CERTIFICATE, credentials_);
-    gnutls_session_set_verify_cert(session_, "localhost", 0);
-    gnutls_transport_set_int(session_, fd);
-    gnutls_handshake_set_timeout(session_, 5000);
-    int status;
-    do {
-      status = gnutls_handshake(session_);
-    } while (status < 0 && !gnutls_error_is_fatal(status));
-    established_ = status >= 0;
-  }
-  ~TlsSession() {
-    gnutls_deinit(session_);
-    gnutls_certificate_free_credentials(credentials_);
-  }
-  TlsSession(const TlsSession&) = delete;
-  TlsSession& operator=(const TlsSession&) = delete;
-
-  bool established() const { return established_; }
-  bool Send(const std::string& bytes) {
-    return gnutls_record_send(session_, bytes.data(), bytes.size()) ==
-           static_cast<ssize_t>(bytes.size());
-  }
-
- private:
-  gnutls_certificate_credentials_t credentials_ = nullptr;
-  gnutls_session_t session_ = nullptr;
-  bool established_ = false;
-};
 
 struct Sockets {
   std::vector<int> fds;

@@ -40,7 +40,7 @@ HttpsClient::HttpsClient(std::string base, std::string ca_file)
     : base_(std::move(base)), ca_file_(std::move(ca_file)), curl_(curl_easy_init()) {}
 
 HttpReply HttpsClient::Get(const std::string& target, const std::string& method,
-                           const std::string& body) {
+                           const std::string& body, const std::vector<std::string>& headers) {
   HttpReply reply;
   CURL* curl = curl_.get();
   const std::string url = base_ + target;
@@ -48,6 +48,9 @@ HttpReply HttpsClient::Get(const std::string& target, const std::string& method,
   curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file_.c_str());
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms_);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  // A server that ignores "Expect: 100-continue" makes the request time out instead of being
+  // sent anyway after a second.
+  curl_easy_setopt(curl, CURLOPT_EXPECT_100_TIMEOUT_MS, 3600000L);
   curl_easy_setopt(curl, CURLOPT_HTTP_VERSION,
                    http10_ ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);
@@ -64,7 +67,12 @@ HttpReply HttpsClient::Get(const std::string& target, const std::string& method,
   if (method != "HEAD" && (method != "GET" || !body.empty())) {
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
+  curl_slist* header_list = nullptr;
+  for (const std::string& header : headers) header_list = curl_slist_append(header_list, header.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, header_list);
   const CURLcode code = curl_easy_perform(curl);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+  curl_slist_free_all(header_list);
   if (code != CURLE_OK) {
     reply.error = curl_easy_strerror(code);
     return reply;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace chartd_test {
 
@@ -23,9 +24,10 @@ class HttpsClient {
  public:
   // `base` is chartd's base address; the CA file is used for https.
   HttpsClient(std::string base, std::string ca_file);
-  // `target` is sent as it is, e.g. "/chart?cht=qr&chs=150x150&chl=a%20b".
+  // `target` is sent as it is, e.g. "/chart?cht=qr&chs=150x150&chl=a%20b"; `headers` are
+  // added ("Name: value") or replace libcurl's own.
   HttpReply Get(const std::string& target, const std::string& method = "GET",
-                const std::string& body = "");
+                const std::string& body = "", const std::vector<std::string>& headers = {});
   void set_timeout_ms(long timeout_ms) { timeout_ms_ = timeout_ms; }
   // Speak HTTP/1.0, as the desktop program does, instead of HTTP/1.1.
   void set_http10(bool http10) { http10_ = http10; }
