@@ -15,7 +15,6 @@ namespace {
 
 constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 constexpr char kSystemCaBundle[] = "/etc/ssl/certs/ca-certificates.crt";
-constexpr size_t kMaxCaFileBytes = size_t{4} << 20;
 constexpr long kMaxRedirects = 10;
 
 struct EasyCleanup {
