@@ -19,10 +19,26 @@ struct ClientArea {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
+// Places in the main window's client area: the picture box shows 148 x 148 of its picture.
+inline constexpr int kBoxX = 16, kBoxY = 21, kBoxSide = 148;
+inline constexpr int kTextX = 270, kTextY = 56;          // the text box
+inline constexpr int kGenerateX = 328, kGenerateY = 160;  // "生成"
+inline constexpr int kSaveX = 232, kSaveY = 160;          // "保存"
+
+// Starting the program as a desktop menu does: `gio launch` of its desktop entry, with standard
+// error going to a file.
+struct DesktopLaunch {
+  std::string desktop_entry;
+  std::string stderr_file;
+};
+
 class ProgramUnderTest {
  public:
   // Starts kestrune with `work_dir` as its current directory.
   explicit ProgramUnderTest(const std::string& work_dir);
+  // Starts it through its desktop entry. gio leaves the program behind as an orphan; this process
+  // adopts it (as a child subreaper), so it is watched and reaped like one started directly.
+  ProgramUnderTest(const std::string& work_dir, const DesktopLaunch& launch);
   ~ProgramUnderTest();  // kills the program if it is still running
   ProgramUnderTest(const ProgramUnderTest&) = delete;
   ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;
@@ -49,6 +65,17 @@ class ProgramUnderTest {
   pid_t pid_ = -1;
   std::optional<int> exit_code_;
 };
+
+// Accepts the save dialog with Return and, when the file exists, the replace question that
+// follows with Return too; true once the dialog is gone.
+bool AcceptSaveDialog(ProgramUnderTest& program, const std::string& dialog_id);
+// "保存", the path typed into the dialog, accepted; true once the dialog is gone and the file is
+// there.
+bool SaveThroughDialog(ProgramUnderTest& program, const ClientArea& main, const std::string& path);
+// What the QR decoder reads from the picture box, read again until it is `expected` or 5 s
+// have passed; `scratch_png` takes the screenshots.
+std::string ReadPictureBox(const ClientArea& main, const std::string& expected,
+                           const std::string& scratch_png);
 
 // The screen as the X server composes it, written to `png_path`.
 void ScreenShot(const std::string& png_path);
