@@ -34,13 +34,6 @@ void RemoveTempDirs() {
   for (const std::string& dir : TempDirs()) std::filesystem::remove_all(dir);
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Starts argv with stdout into a pipe (its read end is returned) and stderr into err_file.
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& err_file, int& out_fd) {
   int pipe_fds[2];
@@ -119,6 +112,13 @@ int FreeLoopbackPort() {
 }
 
 }  // namespace
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 std::string MakeTempDir() {
   std::string pattern = std::filesystem::temp_directory_path() / "chartd-test-XXXXXX";

@@ -13,6 +13,9 @@ namespace chartd_test {
 const std::string& TestPkiDir();
 std::string PkiFile(const std::string& name);
 
+// A file's bytes; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
 // A fresh, empty temporary directory, removed when the process ends.
 std::string MakeTempDir();
 

@@ -17,16 +17,9 @@
 namespace kestrune_test {
 namespace {
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The value of a key of the desktop entry's main group.
 std::string DesktopEntryValue(const std::string& key) {
-  std::istringstream entry(ReadText(KESTRUNE_DESKTOP_ENTRY));
+  std::istringstream entry(chartd_test::ReadFile(KESTRUNE_DESKTOP_ENTRY));
   for (std::string line; std::getline(entry, line);) {
     if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
   }
@@ -85,7 +78,7 @@ TEST_F(DesktopLaunchTest, FromTheMenuTheProgramMakesAndSavesTheQrCodeOfTheTypedT
   WriteSettings("chart-base = " + chartd_->base() + "\nchart-ca = " + chartd_test::PkiFile("ca.pem") + "\n");
   std::unique_ptr<ProgramUnderTest> program = Launch();
   ClientArea main = program->OpenMainWindow();
-  ASSERT_FALSE(main.id.empty()) << ReadText(Path("stderr"));
+  ASSERT_FALSE(main.id.empty()) << chartd_test::ReadFile(Path("stderr"));
   // A desktop ties the window to its entry through this class.
   EXPECT_EQ(WindowClass(main.id), DesktopEntryValue("StartupWMClass"));
 
@@ -100,7 +93,7 @@ TEST_F(DesktopLaunchTest, FromTheMenuTheProgramMakesAndSavesTheQrCodeOfTheTypedT
 
   program->Keys("Escape");
   EXPECT_EQ(program->WaitForExit(), 0);
-  EXPECT_EQ(ReadText(Path("stderr")), "");
+  EXPECT_EQ(chartd_test::ReadFile(Path("stderr")), "");
   // The service was started by its first request, through the handed-over socket.
   EXPECT_EQ(chartd_->Stop().out, "chartd: serving " + chartd_->base() + "\n");
 }
@@ -111,7 +104,7 @@ TEST_F(DesktopLaunchTest, ABadBaseAddressLeavesTheBoxEmptyAndSaysWhyOnce) {
       chartd_test::PkiFile("ca.pem") + "\n");
   std::unique_ptr<ProgramUnderTest> program = Launch();
   ClientArea main = program->OpenMainWindow();
-  ASSERT_FALSE(main.id.empty()) << ReadText(Path("stderr"));
+  ASSERT_FALSE(main.id.empty()) << chartd_test::ReadFile(Path("stderr"));
   program->Click(main, kTextX, kTextY);
   program->Type("kestrune");
   program->Click(main, kGenerateX, kGenerateY);
@@ -127,7 +120,7 @@ TEST_F(DesktopLaunchTest, ABadBaseAddressLeavesTheBoxEmptyAndSaysWhyOnce) {
   RunCommand("xdotool windowactivate --sync " + main.id);
   program->Keys("Escape");
   EXPECT_EQ(program->WaitForExit(), 0);
-  EXPECT_EQ(ReadText(Path("stderr")),
+  EXPECT_EQ(chartd_test::ReadFile(Path("stderr")),
             "kestrune: chart-base (" + settings +
                 " line 1): the scheme \"ftp\" is not https or http; \"生成\" makes no picture until "
                 "this is fixed\n");
