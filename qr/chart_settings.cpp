@@ -3,7 +3,11 @@
 #include "qr/chart_settings.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "qr/address_parts.h"
@@ -46,21 +50,32 @@ std::string ReadFailure(const Text& path) {
   return error == ERROR_ACCESS_DENIED ? "permission denied" : "cannot be read";
 }
 
-// The file's bytes; nothing for an absent file that need not exist; or why it cannot be used.
+// The file's text; nothing for an absent file that need not exist; or why it cannot be used.
+// Settings files are read by their UTF-8 names as they are: whatever the home folder is called,
+// a missing file is simply missing.
 struct FileText {
   std::optional<std::string> text;
   std::string problem;
 };
 
 FileText ReadSettingsText(const SettingsFile& file) {
-  const std::optional<Text> path = AnsiPath(file.path);
-  if (!path) return {std::nullopt, file.path + ": the path has characters the program cannot use"};
-  if (!file.must_exist && GetFileAttributesA(path->c_str()) == INVALID_FILE_ATTRIBUTES) return {};
-  const std::optional<Bytes> bytes = ReadWholeFile(*path, kMaxSettingsFileBytes);
-  if (!bytes) {
-    return {std::nullopt, file.path + ": " + ReadFailure(*path) + " (files up to 64 KiB are read)"};
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(file.path, error);
+  if (!std::filesystem::exists(status)) {
+    if (!file.must_exist) return {};
+    return {std::nullopt, file.path + ": no such file"};
   }
-  return {std::string(bytes->begin(), bytes->end()), {}};
+  if (std::filesystem::is_directory(status)) return {std::nullopt, file.path + ": a folder, not a file"};
+  std::ifstream in(file.path, std::ios::binary);
+  if (!in) return {std::nullopt, file.path + ": " + std::strerror(errno)};
+  std::string text(kMaxSettingsFileBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) return {std::nullopt, file.path + ": cannot be read"};
+  if (static_cast<size_t>(in.gcount()) > kMaxSettingsFileBytes) {
+    return {std::nullopt, file.path + ": larger than 64 KiB, not a settings file"};
+  }
+  text.resize(static_cast<size_t>(in.gcount()));
+  return {text, {}};
 }
 
 // Adds the file's settings that no file before it set; the problem, if any, else empty.

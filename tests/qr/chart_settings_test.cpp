@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "picture_fixtures.h"
 #include "qr/fetch_url.h"
@@ -110,8 +112,26 @@ TEST_F(ChartSettingsTest, AFileNamedOnPurposeMustExistTheUsualOnesNeedNot) {
   const std::string missing = folder_.Path("named.conf");
   const ChartSettingsResult read = ReadChartSettings({{missing, true}});
   EXPECT_FALSE(read.settings);
-  EXPECT_EQ(read.problem, missing + ": no such file (files up to 64 KiB are read)");
+  EXPECT_EQ(read.problem, missing + ": no such file");
   EXPECT_TRUE(ReadChartSettings(UsualFiles()).settings);
+}
+
+TEST_F(ChartSettingsTest, SettingsFilesAreReadByTheirOwnNamesWhateverTheCodePageHolds) {
+  // Hangul is outside GBK: a home folder named so still has its settings read.
+  std::filesystem::create_directories(folder_.Path("한글"));
+  const std::string user = Write("한글/kestrune.conf", "chart-base = https://h:8443\n");
+  ChartSettingsResult read = ReadChartSettings({{user, false}, {folder_.Path("한글/none"), false}});
+  ASSERT_TRUE(read.settings) << read.problem;
+  EXPECT_EQ(read.settings->base, "https://h:8443");
+
+  const std::string large = Write("large.conf", std::string(64 * 1024 + 1, '#'));
+  for (const auto& [path, problem] :
+       {std::pair{folder_.Root(), ": a folder, not a file"},
+        std::pair{large, ": larger than 64 KiB, not a settings file"}}) {
+    read = ReadChartSettings({{path, false}});
+    EXPECT_FALSE(read.settings);
+    EXPECT_EQ(read.problem, path + problem);
+  }
 }
 
 // The files come from the environment: KESTRUNE_CONFIG alone, otherwise the user's (under
