@@ -121,6 +121,10 @@ Options:
   --access-log            one line per request on standard error (default off)
   --help                  this text
 
+Socket activation: started by systemd through a socket unit (or by systemd-socket-activate),
+chartd serves the one listening socket it is handed (LISTEN_PID, LISTEN_FDS) and does not use
+--address and --port.
+
 Requests are bounded: request line and headers up to 32 KiB, query up to 10 KiB, a form body
 (POST /chart only) up to 16 KiB.
 chartd stops on SIGINT or SIGTERM.

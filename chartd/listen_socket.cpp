@@ -1,4 +1,5 @@
-// The listening TCP socket, opened by chartd itself so that bind errors are reported clearly.
+// The listening TCP socket: handed over by a service manager, or opened by chartd itself. The
+// hand-over protocol is written out here instead of linking libsystemd for these few lines.
 #include "listen_socket.h"
 
 #include <arpa/inet.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace chartd {
@@ -24,9 +26,62 @@ int BoundPort(int fd) {
   return ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
 }
 
+// The first descriptor a service manager passes.
+constexpr int kFirstHandedFd = 3;
+
+bool IsListeningTcpSocket(int fd) {
+  int type = 0, listening = 0;
+  socklen_t length = sizeof type;
+  if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_STREAM) return false;
+  length = sizeof listening;
+  if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) != 0 || !listening) return false;
+  sockaddr_storage bound{};
+  length = sizeof bound;
+  if (getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0) return false;
+  return bound.ss_family == AF_INET || bound.ss_family == AF_INET6;
+}
+
+// How many descriptors the service manager handed to this process: 0 when none, or when the
+// variables were meant for another process (a parent that did not clear them).
+Result<int> HandedOverCount() {
+  const char* pid_text = std::getenv("LISTEN_PID");
+  const char* count_text = std::getenv("LISTEN_FDS");
+  if (pid_text == nullptr || count_text == nullptr) return Result<int>::Ok(0);
+  char* end = nullptr;
+  if (std::strtol(pid_text, &end, 10) != getpid() || *end != '\0') return Result<int>::Ok(0);
+  const long count = std::strtol(count_text, &end, 10);
+  if (*end != '\0' || count < 0 || count > 1000) {
+    return Result<int>::Fail("LISTEN_FDS=" + std::string(count_text) + " is not a count of sockets");
+  }
+  return Result<int>::Ok(static_cast<int>(count));
+}
+
+// The handed-over socket, made non-blocking and closed on exec like one chartd opens.
+Result<ListenSocket> AdoptHandedOverSocket(int count) {
+  using R = Result<ListenSocket>;
+  if (count != 1) {
+    return R::Fail("the service manager handed over " + std::to_string(count) +
+                   " sockets; chartd serves exactly one (one ListenStream= in the socket unit)");
+  }
+  if (!IsListeningTcpSocket(kFirstHandedFd)) {
+    return R::Fail("the descriptor the service manager handed over is not a listening TCP socket");
+  }
+  fcntl(kFirstHandedFd, F_SETFD, FD_CLOEXEC);
+  fcntl(kFirstHandedFd, F_SETFL, fcntl(kFirstHandedFd, F_GETFL) | O_NONBLOCK);
+  return R::Ok(ListenSocket{kFirstHandedFd, BoundPort(kFirstHandedFd)});
+}
+
 }  // namespace
 
 Result<ListenSocket> OpenListenSocket(const std::string& address, int port) {
+  const Result<int> handed_over = HandedOverCount();
+  // The variables describe this process's descriptors only: nothing chartd starts inherits them.
+  unsetenv("LISTEN_PID");
+  unsetenv("LISTEN_FDS");
+  unsetenv("LISTEN_FDNAMES");
+  if (!handed_over) return Result<ListenSocket>::Fail(handed_over.error);
+  if (*handed_over.value > 0) return AdoptHandedOverSocket(*handed_over.value);
+
   const std::string where = address + " port " + std::to_string(port);
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;

@@ -9,6 +9,9 @@
 
 namespace kestrune {
 
+// An authority file larger than this is not read.
+inline constexpr size_t kMaxCaFileBytes = size_t{4} << 20;
+
 struct FetchOptions {
   // Trusted in addition to the system's authorities when the file exists (PEM, any number of
   // certificates). Verification is never switched off.

@@ -13,14 +13,6 @@
 
 namespace kestrune {
 
-Bytes MakeQrPicture(const Text& text, int32_t width, int32_t height) {
-  return MakeQrPicture(text, width, height, ChartBaseAddress(), DefaultFetchOptions());
-}
-
-Bytes MakeQrPicture(const WideText& text, int32_t width, int32_t height) {
-  return MakeQrPicture(text, width, height, ChartBaseAddress(), DefaultFetchOptions());
-}
-
 Bytes MakeQrPicture(const Text& text, int32_t width, int32_t height, const Text& chart_base,
                     const FetchOptions& options) {
   return MakeQrPicture(AnsiToWide(text), width, height, chart_base, options);

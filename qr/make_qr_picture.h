@@ -8,12 +8,8 @@
 
 namespace kestrune {
 
-// Asks the build's chart service; empty when any step fails. The text is ANSI (as the program's
-// Text is) or UTF-16 (as the edit box holds it, every character kept).
-Bytes MakeQrPicture(const Text& text, int32_t width, int32_t height);
-Bytes MakeQrPicture(const WideText& text, int32_t width, int32_t height);
-
-// The same against another service and fetch settings (tests, benchmarks).
+// Asks the chart service at chart_base; empty when any step fails. The text is ANSI (as the
+// program's Text is) or UTF-16 (as the edit box holds it, every character kept).
 Bytes MakeQrPicture(const Text& text, int32_t width, int32_t height, const Text& chart_base,
                     const FetchOptions& options);
 Bytes MakeQrPicture(const WideText& text, int32_t width, int32_t height, const Text& chart_base,

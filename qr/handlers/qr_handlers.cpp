@@ -1,7 +1,11 @@
 // The generate and save handlers of the main window.
 #include "qr/handlers/qr_handlers.h"
 
+#include <cstdio>
+#include <optional>
+
 #include "app/frame.h"
+#include "qr/chart_settings.h"
 #include "qr/make_qr_picture.h"
 #include "qr/request_address.h"
 #include "qr/save_bytes_atomically.h"
@@ -17,14 +21,32 @@ constexpr char kInformationCaption[] = "\xD0\xC5\xCF\xA2\xA3\xBA";
 constexpr char kNothingToSave[] = "\xD5\xD2\xB2\xBB\xB5\xBD\xCA\xFD\xBE\xDD\xA3\xAC\xCE\xDE\xB7\xA8\xB1\xA3\xB4\xE6";
 
 struct ChartService {
-  bool overridden = false;
-  kestrune::Text base;
+  std::optional<kestrune::Text> base;  // none when the settings are bad: nothing is asked
   kestrune::FetchOptions options;
 };
 
-ChartService& Service() {
-  static ChartService service;
+// The settings are read once, at the first "生成"; a bad one is said once on standard error.
+ChartService FromSettings() {
+  const kestrune::ChartSettingsResult read =
+      kestrune::ReadChartSettings(kestrune::ChartSettingsFiles());
+  if (!read.settings) {
+    std::fprintf(stderr, "kestrune: %s; \"生成\" makes no picture until this is fixed\n",
+                 read.problem.c_str());
+    return {};
+  }
+  kestrune::FetchOptions options = kestrune::DefaultFetchOptions();
+  options.extra_ca_file = read.settings->extra_ca_file;
+  return {read.settings->base, options};
+}
+
+std::optional<ChartService>& Service() {
+  static std::optional<ChartService> service;
   return service;
+}
+
+const ChartService& CurrentService() {
+  if (!Service()) Service() = FromSettings();
+  return *Service();
 }
 
 void ShowMessage(const kestrune::Text& text) {
@@ -39,12 +61,15 @@ void OnGenerateClicked() {
   int32_t height = kestrune::TextToInteger(app::ReadText(kMain, "编辑框3"));
   // Read as UTF-16, so that characters GBK cannot hold reach the QR code as typed.
   kestrune::WideText text = app::ReadWideText(kMain, "编辑框1");
-  const ChartService& service = Service();
-  kestrune::FetchOptions options = service.overridden ? service.options : kestrune::DefaultFetchOptions();
+  const ChartService& service = CurrentService();
+  if (!service.base) {
+    app::SetPicture(kMain, "图片框1", kestrune::Bytes());  // bad settings: nothing is asked
+    return;
+  }
+  kestrune::FetchOptions options = service.options;
   kestrune::FetchCancel cancel;
   options.cancel = &cancel;
-  const kestrune::Text address = kestrune::BuildRequestAddress(
-      service.overridden ? service.base : kestrune::ChartBaseAddress(), text, width, height);
+  const kestrune::Text address = kestrune::BuildRequestAddress(*service.base, text, width, height);
   kestrune::Bytes answer;
   bool fetched = app::RunKeepingWindowsAlive([&] { answer = kestrune::FetchUrl(address, options); },
                                              [&] { cancel.Cancel(); });
@@ -65,7 +90,7 @@ void OnSaveClicked() {
 }
 
 void UseChartService(const kestrune::Text& base, const kestrune::FetchOptions& options) {
-  Service() = {true, base, options};
+  Service() = ChartService{base, options};
 }
 
 }  // namespace qr

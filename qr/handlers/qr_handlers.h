@@ -12,8 +12,8 @@ void OnGenerateClicked();
 // there is nothing to save; a failed save is reported, the old file kept whole.
 void OnSaveClicked();
 
-// The chart service the generate handler asks: by default the build's (base address and
-// authority); tests point it at a service of their own.
+// The chart service the generate handler asks: by default the one the settings name
+// (qr/chart_settings.h), read at the first generation; tests point it at a service of their own.
 void UseChartService(const kestrune::Text& base, const kestrune::FetchOptions& options);
 
 }  // namespace qr

@@ -2,9 +2,12 @@
 // test certificate authority, or a run to completion whose exit code and messages are checked.
 #include "chartd_process.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,13 +32,6 @@ std::vector<std::string>& TempDirs() {
 
 void RemoveTempDirs() {
   for (const std::string& dir : TempDirs()) std::filesystem::remove_all(dir);
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // Starts argv with stdout into a pipe (its read end is returned) and stderr into err_file.
@@ -100,7 +96,29 @@ int WaitExit(pid_t pid, int limit_seconds) {
   return -1;
 }
 
+// A loopback port that nothing listens on now. Bound and released at once: another process may
+// take it before the caller does, which the caller then sees as a failure to start.
+int FreeLoopbackPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+  close(fd);
+  if (!bound) throw std::runtime_error("cannot find a free port");
+  return ntohs(address.sin_port);
+}
+
 }  // namespace
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 std::string MakeTempDir() {
   std::string pattern = std::filesystem::temp_directory_path() / "chartd-test-XXXXXX";
@@ -134,7 +152,7 @@ ExitResult RunProgram(const std::vector<std::string>& argv, int limit_seconds) {
   return result;
 }
 
-Chartd::Chartd(std::vector<std::string> extra) {
+Chartd::Chartd(std::vector<std::string> extra, Listen listen) {
   std::vector<std::string> argv = {CHARTD_EXE, "--port", "0"};
   bool plain = false;
   for (const std::string& arg : extra) plain = plain || arg == "--plain";
@@ -143,6 +161,10 @@ Chartd::Chartd(std::vector<std::string> extra) {
   }
   argv.insert(argv.end(), extra.begin(), extra.end());
   err_file_ = MakeTempDir() + "/stderr";
+  if (listen == Listen::kSocketActivation) {
+    StartActivated(argv, plain);
+    return;
+  }
   pid_ = Spawn(argv, err_file_, out_fd_);
   // The server prints "chartd: serving https://127.0.0.1:PORT" once it accepts connections.
   const std::string line = ReadLine(out_fd_, 10000);
@@ -151,6 +173,22 @@ Chartd::Chartd(std::vector<std::string> extra) {
   if (start == std::string::npos || colon == std::string::npos) return;
   base_ = line.substr(start, line.find('\n') - start);
   port_ = std::atoi(line.c_str() + colon + 1);
+}
+
+void Chartd::StartActivated(std::vector<std::string> argv, bool plain) {
+  const int port = FreeLoopbackPort();
+  argv.erase(argv.begin() + 1, argv.begin() + 3);  // no --port 0: the socket is handed over
+  argv.insert(argv.begin(), {SYSTEMD_SOCKET_ACTIVATE, "-l", "127.0.0.1:" + std::to_string(port)});
+  pid_ = Spawn(argv, err_file_, out_fd_);
+  // systemd-socket-activate says "Listening on 127.0.0.1:PORT as 3." once the socket is open.
+  for (int waited_ms = 0; waited_ms < 10000; waited_ms += 10) {
+    if (ReadFile(err_file_).find("Listening on") != std::string::npos) {
+      port_ = port;
+      base_ = std::string(plain ? "http" : "https") + "://127.0.0.1:" + std::to_string(port);
+      return;
+    }
+    usleep(10000);
+  }
 }
 
 ExitResult Chartd::Stop() {

@@ -13,6 +13,9 @@ namespace chartd_test {
 const std::string& TestPkiDir();
 std::string PkiFile(const std::string& name);
 
+// A file's bytes; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
 // A fresh, empty temporary directory, removed when the process ends.
 std::string MakeTempDir();
 
@@ -25,11 +28,18 @@ struct ExitResult {
 // Runs a program to completion (killed after `limit_seconds`) and collects its output.
 ExitResult RunProgram(const std::vector<std::string>& argv, int limit_seconds = 20);
 
+// Where chartd's listening socket comes from: chartd binds a free port itself, or
+// systemd-socket-activate listens on a free port and starts chartd with that socket at the
+// first connection.
+enum class Listen { kOwnSocket, kSocketActivation };
+
 // chartd serving on 127.0.0.1 with a free port; stopped with SIGTERM when destroyed.
 class Chartd {
  public:
   // `extra` follows "--port 0"; the test certificate and key are added unless --plain is given.
-  explicit Chartd(std::vector<std::string> extra = {});
+  // Under socket activation the server is ready for requests but chartd itself has not started
+  // yet: it prints its "serving" line (see Stop) once the first connection came.
+  explicit Chartd(std::vector<std::string> extra = {}, Listen listen = Listen::kOwnSocket);
   ~Chartd();
   Chartd(const Chartd&) = delete;
   Chartd& operator=(const Chartd&) = delete;
@@ -42,6 +52,8 @@ class Chartd {
   ExitResult Stop();
 
  private:
+  void StartActivated(std::vector<std::string> argv, bool plain);
+
   pid_t pid_ = -1;
   int out_fd_ = -1;
   std::string err_file_;

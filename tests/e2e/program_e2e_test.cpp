@@ -17,24 +17,6 @@
 namespace kestrune_test {
 namespace {
 
-// Accepts the save dialog with Return and, when the file exists, the replace question that
-// follows with Return too. The chooser may still be looking a typed folder up when the first
-// Return comes, so Return is pressed again while neither the dialog went nor a question came.
-bool AcceptSaveDialog(ProgramUnderTest& program, const std::string& dialog_id) {
-  for (int i = 0; i < 5; ++i) {
-    size_t windows = program.VisibleWindows().size();
-    program.Keys("Return");
-    for (int wait = 0; wait < 30; ++wait) {
-      if (program.WaitUntilGone(dialog_id, 50)) return true;
-      if (program.VisibleWindows().size() > windows) {  // the replace question
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        program.Keys("Return");
-        return program.WaitUntilGone(dialog_id, 3000);
-      }
-    }
-  }
-  return false;
-}
 
 // The splash's own pixels in one screenshot: how many show the white desktop through, how many
 // glow blue-white, and the whole picture for telling frames apart.
@@ -131,25 +113,16 @@ TEST_F(ProgramTest, TypedTextBecomesAQrPictureAndTheSavedJpegHoldsIt) {
     // "保存": the dialog takes a typed path; the file holds the same picture.
     std::string saved = Path("saved.jpg");
     std::filesystem::remove(saved);
-    program.Click(main, kSaveX, kSaveY);
-    std::optional<ClientArea> dialog = program.WaitForWindow("另存为");
-    ASSERT_TRUE(dialog);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    program.Keys("ctrl+a");
-    program.Type(saved);
-    ASSERT_TRUE(AcceptSaveDialog(program, dialog->id));
-    // The file is written, flushed and renamed into place just after the dialog goes.
+    ASSERT_TRUE(SaveThroughDialog(program, main, saved));
     struct stat before {};
-    for (int i = 0; i < 50 && stat(saved.c_str(), &before) != 0; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    ASSERT_EQ(stat(saved.c_str(), &before), 0);
     EXPECT_EQ(DecodeQr(saved), c.text);
     EXPECT_FALSE(program.WaitForWindow("信息：", 0)) << "the save reported a failure";
 
     // The next save starts from that path: Return, and Return again to replace the file, which
     // is a new file in its place (the program replaces files whole).
     program.Click(main, kSaveX, kSaveY);
-    dialog = program.WaitForWindow("另存为");
+    std::optional<ClientArea> dialog = program.WaitForWindow("另存为");
     ASSERT_TRUE(dialog);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(AcceptSaveDialog(program, dialog->id));

@@ -1,14 +1,20 @@
 // Running and watching the real program for the end-to-end tests.
 #include "program_under_test.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <thread>
 
+#include "main_window.h"
 #include "x_session.h"
 
 namespace kestrune_test {
@@ -17,6 +23,23 @@ namespace {
 int Field(const std::string& text, const std::string& label) {
   size_t at = text.find(label);
   return at == std::string::npos ? -1 : std::stoi(text.substr(at + label.size()));
+}
+
+// This process's children, from every thread's list.
+std::set<pid_t> Children() {
+  std::set<pid_t> children;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream list(task.path() / "children");
+    for (pid_t pid; list >> pid;) children.insert(pid);
+  }
+  return children;
+}
+
+std::string CommandName(pid_t pid) {
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
 }
 
 }  // namespace
@@ -35,6 +58,29 @@ ProgramUnderTest::ProgramUnderTest(const std::string& work_dir) {
     if (chdir(work_dir.c_str()) != 0) _exit(126);
     execl(KESTRUNE_EXE, KESTRUNE_EXE, static_cast<char*>(nullptr));
     _exit(127);
+  }
+}
+
+ProgramUnderTest::ProgramUnderTest(const std::string& work_dir, const DesktopLaunch& launch) {
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  const std::set<pid_t> before = Children();
+  const pid_t gio = fork();
+  if (gio == 0) {
+    const int err = open(launch.stderr_file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (chdir(work_dir.c_str()) != 0 || err < 0 || dup2(err, STDERR_FILENO) < 0) _exit(126);
+    execlp("gio", "gio", "launch", launch.desktop_entry.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  waitpid(gio, nullptr, 0);
+  // gio's own helpers end as adopted zombies; the program is the new child that runs kestrune.
+  WaitUntil(10000, [&] {
+    for (pid_t child : Children()) {
+      if (before.count(child) == 0 && CommandName(child) == "kestrune") pid_ = child;
+    }
+    return pid_ > 0;
+  });
+  for (pid_t child : Children()) {
+    if (before.count(child) == 0 && child != pid_) waitpid(child, nullptr, WNOHANG);
   }
 }
 
@@ -122,6 +168,36 @@ void ProgramUnderTest::Type(const std::string& utf8) {
 void ProgramUnderTest::Keys(const std::string& xdotool_keys) {
   RunCommand("xdotool key --delay 60 " + xdotool_keys);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+bool AcceptSaveDialog(ProgramUnderTest& program, const std::string& dialog_id) {
+  // The chooser may still be looking a typed folder up when the first Return comes, so Return
+  // is pressed again while neither the dialog went nor a question came.
+  for (int i = 0; i < 5; ++i) {
+    size_t windows = program.VisibleWindows().size();
+    program.Keys("Return");
+    for (int wait = 0; wait < 30; ++wait) {
+      if (program.WaitUntilGone(dialog_id, 50)) return true;
+      if (program.VisibleWindows().size() > windows) {  // the replace question
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        program.Keys("Return");
+        return program.WaitUntilGone(dialog_id, 3000);
+      }
+    }
+  }
+  return false;
+}
+
+bool SaveThroughDialog(ProgramUnderTest& program, const ClientArea& main, const std::string& path) {
+  program.Click(main, kSaveX, kSaveY);
+  std::optional<ClientArea> dialog = program.WaitForWindow("另存为");
+  if (!dialog) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  program.Keys("ctrl+a");
+  program.Type(path);
+  if (!AcceptSaveDialog(program, dialog->id)) return false;
+  // The file is written, flushed and renamed into place just after the dialog goes.
+  return WaitUntil(2500, [&] { return access(path.c_str(), F_OK) == 0; });
 }
 
 void ScreenShot(const std::string& png_path) {

@@ -25,10 +25,20 @@ struct ClientArea {
 // Where any window is on the screen, by its X id; nothing when it does not exist.
 std::optional<ClientArea> WindowArea(const std::string& id);
 
+// Starting the program as a desktop menu does: `gio launch` of its desktop entry, with standard
+// error going to a file.
+struct DesktopLaunch {
+  std::string desktop_entry;
+  std::string stderr_file;
+};
+
 class ProgramUnderTest {
  public:
   // Starts kestrune with `work_dir` as its current directory.
   explicit ProgramUnderTest(const std::string& work_dir);
+  // Starts it through its desktop entry. gio leaves the program behind as an orphan; this process
+  // adopts it (as a child subreaper), so it is watched and reaped like one started directly.
+  ProgramUnderTest(const std::string& work_dir, const DesktopLaunch& launch);
   ~ProgramUnderTest();  // kills the program if it is still running
   ProgramUnderTest(const ProgramUnderTest&) = delete;
   ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;
@@ -55,6 +65,13 @@ class ProgramUnderTest {
   pid_t pid_ = -1;
   std::optional<int> exit_code_;
 };
+
+// Accepts the save dialog with Return and, when the file exists, the replace question that
+// follows with Return too; true once the dialog is gone.
+bool AcceptSaveDialog(ProgramUnderTest& program, const std::string& dialog_id);
+// "保存", the path typed into the dialog, accepted; true once the dialog is gone and the file is
+// there.
+bool SaveThroughDialog(ProgramUnderTest& program, const ClientArea& main, const std::string& path);
 
 // The screen as the X server composes it, written to `png_path`.
 void ScreenShot(const std::string& png_path);

@@ -1,0 +1,174 @@
+// Reading and checking the chart service settings. A bad value is refused whole, never half
+// used: the caller then makes no request at all rather than one to a service nobody named.
+#include "qr/chart_settings.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "qr/address_parts.h"
+#include "qr/code_page.h"
+#include "qr/fetch_url.h"
+#include "qr/request_address.h"
+#include "qr/settings_file.h"
+#include "qr/whole_file.h"
+
+namespace kestrune {
+namespace {
+
+constexpr char kBaseName[] = "chart-base";
+constexpr char kCaName[] = "chart-ca";
+constexpr size_t kMaxSettingsFileBytes = 64 * 1024;
+constexpr char kPemCertificate[] = "-----BEGIN CERTIFICATE-----";
+
+// A setting's value and where it came from, for messages.
+struct Chosen {
+  std::string value;
+  std::string origin;
+};
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The program's file calls take ANSI (GBK) paths; a UTF-8 path GBK cannot hold exactly would
+// name another file, so it is refused.
+std::optional<Text> AnsiPath(const std::string& utf8) {
+  Text ansi = Utf8ToAnsi(utf8);
+  if (AnsiToUtf8(ansi) != utf8) return std::nullopt;
+  return ansi;
+}
+
+// Why a file that could not be read was not, in a few words; called right after the failure.
+std::string ReadFailure(const Text& path) {
+  const DWORD error = GetLastError();
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return "no such file";
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "a folder, not a file";
+  return error == ERROR_ACCESS_DENIED ? "permission denied" : "cannot be read";
+}
+
+// The file's text; nothing for an absent file that need not exist; or why it cannot be used.
+// Settings files are read by their UTF-8 names as they are: whatever the home folder is called,
+// a missing file is simply missing.
+struct FileText {
+  std::optional<std::string> text;
+  std::string problem;
+};
+
+FileText ReadSettingsText(const SettingsFile& file) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(file.path, error);
+  if (!std::filesystem::exists(status)) {
+    if (!file.must_exist) return {};
+    return {std::nullopt, file.path + ": no such file"};
+  }
+  if (std::filesystem::is_directory(status)) return {std::nullopt, file.path + ": a folder, not a file"};
+  std::ifstream in(file.path, std::ios::binary);
+  if (!in) return {std::nullopt, file.path + ": " + std::strerror(errno)};
+  std::string text(kMaxSettingsFileBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) return {std::nullopt, file.path + ": cannot be read"};
+  if (static_cast<size_t>(in.gcount()) > kMaxSettingsFileBytes) {
+    return {std::nullopt, file.path + ": larger than 64 KiB, not a settings file"};
+  }
+  text.resize(static_cast<size_t>(in.gcount()));
+  return {text, {}};
+}
+
+// Adds the file's settings that no file before it set; the problem, if any, else empty.
+std::string TakeSettings(const SettingsFile& file, std::map<std::string, Chosen>& chosen) {
+  const FileText read = ReadSettingsText(file);
+  if (!read.text) return read.problem;
+  const SettingsText parsed = ParseSettings(*read.text);
+  if (parsed.bad_line != 0) {
+    return file.path + " line " + std::to_string(parsed.bad_line) + ": " + parsed.why;
+  }
+  std::map<std::string, Chosen> own;  // a name set twice in one file: the later line counts
+  for (const Setting& setting : parsed.settings) {
+    const std::string origin = file.path + " line " + std::to_string(setting.line);
+    if (setting.name != kBaseName && setting.name != kCaName) {
+      return origin + ": unknown setting " + Quoted(setting.name) + " (known: chart-base, chart-ca)";
+    }
+    own[setting.name] = Chosen{setting.value, origin};
+  }
+  chosen.merge(own);  // keeps what earlier files chose
+  return {};
+}
+
+// The base without a trailing "/", or why it is no chart service address.
+std::optional<std::string> CheckBase(std::string& base) {
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  const size_t separator = base.find("://");
+  if (separator == std::string::npos) return "the value is not an address like https://host:port";
+  for (const char c : base) {
+    if (static_cast<unsigned char>(c) >= 0x80) return "the address must be ASCII (a host name in its xn-- form)";
+  }
+  Text scheme = base.substr(0, separator);
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (scheme != "https" && scheme != "http") {
+    return "the scheme " + Quoted(base.substr(0, separator)) + " is not https or http";
+  }
+  if (base.find_first_of("?#") != std::string::npos) return "the address must not hold a query or a fragment";
+  if (!SplitAddress(base + "/chart")) return "the address has no valid host and port";
+  return std::nullopt;
+}
+
+// Why the file cannot serve as an extra authority, or nothing when it can (or is empty).
+std::optional<std::string> CheckCaFile(const std::string& path_utf8) {
+  if (path_utf8.empty()) return std::nullopt;
+  if (path_utf8.front() != '/') return "the path must be absolute";
+  const std::optional<Text> path = AnsiPath(path_utf8);
+  if (!path) return "the path has characters the program cannot use";
+  const std::optional<Bytes> pem = ReadWholeFile(*path, kMaxCaFileBytes);
+  if (!pem) return Quoted(path_utf8) + ": " + ReadFailure(*path) + " (files up to 4 MiB are read)";
+  if (std::string(pem->begin(), pem->end()).find(kPemCertificate) == std::string::npos) {
+    return Quoted(path_utf8) + " holds no PEM certificate";
+  }
+  return std::nullopt;
+}
+
+std::string HomeConfigFolder() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return xdg;  // relative values are ignored, as XDG says
+  const char* home = std::getenv("HOME");
+  return home != nullptr && home[0] == '/' ? std::string(home) + "/.config" : std::string();
+}
+
+}  // namespace
+
+std::vector<SettingsFile> ChartSettingsFiles() {
+  const char* named = std::getenv(kConfigVariable);
+  if (named != nullptr && named[0] != '\0') return {{named, true}};
+  std::vector<SettingsFile> files;
+  const std::string home = HomeConfigFolder();
+  if (!home.empty()) files.push_back({home + "/kestrune/kestrune.conf", false});
+  files.push_back({KESTRUNE_SYSTEM_CONFIG, false});
+  return files;
+}
+
+ChartSettingsResult ReadChartSettings(const std::vector<SettingsFile>& files) {
+  std::map<std::string, Chosen> chosen;
+  for (const SettingsFile& file : files) {
+    std::string problem = TakeSettings(file, chosen);
+    if (!problem.empty()) return {std::nullopt, problem};
+  }
+  Chosen base = chosen.count(kBaseName) ? chosen[kBaseName]
+                                        : Chosen{AnsiToUtf8(ChartBaseAddress()), "the build's default"};
+  if (std::optional<std::string> why = CheckBase(base.value)) {
+    return {std::nullopt, std::string(kBaseName) + " (" + base.origin + "): " + *why};
+  }
+  ChartSettings settings{Utf8ToAnsi(base.value), DefaultFetchOptions().extra_ca_file};
+  if (chosen.count(kCaName)) {
+    const Chosen& ca = chosen[kCaName];
+    if (std::optional<std::string> why = CheckCaFile(ca.value)) {
+      return {std::nullopt, std::string(kCaName) + " (" + ca.origin + "): " + *why};
+    }
+    settings.extra_ca_file = *AnsiPath(ca.value);
+  }
+  return {settings, {}};
+}
+
+}  // namespace kestrune
