@@ -233,18 +233,22 @@ TEST_P(InputMethodTest, MovingTheFocusToAnotherBoxLeavesNoCompositionBehind) {
   }
 }
 
-// An input method that dies in the middle of a composition: the box keeps its text, the dropped
-// composition with it, and plain typing goes on.
+// An input method that dies in the middle of a composition: the box keeps what was committed,
+// the composition is gone (keys the dying module still held may come through as plain letters),
+// and plain typing goes on.
 TEST_P(InputMethodTest, AnInputMethodThatDiesMidCompositionLeavesTheBoxWorking) {
   ProgramUnderTest program(dir_);
   ClientArea main = OpenTextBox(program, "ctrl+a BackSpace");
   ASSERT_FALSE(main.id.empty());
+  program.Type("ni");
+  program.Keys("space");
   program.Type("zhong");
-  ASSERT_TRUE(WaitForCandidateWindow()) << "no composition started";
+  ASSERT_TRUE(SteadyCandidateWindow(Path("composing.png"))) << "no composition settled";
   session_->KillDaemon();
   program.Type("abc");
   const std::string text = TextBoxText(program, main);
-  EXPECT_TRUE(text == "abc" || text == "zhongabc") << text;
+  EXPECT_EQ(text.rfind("你", 0), 0u) << text;
+  EXPECT_TRUE(text.size() >= 3 && text.compare(text.size() - 3, 3, "abc") == 0) << text;
   EXPECT_TRUE(program.running());
 }
 
