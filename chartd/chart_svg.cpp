@@ -22,9 +22,11 @@ std::string DrawChartSvg(const QrSymbol& symbol, const ChartPlacement& placement
       const int start = x;
       while (x < symbol.size && symbol.Dark(x, y)) ++x;
       const std::string run = std::to_string((x - start) * placement.scale);
-      svg += "M" + std::to_string(placement.left + start * placement.scale) + " " +
-             std::to_string(placement.top + y * placement.scale) + "h" + run + "v" + scale + "h-" +
-             run + "z";
+      // Appended piece by piece: a chain of + starting from a literal also trips GCC 12's
+      // -Wrestrict in optimised builds, a known false positive.
+      svg.append("M").append(std::to_string(placement.left + start * placement.scale)).append(" ");
+      svg.append(std::to_string(placement.top + y * placement.scale)).append("h").append(run);
+      svg.append("v").append(scale).append("h-").append(run).append("z");
     }
   }
   svg += "\"/>\n</svg>\n";

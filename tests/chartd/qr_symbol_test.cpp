@@ -86,7 +86,8 @@ TEST(QrSymbol, EveryVersionAtEveryLevelReadsBackExactly) {
       const Result<QrSymbol> symbol = EncodeQrSymbol(text, TextEncoding::kUtf8, level);
       ASSERT_TRUE(symbol) << symbol.error;
       ASSERT_EQ(symbol.value->Version(), version) << EcLevelLetter(level);
-      const std::string name = std::string(1, EcLevelLetter(level)) + std::to_string(version);
+      std::string name(1, EcLevelLetter(level));
+      name += std::to_string(version);  // not a + chain: GCC 12's -Wrestrict false positive
       args.push_back(WritePng(*symbol.value, dir + "/" + name + ".png"));
       expected << args.back() << " QRCode \"" << text << "\"\n";
       // libqrencode puts the same letters into the same version.

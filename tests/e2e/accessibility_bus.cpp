@@ -44,7 +44,7 @@ AccessibilityBus::~AccessibilityBus() {
 
 std::string ScreenReaderCommand(const std::vector<std::string>& args) {
   std::string command = std::string(KESTRUNE_PYTHON) + " " + KESTRUNE_SCREEN_READER;
-  for (const std::string& arg : args) command += " " + ShellQuote(arg);
+  for (const std::string& arg : args) command.append(" ").append(ShellQuote(arg));
   return command;
 }
 
