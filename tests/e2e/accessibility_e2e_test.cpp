@@ -121,8 +121,11 @@ TEST_F(ScreenReaderTest, TheMessageBoxAndTheSaveDialogAreFoundWithTheFocusAndGiv
             "focus: push button \"OK\" actions=click [focused]\n"
             "label \"找不到数据，无法保存\"\n");
   // Return closes it and the focus comes back to the main window's first control.
-  EXPECT_EQ(ScreenReader({"watch", "object:state-changed:focused", "1", "xdotool key Return"}),
-            "object:state-changed:focused push button \"生成\" 1 0 \n");
+  std::optional<ClientArea> box = program.WaitForWindow("信息：");
+  ASSERT_TRUE(box);
+  program.Keys("Return");
+  EXPECT_TRUE(program.WaitUntilGone(box->id, 5000));
+  EXPECT_EQ(ScreenReader({"focused"}), "push button \"生成\" actions=click [focused]\n");
 
   // With a picture, "保存" opens the file chooser with the focus in its name box.
   EXPECT_EQ(ScreenReader({"press", "生成"}), "click True\n");
