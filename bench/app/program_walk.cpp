@@ -7,6 +7,7 @@
 //   program_walk start
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,16 +32,25 @@ void ClickButton(platform::HeadlessBackend& backend, const char* button) {
   backend.Click(main, centre.x, centre.y);
 }
 
-// Generation, save and close, each a little after the one before on the backend's clock.
-void ScriptGenerateAndSave(platform::HeadlessBackend& backend, const std::string& save_path) {
-  const int64_t start = backend.NowMs();
-  backend.At(start + kAfterSplashMs, [&backend] { ClickButton(backend, "按钮1"); });
-  backend.At(start + kAfterSplashMs + 100, [&backend, save_path] {
-    backend.ScriptSaveDialog(save_path);
-    ClickButton(backend, "按钮2");
+// Runs the action once the picture box shows a picture. The fetch runs in real time on a worker
+// thread while the backend's clock moves on, so the next step waits for what a person sees.
+void WhenPictureShows(platform::HeadlessBackend& backend, std::function<void()> action) {
+  backend.After(50, [&backend, action] {
+    if (app::ReadPicture("main", "图片框1").empty()) return WhenPictureShows(backend, action);
+    action();
   });
-  backend.At(start + kAfterSplashMs + 200,
-             [&backend] { backend.Close(app::WindowHandle("main")); });
+}
+
+// Generation, then save and close once the picture is there.
+void ScriptGenerateAndSave(platform::HeadlessBackend& backend, const std::string& save_path) {
+  backend.At(backend.NowMs() + kAfterSplashMs, [&backend, save_path] {
+    ClickButton(backend, "按钮1");
+    WhenPictureShows(backend, [&backend, save_path] {
+      backend.ScriptSaveDialog(save_path);
+      ClickButton(backend, "按钮2");
+      backend.After(100, [&backend] { backend.Close(app::WindowHandle("main")); });
+    });
+  });
 }
 
 bool StartsAsJpeg(const std::string& path) {
