@@ -25,6 +25,19 @@ EventTable& Events() {
   return events;
 }
 
+// Sets or clears a live event under the lock; false, with ERROR_INVALID_HANDLE, for anything else.
+bool SetEventState(HANDLE handle, bool set) {
+  EventTable& events = Events();
+  std::lock_guard<std::mutex> lock(events.mutex);
+  Event* event = events.table.Find(handle);
+  if (event == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  event->set = set;
+  return true;
+}
+
 }  // namespace
 
 bool IsEvent(HANDLE handle) {
@@ -62,29 +75,10 @@ HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manual_reset, BOOL initia
 }
 
 BOOL WINAPI SetEvent(HANDLE handle) {
-  {
-    platform::EventTable& events = platform::Events();
-    std::lock_guard<std::mutex> lock(events.mutex);
-    platform::Event* event = events.table.Find(handle);
-    if (event == nullptr) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return FALSE;
-    }
-    event->set = true;
-  }
+  if (!platform::SetEventState(handle, true)) return FALSE;
   // The user-interface thread may be waiting for this event.
   if (platform::HasBackend()) platform::CurrentBackend().Wake();
   return TRUE;
 }
 
-BOOL WINAPI ResetEvent(HANDLE handle) {
-  platform::EventTable& events = platform::Events();
-  std::lock_guard<std::mutex> lock(events.mutex);
-  platform::Event* event = events.table.Find(handle);
-  if (event == nullptr) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  event->set = false;
-  return TRUE;
-}
+BOOL WINAPI ResetEvent(HANDLE handle) { return platform::SetEventState(handle, false) ? TRUE : FALSE; }
