@@ -122,7 +122,8 @@ HCURSOR SetCursor(HCURSOR cursor) {
   current = cursor;
   WORD id = static_cast<WORD>(reinterpret_cast<uintptr_t>(cursor));
   std::optional<platform::PointerShape> shape = platform::PointerShapeOf(id);
-  if (cursor != previous && platform::HasBackend()) {
+  // Told every time, so that a backend installed since the last change hears of it too.
+  if (platform::HasBackend()) {
     platform::CurrentBackend().SetPointerShape(shape.value_or(platform::PointerShape::kArrow));
   }
   return previous;

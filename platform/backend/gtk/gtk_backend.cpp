@@ -160,6 +160,7 @@ class GtkBackend : public Backend {
   }
 
   void SetPointerShape(PointerShape shape) override {
+    if (PointerName(shape) == pointer_) return;  // each mouse move asks again
     pointer_ = PointerName(shape);
     for (auto& [handle, window] : windows_) window->SetPointer(pointer_);
   }
