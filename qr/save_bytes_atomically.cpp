@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/win32/kernel.h"
-#include "qr/code_page.h"
+#include "base/code_page.h"
 #include "qr/whole_file.h"
 
 namespace kestrune {

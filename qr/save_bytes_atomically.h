@@ -2,7 +2,7 @@
 // leaves a half-written or emptied file behind.
 #pragma once
 
-#include "qr/text_bytes.h"
+#include "base/text_bytes.h"
 
 namespace kestrune {
 

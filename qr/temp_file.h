@@ -2,7 +2,7 @@
 // removed when the object goes away, whatever path the code took.
 #pragma once
 
-#include "qr/text_bytes.h"
+#include "base/text_bytes.h"
 
 namespace kestrune {
 

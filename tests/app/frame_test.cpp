@@ -4,7 +4,7 @@
 
 #include "app/frame.h"
 #include "app/frame_state.h"
-#include "app/program.h"
+#include "program/program.h"
 #include "headless_fixture.h"
 #include "platform/win32/gdi.h"
 #include "skin/skin_library.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "codecs_test_support.h"
-#include "platform/codecs/decode_bmp.h"
+#include "codecs/decode_bmp.h"
 
-namespace platform::codecs {
+namespace codecs {
 namespace {
 
 using codecs_test::BmpFile;
@@ -181,4 +181,4 @@ TEST(BmpDecodeTest, RefusesLayoutsItCannotShow) {
 }
 
 }  // namespace
-}  // namespace platform::codecs
+}  // namespace codecs

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "codecs_test_support.h"
-#include "platform/codecs/decode_gif.h"
+#include "codecs/decode_gif.h"
 
-namespace platform::codecs {
+namespace codecs {
 namespace {
 
 using codecs_test::Bytes;
@@ -104,4 +104,4 @@ TEST(GifDecodeTest, CutAnimationKeepsOnlyCompleteFrames) {
 }
 
 }  // namespace
-}  // namespace platform::codecs
+}  // namespace codecs

@@ -4,9 +4,9 @@
 #include <png.h>
 
 #include "codecs_test_support.h"
-#include "platform/codecs/decode_icon.h"
+#include "codecs/decode_icon.h"
 
-namespace platform::codecs {
+namespace codecs {
 namespace {
 
 using codecs_test::Bytes;
@@ -177,4 +177,4 @@ TEST(IconDecodeTest, RefusesDirectoriesWithoutUsableEntries) {
 }
 
 }  // namespace
-}  // namespace platform::codecs
+}  // namespace codecs

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "codecs_test_support.h"
-#include "platform/codecs/decode_pcx.h"
+#include "codecs/decode_pcx.h"
 
-namespace platform::codecs {
+namespace codecs {
 namespace {
 
 using codecs_test::Bytes;
@@ -100,4 +100,4 @@ TEST(PcxDecodeTest, RefusesLayoutsItCannotShow) {
 }
 
 }  // namespace
-}  // namespace platform::codecs
+}  // namespace codecs

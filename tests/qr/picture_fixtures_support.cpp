@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "picture_fixtures.h"
-#include "qr/jpeg_error.h"
+#include "codecs/jpeg_error.h"
 
 namespace kestrune::testing {
 namespace {
@@ -43,7 +43,7 @@ bool WritePng(png_structp png, png_infop info, const PngPicture& picture, png_by
 }
 
 struct JpegReader {
-  JpegErrorJump error;
+  codecs::JpegErrorJump error;
   jpeg_decompress_struct cinfo;
 };
 
@@ -103,7 +103,7 @@ ByteVector EncodePng(const PngPicture& picture) {
 DecodedJpeg DecodeJpeg(const ByteVector& bytes) {
   DecodedJpeg out;
   JpegReader reader;
-  reader.cinfo.err = UseJpegErrorJump(&reader.error);
+  reader.cinfo.err = codecs::UseJpegErrorJump(&reader.error);
   jpeg_create_decompress(&reader.cinfo);
   out.ok = ReadJpeg(&reader, bytes, &out);
   jpeg_destroy_decompress(&reader.cinfo);
