@@ -2,6 +2,7 @@
 #include "qr/tls_setup.h"
 
 #include <openssl/pem.h>
+#include <openssl/x509_vfy.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,7 +10,6 @@
 #include <fstream>
 #include <mutex>
 #include <string>
-
 
 namespace kestrune {
 namespace {
@@ -65,10 +65,38 @@ int AddPemFile(X509_STORE* store, const Text& path) {
   return added;
 }
 
+// Whether the folder holds certificates named by subject hash ("1a2b3c4d.0"), as
+// update-ca-certificates leaves them beside the bundle.
+bool HasHashedCertificates(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == 10 && name.compare(8, 2, ".0") == 0 &&
+        name.find_first_not_of("0123456789abcdef") == 8) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The system's authorities. From the hashed folder, OpenSSL reads only the certificates a chain
+// asks for, when it asks, so no fetch parses (or keeps) the whole bundle of some 150; without
+// such a folder the bundle is read whole. Returns whether any authority is available.
+bool AddSystemAuthorities(X509_STORE* store) {
+  const std::filesystem::path folder = std::filesystem::path(kSystemCaBundle).parent_path();
+  if (HasHashedCertificates(folder)) {
+    X509_LOOKUP* lookup = X509_STORE_add_lookup(store, X509_LOOKUP_hash_dir());
+    if (lookup != nullptr && X509_LOOKUP_add_dir(lookup, folder.c_str(), X509_FILETYPE_PEM) == 1) {
+      return true;
+    }
+  }
+  return AddPemFile(store, kSystemCaBundle) > 0;
+}
+
 X509_STORE* MakeStore(const Text& extra_ca_file) {
   X509_STORE* store = X509_STORE_new();
   if (store == nullptr) return nullptr;
-  int added = AddPemFile(store, kSystemCaBundle);
+  int added = AddSystemAuthorities(store) ? 1 : 0;
   if (!extra_ca_file.empty()) added += AddPemFile(store, extra_ca_file);
   if (added > 0) return store;
   X509_STORE_free(store);
