@@ -14,33 +14,52 @@ InputMethod::InputMethod(HWND hwnd, Sink sink) : hwnd_(hwnd), sink_(std::move(si
 InputMethod::~InputMethod() {
   // Nothing more reaches the layer from a window that is going away.
   g_signal_handlers_disconnect_by_data(im_, this);
-  gtk_im_context_set_client_window(im_, nullptr);
+  if (engaged_) gtk_im_context_set_client_window(im_, nullptr);
   g_object_unref(im_);
 }
 
-void InputMethod::SetClientWindow(GdkWindow* window) { gtk_im_context_set_client_window(im_, window); }
+void InputMethod::Engage() {
+  if (engaged_) return;
+  engaged_ = true;
+  gtk_im_context_set_client_window(im_, client_window_);
+  gtk_im_context_set_cursor_location(im_, &cursor_);
+  if (focused_) gtk_im_context_focus_in(im_);
+}
 
-void InputMethod::FocusIn() { gtk_im_context_focus_in(im_); }
+void InputMethod::SetClientWindow(GdkWindow* window) {
+  client_window_ = window;
+  if (engaged_) gtk_im_context_set_client_window(im_, window);
+}
+
+void InputMethod::FocusIn() {
+  focused_ = true;
+  if (engaged_) gtk_im_context_focus_in(im_);
+}
 
 void InputMethod::FocusOut() {
+  focused_ = false;
+  if (!engaged_) return;
   gtk_im_context_focus_out(im_);
   // Some input methods end their composition on focus-out without saying so.
   if (preedit_active_) OnPreeditEnd(im_, this);
 }
 
 void InputMethod::Reset() {
+  if (!engaged_) return;
   gtk_im_context_reset(im_);
   if (preedit_active_) OnPreeditEnd(im_, this);
 }
 
 void InputMethod::SetCursorRect(const RECT& cursor) {
-  GdkRectangle area{static_cast<int>(cursor.left), static_cast<int>(cursor.top),
-                    static_cast<int>(cursor.right - cursor.left),
-                    static_cast<int>(cursor.bottom - cursor.top)};
-  gtk_im_context_set_cursor_location(im_, &area);
+  cursor_ = GdkRectangle{static_cast<int>(cursor.left), static_cast<int>(cursor.top),
+                         static_cast<int>(cursor.right - cursor.left),
+                         static_cast<int>(cursor.bottom - cursor.top)};
+  if (cursor_.width > 0 || cursor_.height > 0) Engage();  // a text cursor shows: text comes here
+  if (engaged_) gtk_im_context_set_cursor_location(im_, &cursor_);
 }
 
 void InputMethod::FilterPress(GdkEventKey* event, const std::function<void()>& emit_key) {
+  Engage();
   bool composing_before = preedit_active_;
   recently_composed_ = false;
   filtering_ = true;
@@ -59,7 +78,9 @@ void InputMethod::FilterPress(GdkEventKey* event, const std::function<void()>& e
   for (BackendEvent& reported : held) Emit(std::move(reported));
 }
 
-void InputMethod::FilterRelease(GdkEventKey* event) { gtk_im_context_filter_keypress(im_, event); }
+void InputMethod::FilterRelease(GdkEventKey* event) {
+  if (engaged_) gtk_im_context_filter_keypress(im_, event);
+}
 
 BackendEvent InputMethod::MakeEvent(EventKind kind) const {
   BackendEvent event;

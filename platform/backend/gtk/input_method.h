@@ -24,6 +24,9 @@ class InputMethod {
   InputMethod(const InputMethod&) = delete;
   InputMethod& operator=(const InputMethod&) = delete;
 
+  // The input method module is loaded and attached only once the window shows a text cursor or
+  // a key is pressed in it, so a window that never takes text (the splash) costs no module and
+  // no connection to an input-method daemon. Until then these calls are remembered.
   void SetClientWindow(GdkWindow* window);
   void FocusIn();
   void FocusOut();
@@ -46,6 +49,7 @@ class InputMethod {
  private:
   BackendEvent MakeEvent(EventKind kind) const;
   void Emit(BackendEvent event);
+  void Engage();
 
   static void OnCommit(GtkIMContext* im, const gchar* text, InputMethod* self);
   static void OnPreeditStart(GtkIMContext* im, InputMethod* self);
@@ -55,6 +59,10 @@ class InputMethod {
   HWND hwnd_;
   Sink sink_;
   GtkIMContext* im_ = nullptr;
+  bool engaged_ = false;
+  GdkWindow* client_window_ = nullptr;
+  GdkRectangle cursor_{};
+  bool focused_ = false;
   bool preedit_active_ = false;
   // A composition ended since the last key press: text committed now is its result.
   bool recently_composed_ = false;
