@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "app/frame.h"
@@ -36,6 +37,10 @@ void ChangeToProgramFolder() {
   *cut = '\0';
   SetCurrentDirectoryA(path[0] == '\0' ? "/" : path);
 }
+
+// Memory that cannot be had is the frame's fatal error wherever it happens: the allocation
+// never returns, so no handler and no C callback of a backend has to unwind past it.
+void OutOfMemory() { FatalError("内存不足 (out of memory)"); }
 
 void Teardown() {
   FrameState& frame = Frame();
@@ -89,7 +94,9 @@ void ProcessMessage(const MSG& msg) {
 }
 
 int RunProgram(int (*entry_sequence)()) {
+  const std::new_handler previous = std::set_new_handler(OutOfMemory);
   int code = entry_sequence();
+  std::set_new_handler(previous);
   FrameState& frame = Frame();
   if (Handler hook = frame.exit_hook) {
     frame.exit_hook = nullptr;  // at most once in the life of the process

@@ -1,7 +1,11 @@
 // The application frame on the headless backend: the quit rule and the exit hook, loading,
 // centring, the keyboard rules, timers, the picture box and the save dialog's filter.
-#include <fstream>
+#include <sys/resource.h>
 
+#include <fstream>
+#include <memory>
+
+#include "tests/address_space_growth.h"
 #include "app/frame.h"
 #include "app/frame_state.h"
 #include "app/program.h"
@@ -101,18 +105,60 @@ TEST_F(FrameTest, QuitRuleCountsOnlyWindowsOfTheProgramAfterTheLoopStarted) {
   EXPECT_EQ(quit_code_, -1);
 }
 
-TEST(FrameFatalTest, AStartUpWindowThatCannotBeMadeEndsWithMinusOneWithoutTheExitHook) {
-  EXPECT_EXIT(
-      {
-        platform::InstallBackend(std::make_unique<platform::HeadlessBackend>());
-        app::RunProgram([] {
-          app::FrameStartUp({});
-          app::SetExitHook([] { std::fprintf(stderr, "exit hook ran\n"); });
-          if (!app::LoadWindow("splash")) app::FatalError("no splash window");
-          return 0;
-        });
-      },
-      ::testing::ExitedWithCode(255), "no splash window");
+// Takes memory until none is left: the address space may grow by 64 MiB more from here.
+void ExhaustMemory() {
+  rlimit limit{};
+  getrlimit(RLIMIT_AS, &limit);
+  limit.rlim_cur = static_cast<rlim_t>(test_support::SelfStatusKb("VmSize") + 64 * 1024) * 1024;
+  setrlimit(RLIMIT_AS, &limit);
+  std::vector<std::unique_ptr<char[]>> blocks;
+  for (;;) blocks.push_back(std::make_unique<char[]>(1 << 20));
+}
+
+// Each way the frame ends fatally, in a child process that starts with a fresh backend: exit
+// code -1, the message on standard error, and no exit hook (it would end the child with 0).
+TEST(FrameFatalTest, FatalErrorsEndWithMinusOneAndTheMessageWithoutTheExitHook) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator reports running out of memory itself";
+#endif
+  struct Case {
+    const char* what;
+    int (*entry_sequence)();
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a start-up window that cannot be made",
+       [] {
+         app::FrameStartUp({});
+         app::SetExitHook([] { std::_Exit(0); });
+         if (!app::LoadWindow("splash")) app::FatalError("no splash window");
+         return 0;
+       },
+       "^kestrune: no splash window\n$"},
+      {"memory running out in a handler the loop dispatches",
+       [] {
+         std::vector<app::WindowDefinition> definitions = TestDefinitions();
+         for (app::ControlDefinition& control : definitions[1].controls) {
+           if (control.name == "测试时钟") control.on_event = ExhaustMemory;
+         }
+         app::FrameStartUp(definitions);
+         app::SetExitHook([] { std::_Exit(0); });
+         app::LoadWindow("main");
+         app::SetTimerPeriod("main", "测试时钟", 10);
+         app::RunEventLoop();
+         return 0;
+       },
+       "^kestrune: .*out of memory.*\n$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EXIT(
+        {
+          platform::InstallBackend(std::make_unique<platform::HeadlessBackend>());
+          app::RunProgram(c.entry_sequence);
+        },
+        ::testing::ExitedWithCode(255), c.message);
+  }
 }
 
 TEST_F(FrameTest, LoadingAnOpenWindowActivatesItInsteadOfMakingASecond) {
