@@ -2,6 +2,7 @@
 // centring, the keyboard rules, timers, the picture box and the save dialog's filter.
 #include <sys/resource.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -216,19 +217,42 @@ TEST_F(FrameTest, TabCyclesTheFocusListAndShiftTabGoesBack) {
 TEST_F(FrameTest, SpaceClicksTheFocusedButtonEnterClicksNothingEscCloses) {
   app::LoadWindow("main");
   DrainMessages();
-  backend_->PressKey(Main(), VK_SPACE);
-  DrainMessages();
-  EXPECT_EQ(g_clicks_1, 1);
+  struct Case {
+    const char* focus;
+    int key;
+    int clicks_1;
+    int clicks_2;
+  };
+  const Case cases[] = {
+      {"按钮1", VK_SPACE, 1, 0},
+      {"按钮2", VK_SPACE, 0, 1},
+      {"编辑框2", VK_RETURN, 0, 0},
+      {"按钮1", VK_RETURN, 0, 0},
+      {"按钮2", VK_RETURN, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.focus) + (c.key == VK_SPACE ? " Space" : " Enter"));
+    g_clicks_1 = g_clicks_2 = 0;
+    SetFocus(Control(c.focus));
+    backend_->PressKey(Main(), c.key);
+    DrainMessages();  // the key reaches the focused control before the focus moves on
+    EXPECT_EQ(g_clicks_1, c.clicks_1);
+    EXPECT_EQ(g_clicks_2, c.clicks_2);
+    EXPECT_EQ(GetFocus(), Control(c.focus));
+  }
   SetFocus(Control("编辑框2"));
-  backend_->PressKey(Main(), VK_RETURN);
-  SetFocus(Control("按钮2"));
-  backend_->PressKey(Main(), VK_RETURN);
-  DrainMessages();
-  EXPECT_EQ(g_clicks_1 + g_clicks_2, 1);
-  EXPECT_EQ(GetFocus(), Control("按钮2"));
   backend_->PressKey(Main(), VK_ESCAPE);
   DrainMessages();
   EXPECT_EQ(Main(), nullptr);
+}
+
+TEST_F(FrameTest, StartUpMovesIntoTheExecutablesFolder) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path("/");
+  app::FrameStartUp(TestDefinitions());
+  const std::filesystem::path after = std::filesystem::current_path();
+  std::filesystem::current_path(before);
+  EXPECT_EQ(after, std::filesystem::canonical("/proc/self/exe").parent_path());
 }
 
 TEST_F(FrameTest, FocusComesBackToTheLastControlAfterDeactivation) {
@@ -309,7 +333,10 @@ TEST_F(FrameTest, PictureBoxKeepsTheExactBytesAndCutsThePictureAtItsInnerArea) {
   EXPECT_EQ(app::ReadPicture("main", "图片框1"), garbage);
   DrainMessages();
   pixels = platform::WindowPixels(*backend_, Main());
-  EXPECT_EQ(rgb(0, 0), GetSysColor(COLOR_BTNFACE) == RGB(240, 240, 240) ? 0xF0F0F0u : 0u);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);  // what the box shows without a picture
+  EXPECT_EQ(rgb(0, 0), static_cast<uint32_t>(GetRValue(face) << 16 | GetGValue(face) << 8 |
+                                             GetBValue(face)));
+  EXPECT_NE(rgb(0, 0), 0x0000FFu);
   app::SetPicture("main", "图片框1", {});
   EXPECT_TRUE(app::ReadPicture("main", "图片框1").empty());
 }
