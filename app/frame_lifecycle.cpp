@@ -42,12 +42,7 @@ void ChangeToProgramFolder() {
 // never returns, so no handler and no C callback of a backend has to unwind past it.
 void OutOfMemory() { FatalError("内存不足 (out of memory)"); }
 
-void Teardown() {
-  FrameState& frame = Frame();
-  if (frame.hidden_window != nullptr) DestroyWindow(frame.hidden_window);
-  frame.hidden_window = nullptr;
-  OleUninitialize();
-}
+void Teardown() { OleUninitialize(); }
 
 }  // namespace
 
@@ -72,9 +67,6 @@ void FrameStartUp(const std::vector<WindowDefinition>& definitions) {
     frame.definitions.push_back(ToAnsi(definition));
   }
   RegisterFrameClasses();
-  // The frame's own hidden window; it never shows and does not count as a window of the program.
-  frame.hidden_window = CreateWindowExA(0, kFormClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                        GetModuleHandleA(nullptr), nullptr);
 }
 
 void SetExitHook(Handler hook) { Frame().exit_hook = hook; }

@@ -25,7 +25,6 @@ struct FrameState {
   std::map<std::string, LoadedWindow, std::less<>> loaded;
   Handler exit_hook = nullptr;
   bool loop_started = false;
-  HWND hidden_window = nullptr;
 };
 
 FrameState& Frame();
