@@ -101,10 +101,6 @@ void SkinTest::SetUp() {
 }
 
 void SkinTest::TearDown() {
-  // The caret state is process-wide: leave nothing of this test's windows in it.
-  skin::CaretState& caret = skin::Caret();
-  if (caret.retained_composition != nullptr) GdipDisposeImage(caret.retained_composition);
-  caret = {};
   HeadlessTest::TearDown();
   for (GpImage* image : images_) GdipDisposeImage(image);
 }
