@@ -120,12 +120,16 @@ void ExhaustMemory() {
 // code -1, the message on standard error, and no exit hook (it would end the child with 0).
 TEST(FrameFatalTest, FatalErrorsEndWithMinusOneAndTheMessageWithoutTheExitHook) {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer's allocator reports running out of memory itself";
+  // The address sanitizer's allocator reports running out of memory itself.
+  constexpr bool kAllocatorReportsItself = true;
+#else
+  constexpr bool kAllocatorReportsItself = false;
 #endif
   struct Case {
     const char* what;
     int (*entry_sequence)();
     const char* message;
+    bool out_of_memory = false;
   };
   const Case cases[] = {
       {"a start-up window that cannot be made",
@@ -149,10 +153,11 @@ TEST(FrameFatalTest, FatalErrorsEndWithMinusOneAndTheMessageWithoutTheExitHook) 
          app::RunEventLoop();
          return 0;
        },
-       "^kestrune: .*out of memory.*\n$"},
+       "^kestrune: .*out of memory.*\n$", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.out_of_memory && kAllocatorReportsItself) continue;
     EXPECT_EXIT(
         {
           platform::InstallBackend(std::make_unique<platform::HeadlessBackend>());
