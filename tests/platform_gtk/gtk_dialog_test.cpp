@@ -81,9 +81,9 @@ TEST_F(GtkDialogTest, MessageBoxIsAFixedDialogToTheWindowManager) {
   top_ = MakeTop("owner", kFixedCaption, 0, 100, 100, 300, 200);
   ASSERT_FALSE(WaitForXWindow("owner").empty());
   const std::filesystem::path props = folder_ / "message-box.props";
-  BackgroundCommand answer(AnswerWith(
-      "信息：", "xprop -id $(xdotool search --onlyvisible --name '^信息：$' | head -1) > " +
-                   props.string() + " && xdotool key Return"));
+  std::string read_and_answer = "xprop -id $(xdotool search --onlyvisible --name '^信息：$' | head -1) > ";
+  read_and_answer.append(props.string()).append(" && xdotool key Return");
+  BackgroundCommand answer(AnswerWith("信息：", read_and_answer));
   EXPECT_EQ(MessageBoxA(nullptr, kTextGbk, kCaptionGbk, MB_OK | MB_TASKMODAL), IDOK);
   ASSERT_EQ(answer.Wait(), 0);
   std::ifstream in(props);
