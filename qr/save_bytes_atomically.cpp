@@ -48,7 +48,7 @@ SaveResult Failure(DWORD error, const Text& kept_copy = {}) {
 
 // Where the bytes go and how.
 struct Target {
-  Text path;                 // the given path, or the file its symbolic links lead to
+  Text path;  // the given path, or the file its symbolic links lead to
   bool exists = false;
   bool hard_linked = false;  // more than one name: rewritten in place so that all keep it
 };
@@ -151,8 +151,7 @@ bool CopyContent(HANDLE from, HANDLE to) {
 
 bool Overwrite(HANDLE file, const Bytes& bytes) {
   return SetFilePointer(file, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
-         WriteAll(file, bytes.data(), bytes.size()) && SetEndOfFile(file) &&
-         FlushFileBuffers(file);
+         WriteAll(file, bytes.data(), bytes.size()) && SetEndOfFile(file) && FlushFileBuffers(file);
 }
 
 // The old content goes to a private (mode 0600) temporary file before the target is touched,

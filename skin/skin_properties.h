@@ -12,7 +12,7 @@ namespace skin {
 namespace property {
 
 // Set by callers on a child window.
-inline constexpr char kType[] = "PngControl_Type";  // a ControlType
+inline constexpr char kType[] = "PngControl_Type";          // a ControlType
 inline constexpr char kBackType[] = "PngControl_BackType";  // a BackType
 inline constexpr char kBackImage[] = "PngControl_BackImage";
 inline constexpr char kNormalImage[] = "PngControl_NormalImage";
@@ -28,7 +28,7 @@ inline constexpr char kWndProc[] = "PngControl_WndProc";  // reinstalled by Skin
 
 // Kept by the library on a child window.
 inline constexpr char kChildWndProc[] = "PngControl_ChildWndProc";  // the replaced procedure
-inline constexpr char kDrawState[] = "Vorel_DrawState";            // a DrawState
+inline constexpr char kDrawState[] = "Vorel_DrawState";             // a DrawState
 
 // Kept by the library on an attached window.
 inline constexpr char kBlinkTimer[] = "PngControl_Time";

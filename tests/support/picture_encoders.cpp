@@ -7,15 +7,13 @@
 #include <zlib.h>
 // clang-format on
 
+#include "tests/support/picture_encoders.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
-
-#include "tests/support/picture_encoders.h"
 
 namespace test_support {
 namespace {
