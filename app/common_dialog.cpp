@@ -12,6 +12,7 @@ namespace app {
 namespace {
 
 struct CommonDialog {
+  static constexpr const char* kClassName = kCommonDialogClass;
   DialogSettings settings;  // ANSI
   Text file_name;
   void Configure(const ControlDefinition& definition) { settings = definition.dialog; }
@@ -47,7 +48,7 @@ std::string FilterList(std::string_view filter) {
 void RegisterCommonDialogClass() { RegisterControlClass(kCommonDialogClass, CommonDialogProc); }
 
 bool RunDialog(std::string_view window, std::string_view control) {
-  auto* state = StateOf<CommonDialog>(ControlHandle(window, control));
+  auto* state = StateOf<CommonDialog>(CheckedControl(window, control, ControlKind::kCommonDialog));
   if (state == nullptr) return false;
   std::string filter = FilterList(state->settings.filter);
   std::vector<char> file(32768, '\0');
@@ -64,13 +65,13 @@ bool RunDialog(std::string_view window, std::string_view control) {
   ofn.Flags = state->settings.flags;
   if (!GetSaveFileNameA(&ofn)) return false;
   // The dialog may have been closed with its window; the state is looked up again.
-  if ((state = StateOf<CommonDialog>(ControlHandle(window, control))) == nullptr) return false;
+  if ((state = StateOf<CommonDialog>(CheckedControl(window, control, ControlKind::kCommonDialog))) == nullptr) return false;
   state->file_name = file.data();
   return true;
 }
 
 Text ReadFileName(std::string_view window, std::string_view control) {
-  auto* state = StateOf<CommonDialog>(ControlHandle(window, control));
+  auto* state = StateOf<CommonDialog>(CheckedControl(window, control, ControlKind::kCommonDialog));
   return state != nullptr ? state->file_name : Text{};
 }
 

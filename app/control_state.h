@@ -2,14 +2,26 @@
 // WM_NCCREATE from the control's definition and freed on WM_NCDESTROY, and class registration.
 #pragma once
 
+#include <cstring>
+
+#include "app/frame_state.h"
 #include "app/window_definition.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/user.h"
 
 namespace app {
 
+// Whether the window was made from the named class of the frame (as registered).
+inline bool IsOfClass(HWND hwnd, const char* class_name) {
+  char name[64];
+  return GetClassNameA(hwnd, name, sizeof name) > 0 && std::strcmp(name, class_name) == 0;
+}
+
+// The state of a control of State's class (State::kClassName); nullptr for any other window, so
+// a state is never read as another kind's.
 template <typename State>
 State* StateOf(HWND hwnd) {
+  if (hwnd == nullptr || !IsOfClass(hwnd, State::kClassName)) return nullptr;
   return reinterpret_cast<State*>(GetWindowLongA(hwnd, GWL_USERDATA));
 }
 

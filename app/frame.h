@@ -8,7 +8,7 @@
 
 #include "app/window_definition.h"
 #include "platform/win32/user.h"
-#include "qr/text_bytes.h"
+#include "base/text_bytes.h"
 
 namespace app {
 
@@ -60,7 +60,8 @@ Bytes ReadPicture(std::string_view window, std::string_view control);
 void SetTimerPeriod(std::string_view window, std::string_view control, int period_ms);
 bool RunDialog(std::string_view window, std::string_view control);
 Text ReadFileName(std::string_view window, std::string_view control);
-// The native handle of a control, 0 when its window is not loaded.
+// The native handle of a control, 0 when its window is not loaded. A window or control name that
+// no definition has is a mistake in the program, said on standard error (a debug build stops).
 HWND ControlHandle(std::string_view window, std::string_view control);
 
 }  // namespace app

@@ -7,7 +7,8 @@
 
 #include "app/frame.h"
 #include "app/frame_state.h"
-#include "platform/kernel/code_page.h"
+#include "app/program_icon.h"
+#include "base/code_page.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/ole.h"
 
@@ -16,11 +17,11 @@ namespace {
 
 WindowDefinition ToAnsi(const WindowDefinition& source) {
   WindowDefinition definition = source;
-  definition.title = platform::Utf8ToAnsi(source.title);
+  definition.title = kestrune::Utf8ToAnsi(source.title);
   for (ControlDefinition& control : definition.controls) {
-    control.text = platform::Utf8ToAnsi(control.text);
-    control.dialog.title = platform::Utf8ToAnsi(control.dialog.title);
-    control.dialog.filter = platform::Utf8ToAnsi(control.dialog.filter);
+    control.text = kestrune::Utf8ToAnsi(control.text);
+    control.dialog.title = kestrune::Utf8ToAnsi(control.dialog.title);
+    control.dialog.filter = kestrune::Utf8ToAnsi(control.dialog.filter);
   }
   return definition;
 }
@@ -67,6 +68,7 @@ void FrameStartUp(const std::vector<WindowDefinition>& definitions) {
     frame.definitions.push_back(ToAnsi(definition));
   }
   RegisterFrameClasses();
+  frame.program_icon = MakeProgramIcon();
 }
 
 void SetExitHook(Handler hook) { Frame().exit_hook = hook; }

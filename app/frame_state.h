@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/window_definition.h"
@@ -25,9 +26,15 @@ struct FrameState {
   std::map<std::string, LoadedWindow, std::less<>> loaded;
   Handler exit_hook = nullptr;
   bool loop_started = false;
+  HICON program_icon = nullptr;  // made at start-up, shown on every window
 };
 
 FrameState& Frame();
+
+// A loaded window's control of the given kind. An unknown window or control name, or a control
+// of another kind, is a mistake in the program: it is reported on standard error (a debug build
+// stops there) and gives nullptr, as a window that is not loaded now does.
+HWND CheckedControl(std::string_view window, std::string_view control, ControlKind kind);
 
 // The loaded window that owns a native window, or nullptr.
 LoadedWindow* LoadedWindowOf(HWND top);

@@ -1,64 +1,72 @@
 // The picture box: keeps a copy of the bytes last set, decodes them (JPEG, BMP, GIF, icon,
 // cursor, PCX; recognised by their first bytes) and paints the picture at its natural size from
 // the inner area's top-left corner over the face colour, cut at the inner area's edges.
+#include <cstring>
+#include <memory>
 #include <optional>
 
 #include "app/frame.h"
 #include "app/control_state.h"
 #include "app/frame_state.h"
-#include "platform/codecs/decode_image.h"
 #include "platform/win32/gdi.h"
+#include "platform/win32/kernel.h"
+#include "platform/win32/olectl.h"
 
 namespace app {
 namespace {
 
+struct PictureRelease {
+  void operator()(IPicture* picture) const { picture->Release(); }
+};
+using PicturePtr = std::unique_ptr<IPicture, PictureRelease>;
+
 struct PictureBox {
+  static constexpr const char* kClassName = kPictureBoxClass;
   Bytes bytes;
-  std::optional<platform::codecs::DecodedImage> image;
+  PicturePtr picture;
+  SIZE size{};  // the picture's natural size in pixels
   void Configure(const ControlDefinition&) {}
 };
 
-// One opaque pixel: the picture's pixel over the face colour (the picture may carry alpha).
-uint32_t OverFace(uint32_t argb, COLORREF face) {
-  uint32_t a = argb >> 24;
-  auto mix = [a](uint32_t top, uint32_t bottom) { return (top * a + bottom * (255 - a) + 127) / 255; };
-  uint32_t r = mix((argb >> 16) & 0xFF, GetRValue(face));
-  uint32_t g = mix((argb >> 8) & 0xFF, GetGValue(face));
-  uint32_t b = mix(argb & 0xFF, GetBValue(face));
-  return 0xFF000000u | (r << 16) | (g << 8) | b;
+constexpr int kPixelsPerInch = 96;
+constexpr int kHimetricPerInch = 2540;
+
+// Decodes the bytes through OLE; nullptr when they are no picture OLE knows.
+PicturePtr LoadPicture(const Bytes& bytes) {
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return nullptr;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  if (block == nullptr) return nullptr;
+  if (void* data = GlobalLock(block)) {
+    std::memcpy(data, bytes.data(), bytes.size());
+    GlobalUnlock(block);
+  }
+  IStream* stream = nullptr;
+  if (FAILED(CreateStreamOnHGlobal(block, TRUE, &stream))) {
+    GlobalFree(block);
+    return nullptr;
+  }
+  void* picture = nullptr;
+  HRESULT hr = OleLoadPicture(stream, static_cast<LONG>(bytes.size()), FALSE, IID_IPicture, &picture);
+  stream->Release();
+  return SUCCEEDED(hr) ? PicturePtr(static_cast<IPicture*>(picture)) : nullptr;
 }
 
-void PaintPicture(HDC hdc, const platform::codecs::DecodedImage& image, const RECT& inner) {
-  int width = std::min<int>(image.width, inner.right);
-  int height = std::min<int>(image.height, inner.bottom);
-  if (width <= 0 || height <= 0) return;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(hdc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (dib == nullptr || bits == nullptr) {
-    if (dib != nullptr) DeleteObject(dib);
-    return;
-  }
-  COLORREF face = GetSysColor(COLOR_BTNFACE);
-  auto* pixels = static_cast<uint32_t*>(bits);
-  const std::vector<uint32_t>& source = image.frames.front().argb;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      pixels[static_cast<size_t>(y) * width + x] = OverFace(source[static_cast<size_t>(y) * image.width + x], face);
-    }
-  }
-  HDC memory = CreateCompatibleDC(hdc);
-  HGDIOBJ previous = SelectObject(memory, dib);
-  BitBlt(hdc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
-  SelectObject(memory, previous);
-  DeleteDC(memory);
-  DeleteObject(dib);
+SIZE PixelSizeOf(IPicture* picture) {
+  OLE_XSIZE_HIMETRIC width = 0;
+  OLE_YSIZE_HIMETRIC height = 0;
+  picture->get_Width(&width);
+  picture->get_Height(&height);
+  return {MulDiv(width, kPixelsPerInch, kHimetricPerInch), MulDiv(height, kPixelsPerInch, kHimetricPerInch)};
+}
+
+// At its natural size from the top-left corner, over the face colour already painted; the
+// window's own edges cut it.
+void PaintPicture(HDC hdc, const PictureBox& box) {
+  OLE_XSIZE_HIMETRIC width = 0;
+  OLE_YSIZE_HIMETRIC height = 0;
+  box.picture->get_Width(&width);
+  box.picture->get_Height(&height);
+  box.picture->Render(hdc, 0, 0, box.size.cx, box.size.cy, 0, height, width, -height, nullptr);
 }
 
 void OnPaint(HWND hwnd) {
@@ -68,7 +76,7 @@ void OnPaint(HWND hwnd) {
   GetClientRect(hwnd, &inner);
   FillRect(hdc, &inner, GetSysColorBrush(COLOR_BTNFACE));
   auto* state = StateOf<PictureBox>(hwnd);
-  if (state != nullptr && state->image) PaintPicture(hdc, *state->image, inner);
+  if (state != nullptr && state->picture) PaintPicture(hdc, *state);
   EndPaint(hwnd, &paint);
 }
 
@@ -93,20 +101,19 @@ LRESULT CALLBACK PictureBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
 void RegisterPictureBoxClass() { RegisterControlClass(kPictureBoxClass, PictureBoxProc); }
 
 void SetPicture(std::string_view window, std::string_view control, const Bytes& bytes) {
-  HWND hwnd = ControlHandle(window, control);
+  HWND hwnd = CheckedControl(window, control, ControlKind::kPictureBox);
   auto* state = StateOf<PictureBox>(hwnd);
   if (state == nullptr) return;
   state->bytes = bytes;
   // Bytes that do not decode are kept all the same; the box then shows only its background.
-  state->image = bytes.empty() ? std::nullopt
-                               : platform::codecs::DecodeImage(bytes, platform::codecs::kPictureBoxFormats);
+  state->picture = LoadPicture(bytes);
+  state->size = state->picture ? PixelSizeOf(state->picture.get()) : SIZE{};
   InvalidateRect(hwnd, nullptr, TRUE);
-  AnnotatePicture(hwnd, state->image ? std::optional(SIZE{state->image->width, state->image->height})
-                                     : std::nullopt);
+  AnnotatePicture(hwnd, state->picture ? std::optional(state->size) : std::nullopt);
 }
 
 Bytes ReadPicture(std::string_view window, std::string_view control) {
-  auto* state = StateOf<PictureBox>(ControlHandle(window, control));
+  auto* state = StateOf<PictureBox>(CheckedControl(window, control, ControlKind::kPictureBox));
   return state != nullptr ? state->bytes : Bytes{};
 }
 

@@ -15,11 +15,10 @@ extern "C" const uint8_t kestrune_icon_end[];
 
 namespace app {
 
-HICON ProgramIcon() {
-  static HICON icon = CreateIconFromResourceEx(
-      kestrune_icon_begin, static_cast<DWORD>(kestrune_icon_end - kestrune_icon_begin), TRUE,
-      0x00030000, 0, 0, LR_DEFAULTCOLOR);
-  return icon;
+HICON MakeProgramIcon() {
+  return CreateIconFromResourceEx(kestrune_icon_begin,
+                                  static_cast<DWORD>(kestrune_icon_end - kestrune_icon_begin), TRUE,
+                                  0x00030000, 0, 0, LR_DEFAULTCOLOR);
 }
 
 }  // namespace app

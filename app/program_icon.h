@@ -6,7 +6,7 @@
 
 namespace app {
 
-// Made once from the embedded icon file; 0 when it cannot be made.
-HICON ProgramIcon();
+// Made from the embedded icon file; 0 when it cannot be made. The frame makes it at start-up.
+HICON MakeProgramIcon();
 
 }  // namespace app

@@ -9,6 +9,7 @@ namespace app {
 namespace {
 
 struct TimerControl {
+  static constexpr const char* kClassName = kTimerClass;
   Handler on_timer = nullptr;
   int period_ms = 0;
   void Configure(const ControlDefinition& definition) { on_timer = definition.on_event; }
@@ -32,7 +33,7 @@ LRESULT CALLBACK TimerProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 void RegisterTimerClass() { RegisterControlClass(kTimerClass, TimerProc); }
 
 void SetTimerPeriod(std::string_view window, std::string_view control, int period_ms) {
-  HWND hwnd = ControlHandle(window, control);
+  HWND hwnd = CheckedControl(window, control, ControlKind::kTimer);
   auto* state = StateOf<TimerControl>(hwnd);
   if (state == nullptr) return;
   if (period_ms < 0) period_ms = 0;

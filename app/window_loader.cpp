@@ -1,10 +1,12 @@
 // Making a window and its controls from a definition, the created event, showing, deferred
 // destruction and the quit rule.
 #include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <string>
 
 #include "app/frame.h"
 #include "app/frame_state.h"
-#include "app/program_icon.h"
 #include "platform/win32/comdlg.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/kernel.h"
@@ -90,7 +92,7 @@ HWND CreateNativeWindow(const WindowDefinition& definition) {
   if (outer.right - outer.left != definition.width || outer.bottom - outer.top != definition.height) {
     MoveWindow(hwnd, left, top, definition.width, definition.height, TRUE);
   }
-  if (HICON icon = ProgramIcon()) {
+  if (HICON icon = Frame().program_icon) {
     SendMessageA(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     SendMessageA(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
   }
@@ -107,6 +109,58 @@ int ShowCommand(const WindowDefinition& definition) {
     default:
       return SW_SHOW;
   }
+}
+
+const char* KindName(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::kEditBox:
+      return "an edit box";
+    case ControlKind::kLabel:
+      return "a label";
+    case ControlKind::kButton:
+      return "a button";
+    case ControlKind::kPictureBox:
+      return "a picture box";
+    case ControlKind::kTimer:
+      return "a timer";
+    case ControlKind::kCommonDialog:
+      return "a common dialog";
+  }
+  return "a control";
+}
+
+std::string Quoted(std::string_view name) {
+  std::string quoted(1, '"');
+  return quoted.append(name).append(1, '"');
+}
+
+// A control call that names what does not exist, or the wrong kind: a mistake in the program,
+// said on standard error; a debug build stops on it.
+void ReportMisuse(const std::string& what) {
+  std::fprintf(stderr, "kestrune: frame control call: %s\n", what.c_str());
+  assert(!"a frame control call named a missing or wrong control");
+}
+
+// The control's handle and definition. A window or control name that no definition has is
+// reported; a window that is not loaded gives nullptr quietly.
+HWND FindControl(std::string_view window, std::string_view control, const ControlDefinition** found) {
+  const WindowDefinition* window_definition = FindDefinition(window);
+  if (window_definition == nullptr) {
+    ReportMisuse(std::string("no window is named ").append(Quoted(window)));
+    return nullptr;
+  }
+  const auto& controls = window_definition->controls;
+  auto at = std::find_if(controls.begin(), controls.end(),
+                         [&](const ControlDefinition& c) { return c.name == control; });
+  if (at == controls.end()) {
+    std::string what = std::string("window ").append(Quoted(window));
+    ReportMisuse(what.append(" has no control named ").append(Quoted(control)));
+    return nullptr;
+  }
+  *found = &*at;
+  auto loaded = Frame().loaded.find(window);
+  if (loaded == Frame().loaded.end() || !IsWindow(loaded->second.hwnd)) return nullptr;
+  return loaded->second.controls[static_cast<size_t>(at - controls.begin())];
 }
 
 }  // namespace
@@ -165,13 +219,20 @@ HWND WindowHandle(std::string_view name) {
 }
 
 HWND ControlHandle(std::string_view window, std::string_view control) {
-  auto it = Frame().loaded.find(window);
-  if (it == Frame().loaded.end() || !IsWindow(it->second.hwnd)) return nullptr;
-  const auto& controls = it->second.definition->controls;
-  for (size_t i = 0; i < controls.size(); ++i) {
-    if (controls[i].name == control) return it->second.controls[i];
+  const ControlDefinition* definition = nullptr;
+  return FindControl(window, control, &definition);
+}
+
+HWND CheckedControl(std::string_view window, std::string_view control, ControlKind kind) {
+  const ControlDefinition* definition = nullptr;
+  HWND hwnd = FindControl(window, control, &definition);
+  if (definition != nullptr && definition->kind != kind) {
+    std::string what = Quoted(control);
+    what.append(" of window ").append(Quoted(window)).append(" is ").append(KindName(definition->kind));
+    ReportMisuse(what.append(", not ").append(KindName(kind)));
+    return nullptr;
   }
-  return nullptr;
+  return hwnd;
 }
 
 }  // namespace app

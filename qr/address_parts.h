@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "qr/text_bytes.h"
+#include "base/text_bytes.h"
 
 namespace kestrune {
 

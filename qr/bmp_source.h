@@ -1,13 +1,13 @@
-// BMP input for the conversion: uncompressed 1, 4, 8, 16, 24 and 32-bit pictures (with or
-// without bit-field masks), bottom-up or top-down. Run-length compressed BMPs are refused.
+// BMP input for the conversion: whatever the platform's BMP decoder takes (1, 4, 8, 16, 24 and
+// 32-bit pictures, bit-field masks, RLE8 and RLE4, bottom-up or top-down).
 #pragma once
 
 #include "qr/picture_source.h"
-#include "qr/text_bytes.h"
+#include "base/text_bytes.h"
 
 namespace kestrune {
 
-// The source keeps a pointer into file; file must outlive it.
+// The source holds the decoded picture.
 OpenedPicture OpenBmpSource(const Bytes& file);
 
 }  // namespace kestrune

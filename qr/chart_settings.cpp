@@ -11,7 +11,7 @@
 #include <map>
 
 #include "qr/address_parts.h"
-#include "qr/code_page.h"
+#include "base/code_page.h"
 #include "qr/fetch_url.h"
 #include "qr/request_address.h"
 #include "qr/settings_file.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "qr/text_bytes.h"
+#include "base/text_bytes.h"
 
 namespace kestrune {
 

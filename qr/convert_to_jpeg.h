@@ -2,7 +2,7 @@
 #pragma once
 
 #include "qr/jpeg_encoder.h"
-#include "qr/text_bytes.h"
+#include "base/text_bytes.h"
 
 namespace kestrune {
 

@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "qr/fetch_cancel.h"
-#include "qr/text_bytes.h"
+#include "base/text_bytes.h"
 
 namespace kestrune {
 

@@ -3,14 +3,14 @@
 
 #include <vector>
 
-#include "qr/jpeg_error.h"
+#include "codecs/jpeg_error.h"
 
 namespace kestrune {
 namespace {
 
 struct JpegCompressor {
   JpegCompressor() {
-    cinfo.err = UseJpegErrorJump(&error);
+    cinfo.err = codecs::UseJpegErrorJump(&error);
     jpeg_create_compress(&cinfo);
   }
   ~JpegCompressor() {
@@ -20,13 +20,13 @@ struct JpegCompressor {
   JpegCompressor(const JpegCompressor&) = delete;
   JpegCompressor& operator=(const JpegCompressor&) = delete;
 
-  JpegErrorJump error;
+  codecs::JpegErrorJump error;
   jpeg_compress_struct cinfo;
   unsigned char* buffer = nullptr;  // owned; libjpeg grows it with malloc
   unsigned long size = 0;
 };
 
-bool Configure(jpeg_compress_struct* cinfo, JpegErrorJump* error, const PictureSource& source,
+bool Configure(jpeg_compress_struct* cinfo, codecs::JpegErrorJump* error, const PictureSource& source,
                const JpegSettings& settings, unsigned char** buffer, unsigned long* size) {
   if (setjmp(error->jump)) return false;
   jpeg_mem_dest(cinfo, buffer, size);
@@ -44,13 +44,13 @@ bool Configure(jpeg_compress_struct* cinfo, JpegErrorJump* error, const PictureS
   return true;
 }
 
-bool WriteRow(jpeg_compress_struct* cinfo, JpegErrorJump* error, uint8_t* row) {
+bool WriteRow(jpeg_compress_struct* cinfo, codecs::JpegErrorJump* error, uint8_t* row) {
   if (setjmp(error->jump)) return false;
   JSAMPROW rows[1] = {row};
   return jpeg_write_scanlines(cinfo, rows, 1) == 1;
 }
 
-bool Finish(jpeg_compress_struct* cinfo, JpegErrorJump* error) {
+bool Finish(jpeg_compress_struct* cinfo, codecs::JpegErrorJump* error) {
   if (setjmp(error->jump)) return false;
   jpeg_finish_compress(cinfo);
   return true;

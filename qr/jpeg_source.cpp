@@ -1,63 +1,42 @@
-// JPEG rows through libjpeg from a byte buffer. Each setjmp sits in a small function of its own.
+// JPEG rows through the shared hardened libjpeg reader, from a byte buffer.
 #include "qr/jpeg_source.h"
 
 #include <vector>
 
-#include "qr/jpeg_error.h"
+#include "codecs/jpeg_reader.h"
+#include "qr/conversion_limits.h"
 
 namespace kestrune {
 namespace {
 
-struct JpegDecoder {
-  JpegDecoder() {
-    cinfo.err = UseJpegErrorJump(&error);
-    jpeg_create_decompress(&cinfo);
-  }
-  ~JpegDecoder() { jpeg_destroy_decompress(&cinfo); }
-  JpegDecoder(const JpegDecoder&) = delete;
-  JpegDecoder& operator=(const JpegDecoder&) = delete;
-
-  JpegErrorJump error;
-  jpeg_decompress_struct cinfo;
-};
-
-bool ReadHeader(jpeg_decompress_struct* cinfo, JpegErrorJump* error, const uint8_t* data,
-                size_t size) {
-  if (setjmp(error->jump)) return false;
-  jpeg_mem_src(cinfo, const_cast<uint8_t*>(data), static_cast<unsigned long>(size));
-  jpeg_read_header(cinfo, TRUE);
-  return true;
-}
-
-bool StartDecompress(jpeg_decompress_struct* cinfo, JpegErrorJump* error) {
-  if (setjmp(error->jump)) return false;
-  jpeg_start_decompress(cinfo);
-  return true;
-}
-
-bool ReadScanline(jpeg_decompress_struct* cinfo, JpegErrorJump* error, uint8_t* row) {
-  if (setjmp(error->jump)) return false;
-  JSAMPROW rows[1] = {row};
-  return jpeg_read_scanlines(cinfo, rows, 1) == 1;
-}
-
 class JpegSource final : public PictureSource {
  public:
-  explicit JpegSource(std::unique_ptr<JpegDecoder> decoder)
-      : PictureSource(decoder->cinfo.output_width, decoder->cinfo.output_height),
-        decoder_(std::move(decoder)) {
-    if (decoder_->cinfo.output_components == 1) gray_.resize(Width());
+  explicit JpegSource(std::unique_ptr<codecs::JpegReader> reader)
+      : PictureSource(reader->cinfo()->output_width, reader->cinfo()->output_height),
+        reader_(std::move(reader)) {
+    if (reader_->cinfo()->output_components == 1) gray_.resize(Width());
   }
 
   bool ReadRow(uint8_t* rgb) override {
-    if (gray_.empty()) return ReadScanline(&decoder_->cinfo, &decoder_->error, rgb);
-    if (!ReadScanline(&decoder_->cinfo, &decoder_->error, gray_.data())) return false;
+    if (gray_.empty()) return ReadScanline(rgb);
+    if (!ReadScanline(gray_.data())) return false;
     for (uint32_t x = 0; x < Width(); ++x) rgb[3 * x] = rgb[3 * x + 1] = rgb[3 * x + 2] = gray_[x];
     return true;
   }
 
  private:
-  std::unique_ptr<JpegDecoder> decoder_;
+  bool ReadScanline(uint8_t* row) {
+    j_decompress_ptr cinfo = reader_->cinfo();
+    JDIMENSION read = 0;
+    JDIMENSION* lines = &read;
+    bool ok = reader_->Guarded([cinfo, row, lines] {
+      JSAMPROW rows[1] = {row};
+      *lines = jpeg_read_scanlines(cinfo, rows, 1);
+    });
+    return ok && read == 1;
+  }
+
+  std::unique_ptr<codecs::JpegReader> reader_;
   std::vector<uint8_t> gray_;
 };
 
@@ -65,16 +44,18 @@ class JpegSource final : public PictureSource {
 
 OpenedPicture OpenJpegSource(const Bytes& file) {
   if (file.size() < 2 || file[0] != 0xFF || file[1] != 0xD8) return {};
-  auto decoder = std::make_unique<JpegDecoder>();
-  jpeg_decompress_struct* cinfo = &decoder->cinfo;
-  if (!ReadHeader(cinfo, &decoder->error, file.data(), file.size())) return {};
+  auto reader = std::make_unique<codecs::JpegReader>(file);
+  if (!reader->ReadHeader()) return {};
+  j_decompress_ptr cinfo = reader->cinfo();
   // The library's default output space: grayscale for one component, RGB for YCbCr and RGB.
   if (cinfo->out_color_space != JCS_GRAYSCALE && cinfo->out_color_space != JCS_RGB) return {};
-  if (!PictureSizeAllowed(cinfo->image_width, cinfo->image_height)) {
+  if (!codecs::WithinLimits(cinfo->image_width, cinfo->image_height, kConversionLimits)) {
     return {DecodeStatus::kBroken, nullptr};
   }
-  if (!StartDecompress(cinfo, &decoder->error)) return {DecodeStatus::kBroken, nullptr};
-  return {DecodeStatus::kReady, std::make_unique<JpegSource>(std::move(decoder))};
+  if (!reader->Guarded([cinfo] { jpeg_start_decompress(cinfo); })) {
+    return {DecodeStatus::kBroken, nullptr};
+  }
+  return {DecodeStatus::kReady, std::make_unique<JpegSource>(std::move(reader))};
 }
 
 }  // namespace kestrune

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "qr/picture_source.h"
-#include "qr/text_bytes.h"
+#include "base/text_bytes.h"
 
 namespace kestrune {
 

@@ -5,7 +5,7 @@
 
 #include <limits>
 
-#include "qr/code_page.h"
+#include "base/code_page.h"
 #include "qr/convert_to_jpeg.h"
 #include "qr/request_address.h"
 #include "qr/temp_file.h"
@@ -15,7 +15,7 @@ namespace kestrune {
 
 Bytes MakeQrPicture(const Text& text, int32_t width, int32_t height, const Text& chart_base,
                     const FetchOptions& options) {
-  return MakeQrPicture(AnsiToWide(text), width, height, chart_base, options);
+  return MakeQrPicture(AnsiToUtf16(text), width, height, chart_base, options);
 }
 
 Bytes MakeQrPicture(const WideText& text, int32_t width, int32_t height, const Text& chart_base,

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "qr/fetch_url.h"
-#include "qr/text_bytes.h"
+#include "base/text_bytes.h"
 
 namespace kestrune {
 

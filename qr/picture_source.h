@@ -7,16 +7,6 @@
 
 namespace kestrune {
 
-// Pictures larger than this are refused before any pixel is decoded; a JPEG cannot be wider or
-// taller than 65500, and the pixel cap bounds time and memory for hostile headers.
-inline constexpr uint32_t kMaxPictureSide = 65500;
-inline constexpr uint64_t kMaxPicturePixels = uint64_t{1} << 26;
-
-inline bool PictureSizeAllowed(uint64_t width, uint64_t height) {
-  return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
-         width * height <= kMaxPicturePixels;
-}
-
 class PictureSource {
  public:
   PictureSource(uint32_t width, uint32_t height) : width_(width), height_(height) {}

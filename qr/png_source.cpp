@@ -1,11 +1,12 @@
-// PNG rows through libpng from a byte buffer. Each setjmp sits in a small function of its own.
+// PNG rows through the shared hardened libpng reader, from a byte buffer.
 #include "qr/png_source.h"
-
-#include <png.h>
 
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+#include "codecs/png_reader.h"
+#include "qr/conversion_limits.h"
 
 namespace kestrune {
 namespace {
@@ -13,29 +14,6 @@ namespace {
 constexpr double kDisplayGamma = 2.2;
 constexpr double kSrgbFileGamma = 0.45455;
 constexpr double kGammaThreshold = 0.05;
-
-// Chunks that libpng reads whole into a buffer as long as the chunk says it is (text, ICC
-// profile, suggested palettes, Exif, calibration). The conversion uses none of them, and a few
-// hostile bytes claiming a gigabyte-long text chunk must not make libpng allocate a gigabyte,
-// so they are skipped unread. Four letters and a NUL each.
-constexpr png_byte kSkippedChunks[] = "iCCP\0sPLT\0tEXt\0zTXt\0iTXt\0eXIf\0pCAL\0sCAL";
-constexpr int kSkippedChunkCount = sizeof kSkippedChunks / 5;
-
-struct MemoryReader {
-  const uint8_t* data;
-  size_t size;
-  size_t offset;
-};
-
-void ReadFromMemory(png_structp png, png_bytep out, size_t length) {
-  auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
-  if (length > reader->size - reader->offset) png_error(png, "truncated");
-  std::memcpy(out, reader->data + reader->offset, length);
-  reader->offset += length;
-}
-
-[[noreturn]] void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void OnPngWarning(png_structp, png_const_charp) {}
 
 struct PngHeader {
   png_uint_32 width = 0;
@@ -47,11 +25,9 @@ struct PngHeader {
   png_fixed_point gamma = 0;  // 0: no usable gAMA chunk
 };
 
-// Reads up to the first image data and installs the transforms to 8-bit RGB.
-bool ReadHeaderAndSetTransforms(png_structp png, png_infop info, PngHeader* header) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
-  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, kSkippedChunkCount);
+// Reads up to the first image data and installs the transforms to 8-bit RGB. Runs guarded: a
+// libpng error leaves it by a jump, and a picture outside the limits by png_error.
+void ReadHeaderAndSetTransforms(png_structp png, png_infop info, PngHeader* header) {
   // Every chunk's CRC is still checked, and it covers the same compressed bytes; skipping
   // zlib's second checksum saves about a tenth of the time on large RGBA pictures.
   png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
@@ -60,7 +36,9 @@ bool ReadHeaderAndSetTransforms(png_structp png, png_infop info, PngHeader* head
                &header->interlace, nullptr, nullptr);
   header->srgb = png_get_valid(png, info, PNG_INFO_sRGB) != 0;
   if (png_get_valid(png, info, PNG_INFO_gAMA)) png_get_gAMA_fixed(png, info, &header->gamma);
-  if (!PictureSizeAllowed(header->width, header->height)) return false;
+  if (!codecs::WithinLimits(header->width, header->height, kConversionLimits)) {
+    png_error(png, "picture too large");
+  }
 
   // Low depths: one sample per byte; grayscale scaled to 0..255, palette indices kept.
   png_set_packing(png);
@@ -77,19 +55,9 @@ bool ReadHeaderAndSetTransforms(png_structp png, png_infop info, PngHeader* head
   }
   if (header->interlace != PNG_INTERLACE_NONE) png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  return png_get_channels(png, info) == 3 && png_get_bit_depth(png, info) == 8;
-}
-
-bool ReadOneRow(png_structp png, png_bytep row) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_read_row(png, row, nullptr);
-  return true;
-}
-
-bool ReadWholeImage(png_structp png, png_bytepp rows) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_read_image(png, rows);
-  return true;
+  if (png_get_channels(png, info) != 3 || png_get_bit_depth(png, info) != 8) {
+    png_error(png, "unexpected row format");
+  }
 }
 
 double FileGamma(const PngHeader& header) {
@@ -97,25 +65,9 @@ double FileGamma(const PngHeader& header) {
   return header.gamma / 100000.0;
 }
 
-// The libpng structures and the reader they pull from, released together.
-struct PngDecoder {
-  explicit PngDecoder(const Bytes& file) : reader{file.data(), file.size(), 0} {
-    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
-    if (png) info = png_create_info_struct(png);
-    if (info) png_set_read_fn(png, &reader, ReadFromMemory);
-  }
-  ~PngDecoder() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
-  PngDecoder(const PngDecoder&) = delete;
-  PngDecoder& operator=(const PngDecoder&) = delete;
-
-  png_structp png = nullptr;
-  png_infop info = nullptr;
-  MemoryReader reader;
-};
-
 class PngSource final : public PictureSource {
  public:
-  PngSource(std::unique_ptr<PngDecoder> decoder, const PngHeader& header)
+  PngSource(std::unique_ptr<codecs::PngReader> decoder, const PngHeader& header)
       : PictureSource(header.width, header.height), decoder_(std::move(decoder)) {
     if (header.color_type != PNG_COLOR_TYPE_PALETTE) gamma_ = MakeGammaTable(FileGamma(header));
   }
@@ -126,15 +78,18 @@ class PngSource final : public PictureSource {
     whole_.resize(stride * Height());
     std::vector<png_bytep> rows(Height());
     for (uint32_t y = 0; y < Height(); ++y) rows[y] = whole_.data() + stride * y;
-    return ReadWholeImage(decoder_->png, rows.data());
+    png_structp png = decoder_->png();
+    png_bytepp row_pointers = rows.data();
+    return decoder_->Guarded([png, row_pointers] { png_read_image(png, row_pointers); });
   }
 
   bool ReadRow(uint8_t* rgb) override {
     const size_t stride = size_t{Width()} * 3;
     if (!whole_.empty()) {
       std::memcpy(rgb, whole_.data() + stride * next_row_++, stride);
-    } else if (!ReadOneRow(decoder_->png, rgb)) {
-      return false;
+    } else {
+      png_structp png = decoder_->png();
+      if (!decoder_->Guarded([png, rgb] { png_read_row(png, rgb, nullptr); })) return false;
     }
     if (!gamma_.identity) {
       for (size_t i = 0; i < stride; ++i) rgb[i] = gamma_.map[rgb[i]];
@@ -143,7 +98,7 @@ class PngSource final : public PictureSource {
   }
 
  private:
-  std::unique_ptr<PngDecoder> decoder_;
+  std::unique_ptr<codecs::PngReader> decoder_;
   GammaTable gamma_;
   std::vector<uint8_t> whole_;
   uint32_t next_row_ = 0;
@@ -166,9 +121,13 @@ GammaTable MakeGammaTable(double file_gamma) {
 
 OpenedPicture OpenPngSource(const Bytes& file) {
   if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0) return {};
-  auto decoder = std::make_unique<PngDecoder>(file);
+  auto decoder = std::make_unique<codecs::PngReader>(file, kConversionLimits);
   PngHeader header;
-  if (!decoder->info || !ReadHeaderAndSetTransforms(decoder->png, decoder->info, &header)) {
+  png_structp png = decoder->png();
+  png_infop info = decoder->info();
+  PngHeader* read = &header;
+  if (!decoder->ok() ||
+      !decoder->Guarded([png, info, read] { ReadHeaderAndSetTransforms(png, info, read); })) {
     return {DecodeStatus::kBroken, nullptr};
   }
   const bool interlaced = header.interlace != PNG_INTERLACE_NONE;

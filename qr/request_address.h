@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "qr/text_bytes.h"
+#include "base/text_bytes.h"
 
 namespace kestrune {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "base/code_page.h"
 #include "platform/win32/kernel.h"
-#include "qr/code_page.h"
 #include "qr/temp_file.h"
 #include "qr/whole_file.h"
 

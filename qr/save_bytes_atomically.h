@@ -2,7 +2,7 @@
 // target stays the same file (its links, permission bits, owner and group).
 #pragma once
 
-#include "qr/text_bytes.h"
+#include "base/text_bytes.h"
 
 namespace kestrune {
 

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "qr/text_bytes.h"
+#include "base/text_bytes.h"
 
 namespace kestrune {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/win32/kernel.h"
-#include "qr/text_bytes.h"
+#include "base/text_bytes.h"
 
 namespace kestrune {
 

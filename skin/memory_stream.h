@@ -6,7 +6,7 @@
 #include <span>
 
 #include "platform/win32/ole.h"
-#include "qr/text_bytes.h"
+#include "base/text_bytes.h"
 
 namespace skin {
 

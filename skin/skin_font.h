@@ -6,7 +6,7 @@
 #include "platform/win32/gdi.h"
 #include "platform/win32/gdiplus.h"
 #include "platform/win32/user.h"
-#include "qr/text_bytes.h"
+#include "base/text_bytes.h"
 
 namespace skin {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/win32/types.h"
-#include "qr/text_bytes.h"
+#include "base/text_bytes.h"
 
 namespace skin {
 

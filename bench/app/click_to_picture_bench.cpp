@@ -11,18 +11,19 @@
 #include <string>
 
 #include "app/frame.h"
-#include "app/program.h"
+#include "program/program.h"
 #include "chartd_process.h"
 #include "platform/backend/headless/headless_backend.h"
-#include "platform/codecs/decode_image.h"
+#include "codecs/decode_image.h"
 #include "platform/win32/user.h"
-#include "qr/handlers/qr_handlers.h"
+#include "program/qr_handlers.h"
 #include "qr/make_qr_picture.h"
+#include "program/control_names.h"
 
 namespace {
 
-HWND Main() { return app::WindowHandle("main"); }
-HWND Control(const char* name) { return app::ControlHandle("main", name); }
+HWND Main() { return app::WindowHandle(names::kMainWindow); }
+HWND Control(const char* name) { return app::ControlHandle(names::kMainWindow, name); }
 
 void DrainMessages() {
   MSG msg;
@@ -39,7 +40,7 @@ void Replace(platform::HeadlessBackend& backend, const char* box, const std::str
 
 void ClickGenerate(platform::HeadlessBackend& backend) {
   RECT rect;
-  GetWindowRect(Control("按钮1"), &rect);
+  GetWindowRect(Control(names::kGenerateButton), &rect);
   POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
   ScreenToClient(Main(), &centre);
   backend.Click(Main(), centre.x, centre.y);
@@ -59,16 +60,16 @@ void BM_ClickToPicture(benchmark::State& state) {
   options.extra_ca_file = chartd_test::PkiFile("ca.pem");
   qr::UseChartService(chartd.base(), options);
   app::FrameStartUp(app::ProgramWindowDefinitions());
-  app::LoadWindow("main");
+  app::LoadWindow(names::kMainWindow);
   DrainMessages();
   const std::string side = std::to_string(state.range(0));
-  Replace(backend, "编辑框2", side);
-  Replace(backend, "编辑框3", side);
+  Replace(backend, names::kWidthBox, side);
+  Replace(backend, names::kHeightBox, side);
 
   size_t bytes = 0;
   for (auto _ : state) {
     ClickGenerate(backend);
-    bytes = app::ReadPicture("main", "图片框1").size();
+    bytes = app::ReadPicture(names::kMainWindow, names::kPictureBox).size();
     if (bytes == 0) {
       state.SkipWithError("no picture");
       break;
@@ -118,7 +119,7 @@ void BM_ClickToPictureFloor(benchmark::State& state) {
   FloorFetch(share, url, ca_file);  // warms the session
   for (auto _ : state) {
     const kestrune::Bytes jpeg = kestrune::AnswerToJpeg(FloorFetch(share, url, ca_file));
-    auto picture = platform::codecs::DecodeImage(jpeg, platform::codecs::kPictureBoxFormats);
+    auto picture = codecs::DecodeImage(jpeg, codecs::kOlePictureFormats);
     if (!picture) {
       state.SkipWithError("no picture");
       break;

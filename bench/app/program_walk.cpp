@@ -13,10 +13,11 @@
 #include <string_view>
 
 #include "app/frame.h"
-#include "app/program.h"
+#include "program/program.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/win32/user.h"
-#include "qr/handlers/qr_handlers.h"
+#include "program/qr_handlers.h"
+#include "program/control_names.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ namespace {
 constexpr int64_t kAfterSplashMs = 3000;
 
 void ClickButton(platform::HeadlessBackend& backend, const char* button) {
-  const HWND main = app::WindowHandle("main");
+  const HWND main = app::WindowHandle(names::kMainWindow);
   RECT rect;
-  GetWindowRect(app::ControlHandle("main", button), &rect);
+  GetWindowRect(app::ControlHandle(names::kMainWindow, button), &rect);
   POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
   ScreenToClient(main, &centre);
   backend.Click(main, centre.x, centre.y);
@@ -36,7 +37,7 @@ void ClickButton(platform::HeadlessBackend& backend, const char* button) {
 // thread while the backend's clock moves on, so the next step waits for what a person sees.
 void WhenPictureShows(platform::HeadlessBackend& backend, std::function<void()> action) {
   backend.After(50, [&backend, action] {
-    if (app::ReadPicture("main", "图片框1").empty()) return WhenPictureShows(backend, action);
+    if (app::ReadPicture(names::kMainWindow, names::kPictureBox).empty()) return WhenPictureShows(backend, action);
     action();
   });
 }
@@ -44,11 +45,11 @@ void WhenPictureShows(platform::HeadlessBackend& backend, std::function<void()> 
 // Generation, then save and close once the picture is there.
 void ScriptGenerateAndSave(platform::HeadlessBackend& backend, const std::string& save_path) {
   backend.At(backend.NowMs() + kAfterSplashMs, [&backend, save_path] {
-    ClickButton(backend, "按钮1");
+    ClickButton(backend, names::kGenerateButton);
     WhenPictureShows(backend, [&backend, save_path] {
       backend.ScriptSaveDialog(save_path);
-      ClickButton(backend, "按钮2");
-      backend.After(100, [&backend] { backend.Close(app::WindowHandle("main")); });
+      ClickButton(backend, names::kSaveButton);
+      backend.After(100, [&backend] { backend.Close(app::WindowHandle(names::kMainWindow)); });
     });
   });
 }
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
   platform::HeadlessBackend& backend = *owned;
   platform::InstallBackend(std::move(owned));
   if (mode == "start") {
-    backend.At(backend.NowMs() + 10, [&backend] { backend.Close(app::WindowHandle("splash")); });
+    backend.At(backend.NowMs() + 10, [&backend] { backend.Close(app::WindowHandle(names::kSplashWindow)); });
     return app::RunProgram(app::EntrySequence);
   }
   kestrune::FetchOptions options = kestrune::DefaultFetchOptions();

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "qr/jpeg_error.h"
+#include "codecs/jpeg_error.h"
 
 namespace kestrune::bench {
 namespace {
@@ -27,7 +27,7 @@ void Read(png_structp png, png_bytep out, size_t length) {
 struct Floor {
   png_structp png = nullptr;
   png_infop info = nullptr;
-  JpegErrorJump error;
+  codecs::JpegErrorJump error;
   jpeg_compress_struct cinfo;
   unsigned char* out = nullptr;
   unsigned long out_size = 0;
@@ -72,7 +72,7 @@ std::vector<uint8_t> PngToJpegFloor(const std::vector<uint8_t>& png) {
   f.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   f.info = png_create_info_struct(f.png);
   png_set_read_fn(f.png, &reader, Read);
-  f.cinfo.err = UseJpegErrorJump(&f.error);
+  f.cinfo.err = codecs::UseJpegErrorJump(&f.error);
   jpeg_create_compress(&f.cinfo);
   std::vector<uint8_t> jpeg;
   if (Run(&f)) jpeg.assign(f.out, f.out + f.out_size);

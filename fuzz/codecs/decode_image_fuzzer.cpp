@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/codecs/decode_image.h"
+#include "codecs/decode_image.h"
 
 namespace {
 
-using platform::codecs::DecodeImage;
-using platform::codecs::Format;
-using platform::codecs::kPictureBoxFormats;
-using platform::codecs::Limits;
+using codecs::DecodeImage;
+using codecs::Format;
+using codecs::kOlePictureFormats;
+using codecs::Limits;
 
 // Small bounds keep each run fast; decoders must refuse larger claims before allocating.
 constexpr Limits kFuzzLimits{.max_width = 2048,
@@ -24,7 +24,7 @@ constexpr Limits kFuzzLimits{.max_width = 2048,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto image =
-      DecodeImage(std::span(data, size), kPictureBoxFormats.With(Format::kPng), kFuzzLimits);
+      DecodeImage(std::span(data, size), kOlePictureFormats.With(Format::kPng), kFuzzLimits);
   if (!image) return 0;
   const size_t pixels = static_cast<size_t>(image->width) * static_cast<size_t>(image->height);
   if (image->width <= 0 || image->height <= 0 || image->frames.empty()) std::abort();

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/backend/layer_state.h"
+#include "platform/controls/control_classes.h"
+
 namespace platform {
 namespace {
 
@@ -14,7 +17,25 @@ std::unique_ptr<Backend>& Installed() {
 
 }  // namespace
 
-void InstallBackend(std::unique_ptr<Backend> backend) { Installed() = std::move(backend); }
+void LayerState::Clear() {
+  while (!parts_.empty()) {
+    Owned last = std::move(parts_.back().second);
+    parts_.pop_back();
+  }
+}
+
+LayerState& CurrentLayer() {
+  static LayerState layer;
+  return layer;
+}
+
+// Installing a backend starts the layer anew: the old state goes while the old backend can still
+// hear of it, then the built-in classes are registered from the controls' list.
+void InstallBackend(std::unique_ptr<Backend> backend) {
+  CurrentLayer().Clear();
+  Installed() = std::move(backend);
+  RegisterBuiltinClasses(BuiltinControlClasses());
+}
 
 bool HasBackend() { return Installed() != nullptr; }
 

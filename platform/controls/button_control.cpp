@@ -1,6 +1,7 @@
 // The built-in "BUTTON" class for push buttons: a raised face that looks pressed while the mouse
 // is held down inside it or Space is held, a focus rectangle while focused, a caption centred (and
 // wrapped with BS_MULTILINE), and BN_CLICKED to the parent for a completed click.
+#include "platform/backend/layer_state.h"
 #include "platform/controls/button_control.h"
 
 #include <string>
@@ -19,10 +20,7 @@ struct ButtonState {
   bool focused = false;
 };
 
-ControlStates<ButtonState>& Buttons() {
-  static ControlStates<ButtonState> buttons;
-  return buttons;
-}
+ControlStates<ButtonState>& Buttons() { return LayerPart<ControlStates<ButtonState>>(); }
 
 DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
 bool IsDefault(HWND hwnd) { return (Style(hwnd) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; }

@@ -1,9 +1,13 @@
 // The built-in window classes of the layer: "EDIT", "BUTTON" and "STATIC".
 #pragma once
 
+#include <span>
+
+#include "platform/user/builtin_classes.h"
+
 namespace platform {
 
-// Registers the built-in classes; the window area calls it before the first class lookup.
-void RegisterControlClasses();
+// The list the layer's start-up registers.
+std::span<const BuiltinClass> BuiltinControlClasses();
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // whole); ANSI callers get their text converted by the layer. Caret and selection by keyboard and
 // mouse, clipboard, horizontal scrolling, the input method's composition drawn at the caret, the
 // EM_* messages and the EN_* notifications to the parent.
+#include "platform/backend/layer_state.h"
 #include "platform/controls/edit_control.h"
 
 #include <algorithm>
@@ -23,10 +24,7 @@ namespace {
 constexpr DWORD kDoubleClickMs = 500;
 constexpr int kDoubleClickSlop = 2;
 
-ControlStates<EditState>& Edits() {
-  static ControlStates<EditState> edits;
-  return edits;
-}
+ControlStates<EditState>& Edits() { return LayerPart<ControlStates<EditState>>(); }
 
 bool HasStyle(HWND hwnd, DWORD style) { return (GetWindowLongA(hwnd, GWL_STYLE) & style) != 0; }
 bool KeyDown(int vk) { return GetKeyState(vk) < 0; }

@@ -7,6 +7,7 @@
 
 #include "platform/controls/text_chars.h"
 #include "platform/gdi/dc_cairo.h"
+#include "platform/kernel/code_page.h"
 
 namespace platform::controls {
 namespace {
@@ -15,10 +16,7 @@ namespace {
 PangoContext* SharedContext() {
   static std::unique_ptr<PangoContext, GObjectDeleter> context = [] {
     PangoContext* made = pango_font_map_create_context(pango_cairo_font_map_get_default());
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    pango_cairo_context_set_font_options(made, options);
-    cairo_font_options_destroy(options);
+    SetTextRendering(made);
     return std::unique_ptr<PangoContext, GObjectDeleter>(made);
   }();
   return context.get();
@@ -27,27 +25,7 @@ PangoContext* SharedContext() {
 // Appends the UTF-8 form of one character (one unit or a surrogate pair); a surrogate without
 // its other half shows as U+FFFD.
 void AppendUtf8(std::string& out, std::u16string_view character) {
-  char32_t code = character[0];
-  if (character.size() == 2) {
-    code = 0x10000 + ((static_cast<char32_t>(character[0]) - 0xD800) << 10) + (character[1] - 0xDC00);
-  } else if (code >= 0xD800 && code <= 0xDFFF) {
-    code = 0xFFFD;
-  }
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
+  out += Utf16ToUtf8(character);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The built-in "STATIC" class for text labels: the text over the brush that the parent gives
 // with WM_CTLCOLORSTATIC (the face colour by default), in the colour the parent set, with the
 // SS_* alignment, SS_CENTERIMAGE vertical centring and SS_NOPREFIX. Labels take no input.
+#include "platform/backend/layer_state.h"
 #include "platform/controls/static_control.h"
 
 #include <string>
@@ -19,10 +20,7 @@ struct StaticState {
   HFONT font = nullptr;
 };
 
-ControlStates<StaticState>& Statics() {
-  static ControlStates<StaticState> statics;
-  return statics;
-}
+ControlStates<StaticState>& Statics() { return LayerPart<ControlStates<StaticState>>(); }
 
 // DrawTextA's flags for a label's style.
 UINT TextFormat(DWORD style) {

@@ -5,7 +5,11 @@
 #include <cairo.h>
 #include <pango/pango.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
+
+#include "platform/gdi/cairo_ptr.h"
 
 #include "platform/win32/gdi.h"
 
@@ -24,6 +28,16 @@ PangoFontDescription* NewFontDescription(HFONT font);
 // The underline and strikeout of a GDI font as layout attributes covering all text; the caller
 // unrefs it (pango_attr_list_unref). NULL when the font has neither.
 PangoAttrList* FontTextAttributes(HFONT font);
+
+// How the layer renders text: grey antialiasing, the same for drawing and for measuring.
+void SetTextRendering(PangoContext* context);
+
+// The one Pango layout set-up of the layer's text (GDI and GDI+): a layout on cr with grey
+// antialiasing, the font description, the attributes (taken over; may be NULL) and the text.
+std::unique_ptr<PangoLayout, GObjectDeleter> NewTextLayout(cairo_t* cr,
+                                                          const PangoFontDescription* font,
+                                                          PangoAttrList* attributes,
+                                                          std::string_view utf8);
 
 // ANSI (GBK) text to UTF-8; length -1: NUL-terminated. Bytes that are no GBK become U+FFFD.
 std::string AnsiTextToUtf8(const char* text, int length);

@@ -1,5 +1,6 @@
 // Device contexts: binding to a memory DC's bitmap or a window's pixel buffer, the origin and
 // clip of a window DC, and the record of what a window DC changed.
+#include "platform/backend/layer_state.h"
 #include "platform/gdi/device_context.h"
 
 #include <algorithm>
@@ -9,10 +10,7 @@
 
 namespace platform::gdi {
 
-DcTable& DeviceContexts() {
-  static DcTable table;
-  return table;
-}
+DcTable& DeviceContexts() { return LayerPart<DcTable>(); }
 
 RECT UnionOf(const RECT& a, const RECT& b) {
   if (IsEmptyRect(a)) return b;

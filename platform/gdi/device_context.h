@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "platform/gdi/cairo_ptr.h"
-#include "platform/gdi/handle_table.h"
+#include "platform/kernel/handle_table.h"
 #include "platform/win32/gdi.h"
 
 namespace platform::gdi {
@@ -62,7 +62,7 @@ class DeviceContext {
   std::optional<RECT> damage_;
 };
 
-using DcTable = HandleTable<HDC, DeviceContext, 0x44>;
+using DcTable = HandleTable<HDC, DeviceContext, kDcTag>;
 DcTable& DeviceContexts();
 inline DeviceContext* ResolveDc(HDC hdc) { return DeviceContexts().Resolve(hdc); }
 

@@ -1,4 +1,5 @@
 // The GDI object table and the calls that make, inspect and delete fonts, brushes and pens.
+#include "platform/backend/layer_state.h"
 #include "platform/gdi/gdi_object.h"
 
 #include <cstring>
@@ -7,10 +8,7 @@
 
 namespace platform::gdi {
 
-GdiObjectTable& GdiObjects() {
-  static GdiObjectTable table;
-  return table;
-}
+GdiObjectTable& GdiObjects() { return LayerPart<GdiObjectTable>(); }
 
 bool BrushColor(HBRUSH brush, COLORREF* color) {
   auto value = reinterpret_cast<uintptr_t>(brush);

@@ -4,7 +4,7 @@
 #include <variant>
 
 #include "platform/gdi/cairo_ptr.h"
-#include "platform/gdi/handle_table.h"
+#include "platform/kernel/handle_table.h"
 #include "platform/win32/gdi.h"
 
 namespace platform::gdi {
@@ -38,7 +38,7 @@ struct GdiObject {
   int selected_in = 0;  // number of DCs that have it selected
 };
 
-using GdiObjectTable = HandleTable<HGDIOBJ, GdiObject, 0x47>;
+using GdiObjectTable = HandleTable<HGDIOBJ, GdiObject, kGdiObjectTag>;
 GdiObjectTable& GdiObjects();
 
 // The object of a live handle of the given kind, else nullptr.

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/backend/layer_state.h"
 #include "platform/gdi/gdi_object.h"
 
 namespace platform::gdi {
@@ -55,20 +56,26 @@ HGDIOBJ MakeStock(int index) {
 
 }  // namespace
 
+// The stock objects of the current layer, made when first asked for.
+struct StockObjects {
+  HBITMAP bitmap = nullptr;
+  std::array<HGDIOBJ, DEFAULT_GUI_FONT + 1> by_index{};
+};
+
 HBITMAP StockBitmap() {
-  static HBITMAP bitmap = [] {
-    HBITMAP made = NewBitmap(1, 1, false);
-    GdiObjects().Resolve(made)->stock = true;
-    return made;
-  }();
+  HBITMAP& bitmap = LayerPart<StockObjects>().bitmap;
+  if (bitmap == nullptr) {
+    bitmap = NewBitmap(1, 1, false);
+    GdiObjects().Resolve(bitmap)->stock = true;
+  }
   return bitmap;
 }
 
 }  // namespace platform::gdi
 
 HGDIOBJ GetStockObject(int index) {
-  static std::array<HGDIOBJ, DEFAULT_GUI_FONT + 1> stock{};
   if (index < 0 || index > DEFAULT_GUI_FONT) return nullptr;
+  auto& stock = platform::LayerPart<platform::gdi::StockObjects>().by_index;
   if (!stock[index]) stock[index] = platform::gdi::MakeStock(index);
   return stock[index];
 }

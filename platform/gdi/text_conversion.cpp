@@ -1,33 +1,16 @@
 // Text conversions at the edge between the ANSI/UTF-16 surface and Pango's UTF-8.
 #include <cstring>
-#include <vector>
+#include <string_view>
 
 #include "platform/gdi/dc_cairo.h"
-#include "platform/win32/kernel.h"
+#include "platform/kernel/code_page.h"
 
 namespace platform {
-namespace {
-
-std::string WideToUtf8(const WCHAR* text, int length) {
-  if (length == 0) return {};
-  int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return {};
-  std::string out(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), size, nullptr, nullptr);
-  return out;
-}
-
-}  // namespace
 
 std::string AnsiTextToUtf8(const char* text, int length) {
   if (!text) return {};
   if (length < 0) length = static_cast<int>(std::strlen(text));
-  if (length == 0) return {};
-  int count = MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
-  if (count <= 0) return {};
-  std::vector<WCHAR> wide(static_cast<size_t>(count));
-  MultiByteToWideChar(CP_ACP, 0, text, length, wide.data(), count);
-  return WideToUtf8(wide.data(), count);
+  return AnsiToUtf8(std::string_view(text, static_cast<size_t>(length)));
 }
 
 std::string Utf16ToUtf8(const WCHAR* text, int length) {
@@ -36,7 +19,7 @@ std::string Utf16ToUtf8(const WCHAR* text, int length) {
     length = 0;
     while (text[length] != 0) ++length;
   }
-  return WideToUtf8(text, length);
+  return Utf16ToUtf8(std::u16string_view(text, static_cast<size_t>(length)));
 }
 
 }  // namespace platform

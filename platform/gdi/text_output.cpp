@@ -22,21 +22,9 @@ cairo_t* MeasureContext() {
 }
 
 LayoutPtr NewLayout(cairo_t* cr, HFONT font, const std::string& utf8) {
-  LayoutPtr layout(pango_cairo_create_layout(cr));
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  pango_cairo_context_set_font_options(pango_layout_get_context(layout.get()), options);
-  cairo_font_options_destroy(options);
-  pango_layout_context_changed(layout.get());
   FontDescriptionPtr description(NewFontDescription(font));
   if (!description) description.reset(NewFontDescription(GetStockObject(SYSTEM_FONT)));
-  pango_layout_set_font_description(layout.get(), description.get());
-  if (PangoAttrList* attributes = FontTextAttributes(font)) {
-    pango_layout_set_attributes(layout.get(), attributes);
-    pango_attr_list_unref(attributes);
-  }
-  pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
-  return layout;
+  return NewTextLayout(cr, description.get(), FontTextAttributes(font), utf8);
 }
 
 void SetColor(cairo_t* cr, COLORREF color) {

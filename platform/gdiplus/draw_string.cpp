@@ -12,20 +12,8 @@ namespace platform::gdiplus {
 namespace {
 
 LayoutPtr NewLayout(cairo_t* cr, const FontObject& font, const std::string& utf8) {
-  LayoutPtr layout(pango_cairo_create_layout(cr));
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  pango_cairo_context_set_font_options(pango_layout_get_context(layout.get()), options);
-  cairo_font_options_destroy(options);
-  pango_layout_context_changed(layout.get());
   FontDescriptionPtr description = DescribeFont(font);
-  pango_layout_set_font_description(layout.get(), description.get());
-  if (PangoAttrList* attributes = FontAttributes(font)) {
-    pango_layout_set_attributes(layout.get(), attributes);
-    pango_attr_list_unref(attributes);
-  }
-  pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
-  return layout;
+  return NewTextLayout(cr, description.get(), FontAttributes(font), utf8);
 }
 
 // Where a block of `size` goes in a span of `length` from `start`; a span of length 0 is an

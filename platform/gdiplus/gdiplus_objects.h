@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/cairo_ptr.h"
-#include "platform/gdi/handle_table.h"
+#include "platform/kernel/handle_table.h"
 #include "platform/win32/gdiplus.h"
 
 namespace platform::gdiplus {
@@ -55,13 +55,13 @@ struct StringFormatObject {
   StringAlignment line_align = StringAlignmentNear;
 };
 
-using ImageTable = gdi::HandleTable<GpImage*, ImageObject, 0x49>;
-using GraphicsTable = gdi::HandleTable<GpGraphics*, GraphicsObject, 0x52>;
-using PenTable = gdi::HandleTable<GpPen*, PenObject, 0x50>;
-using BrushTable = gdi::HandleTable<GpBrush*, BrushObject, 0x42>;
-using FontFamilyTable = gdi::HandleTable<GpFontFamily*, FontFamilyObject, 0x4D>;
-using FontTable = gdi::HandleTable<GpFont*, FontObject, 0x46>;
-using StringFormatTable = gdi::HandleTable<GpStringFormat*, StringFormatObject, 0x53>;
+using ImageTable = HandleTable<GpImage*, ImageObject, kImageTag>;
+using GraphicsTable = HandleTable<GpGraphics*, GraphicsObject, kGraphicsTag>;
+using PenTable = HandleTable<GpPen*, PenObject, kPenTag>;
+using BrushTable = HandleTable<GpBrush*, BrushObject, kBrushTag>;
+using FontFamilyTable = HandleTable<GpFontFamily*, FontFamilyObject, kFontFamilyTag>;
+using FontTable = HandleTable<GpFont*, FontObject, kFontTag>;
+using StringFormatTable = HandleTable<GpStringFormat*, StringFormatObject, kStringFormatTag>;
 
 ImageTable& Images();
 GraphicsTable& Graphics();

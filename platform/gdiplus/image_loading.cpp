@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/codecs/decode_image.h"
-#include "platform/codecs/sniff_format.h"
+#include "codecs/decode_image.h"
+#include "codecs/sniff_format.h"
 #include "platform/gdiplus/gdiplus_objects.h"
 #include "platform/gdiplus/image_pixels.h"
 #include "platform/win32/ole.h"
@@ -69,7 +69,7 @@ Status WINAPI GdipLoadImageFromStream(IStream* stream, GpImage** image) {
   if (!platform::gdiplus::Started()) return GdiplusNotInitialized;
   std::optional<std::vector<uint8_t>> bytes = platform::gdiplus::ReadRest(stream);
   if (!bytes) return OutOfMemory;
-  namespace codecs = platform::codecs;
+  namespace codecs = codecs;
   if (!codecs::kImageLoaderFormats.Contains(codecs::SniffFormat(*bytes))) {
     return UnknownImageFormat;
   }

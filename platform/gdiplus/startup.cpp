@@ -1,6 +1,7 @@
 // GdiplusStartup and GdiplusShutdown, the object tables, and the frame-dimension identifiers.
 #include <set>
 
+#include "platform/backend/layer_state.h"
 #include "platform/gdiplus/gdiplus_objects.h"
 
 const GUID FrameDimensionTime = {
@@ -16,10 +17,7 @@ struct StartupState {
   ULONG_PTR next_token = 1;
 };
 
-StartupState& State() {
-  static StartupState state;
-  return state;
-}
+StartupState& State() { return LayerPart<StartupState>(); }
 
 }  // namespace
 
@@ -44,10 +42,7 @@ double PixelsPerUnit(Unit unit) {
 }
 
 #define KESTRUNE_TABLE(Type, Name) \
-  Type& Name() {                   \
-    static Type table;             \
-    return table;                  \
-  }
+  Type& Name() { return LayerPart<Type>(); }
 KESTRUNE_TABLE(ImageTable, Images)
 KESTRUNE_TABLE(GraphicsTable, Graphics)
 KESTRUNE_TABLE(PenTable, Pens)

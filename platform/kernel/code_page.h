@@ -1,46 +1,29 @@
-// Conversion between the layer's ANSI code page (GBK, code page 936), UTF-8 and UTF-16, for the
-// code-page API calls and for the layer's edges that speak UTF-8 (Pango, GTK, the file system).
+// The Win32 code-page numbers of the layer, over the shared conversions of base/code_page.h
+// (brought into the layer's namespace, where its code calls them).
 #pragma once
 
 #include <optional>
-#include <string>
-#include <string_view>
 
+#include "base/code_page.h"
 #include "platform/win32/types.h"
 
 namespace platform {
 
-enum class CodePage { kGbk, kUtf8 };
+using kestrune::AnsiToUtf16;
+using kestrune::AnsiToUtf8;
+using kestrune::AnsiToUtf8Exact;
+using kestrune::CodePage;
+using kestrune::DecodeToUtf16;
+using kestrune::EncodedText;
+using kestrune::EncodeFromUtf16;
+using kestrune::Utf16Text;
+using kestrune::Utf16ToAnsi;
+using kestrune::Utf16ToUtf8;
+using kestrune::Utf8ToAnsi;
+using kestrune::Utf8ToAnsiExact;
 
 // The code page behind a Win32 code-page number: CP_ACP, CP_OEMCP, CP_THREAD_ACP and 936 are
 // GBK, CP_UTF8 is UTF-8; nullopt for any other.
 std::optional<CodePage> CodePageFromId(UINT id);
-
-struct Utf16Text {
-  std::u16string text;
-  bool had_invalid = false;  // some input could not be decoded and became U+FFFD
-};
-Utf16Text DecodeToUtf16(CodePage code_page, std::string_view bytes);
-
-struct EncodedText {
-  std::string bytes;
-  bool used_replacement = false;  // some character could not be encoded
-};
-// GBK: a character GBK cannot hold (or a lone surrogate) becomes `replacement`.
-// UTF-8: a lone surrogate becomes U+FFFD; `replacement` is not used.
-EncodedText EncodeFromUtf16(CodePage code_page, std::u16string_view text,
-                            std::string_view replacement);
-
-// Lenient conversions for text: undecodable bytes become U+FFFD, and characters that GBK has no
-// code for (many non-Chinese scripts, emoji) become "?".
-std::string AnsiToUtf8(std::string_view ansi);
-std::string Utf8ToAnsi(std::string_view utf8);
-std::u16string AnsiToUtf16(std::string_view ansi);
-std::string Utf16ToAnsi(std::u16string_view text);
-
-// Exact conversions for names that must survive the round trip (file paths): nullopt when any
-// byte cannot be decoded or any character cannot be encoded.
-std::optional<std::string> AnsiToUtf8Exact(std::string_view ansi);
-std::optional<std::string> Utf8ToAnsiExact(std::string_view utf8);
 
 }  // namespace platform

@@ -17,7 +17,7 @@ struct Event {
 
 struct EventTable {
   std::mutex mutex;
-  HandleTable<Event> table{kEventTag};
+  HandleTable<HANDLE, Event, kEventTag> table;
 };
 
 EventTable& Events() {
@@ -29,7 +29,7 @@ EventTable& Events() {
 bool SetEventState(HANDLE handle, bool set) {
   EventTable& events = Events();
   std::lock_guard<std::mutex> lock(events.mutex);
-  Event* event = events.table.Find(handle);
+  Event* event = events.table.Resolve(handle);
   if (event == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
     return false;
@@ -43,13 +43,13 @@ bool SetEventState(HANDLE handle, bool set) {
 bool IsEvent(HANDLE handle) {
   EventTable& events = Events();
   std::lock_guard<std::mutex> lock(events.mutex);
-  return events.table.Find(handle) != nullptr;
+  return events.table.Resolve(handle) != nullptr;
 }
 
 bool TakeEventSignal(HANDLE handle) {
   EventTable& events = Events();
   std::lock_guard<std::mutex> lock(events.mutex);
-  Event* event = events.table.Find(handle);
+  Event* event = events.table.Resolve(handle);
   if (event == nullptr || !event->set) return false;
   if (!event->manual_reset) event->set = false;
   return true;

@@ -1,4 +1,5 @@
 // The table of open files.
+#include "platform/backend/layer_state.h"
 #include "platform/kernel/file_table.h"
 
 #include <unistd.h>
@@ -9,13 +10,12 @@ OpenFile::~OpenFile() {
   if (fd >= 0) close(fd);
 }
 
-HandleTable<OpenFile>& FileTable() {
-  static HandleTable<OpenFile> table(kFileHandleTag);
-  return table;
+HandleTable<HANDLE, OpenFile, kFileHandleTag>& FileTable() {
+  return LayerPart<HandleTable<HANDLE, OpenFile, kFileHandleTag>>();
 }
 
 OpenFile* FindFile(HANDLE handle) {
-  OpenFile* file = FileTable().Find(handle);
+  OpenFile* file = FileTable().Resolve(handle);
   if (file == nullptr) SetLastError(ERROR_INVALID_HANDLE);
   return file;
 }

@@ -15,7 +15,7 @@ struct OpenFile {
   int fd;
 };
 
-HandleTable<OpenFile>& FileTable();
+HandleTable<HANDLE, OpenFile, kFileHandleTag>& FileTable();
 
 // The open file behind a handle; nullptr with ERROR_INVALID_HANDLE set for anything else.
 OpenFile* FindFile(HANDLE handle);

@@ -1,4 +1,5 @@
 // Global memory blocks: GlobalAlloc and friends over a handle table of heap buffers.
+#include "platform/backend/layer_state.h"
 #include "platform/kernel/global_memory.h"
 
 #include <algorithm>
@@ -22,13 +23,12 @@ struct GlobalBlock {
   std::unique_ptr<uint8_t, FreeDeleter> data;
 };
 
-platform::HandleTable<GlobalBlock>& Blocks() {
-  static platform::HandleTable<GlobalBlock> table(platform::kGlobalMemoryTag);
-  return table;
+platform::HandleTable<HANDLE, GlobalBlock, platform::kGlobalMemoryTag>& Blocks() {
+  return platform::LayerPart<platform::HandleTable<HANDLE, GlobalBlock, platform::kGlobalMemoryTag>>();
 }
 
 GlobalBlock* FindBlock(HGLOBAL handle) {
-  GlobalBlock* block = Blocks().Find(handle);
+  GlobalBlock* block = Blocks().Resolve(handle);
   if (block == nullptr) SetLastError(ERROR_INVALID_HANDLE);
   return block;
 }
@@ -140,14 +140,14 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL hMem) {
 namespace platform {
 
 std::optional<std::span<uint8_t>> GlobalBytes(HGLOBAL handle) {
-  GlobalBlock* block = Blocks().Find(handle);
+  GlobalBlock* block = Blocks().Resolve(handle);
   if (block == nullptr) return std::nullopt;
   if (block->size == 0) return std::span<uint8_t>();
   return std::span<uint8_t>(block->data.get(), block->size);
 }
 
 bool IsMovableGlobal(HGLOBAL handle) {
-  GlobalBlock* block = Blocks().Find(handle);
+  GlobalBlock* block = Blocks().Resolve(handle);
   return block != nullptr && block->movable;
 }
 

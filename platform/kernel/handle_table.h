@@ -1,96 +1,106 @@
-// A table of objects addressed by opaque handle values. A value encodes a kind tag, the slot and
-// the slot's generation, so a handle that was removed (or belongs to another table) resolves to
-// nothing instead of to whatever object took its slot later.
+// The one table of the layer that hands out opaque handle values for the objects it owns (files,
+// memory blocks, events, windows, icons, GDI and GDI+ objects). A value encodes a slot, a
+// generation count and a tag naming the table, so a stale value (its object gone, its slot
+// reused) or a value of another table (an HDC passed as an HGDIOBJ) resolves to nothing.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "platform/win32/types.h"
-
 namespace platform {
 
-template <typename T>
+// Handle is the pointer type the API hands out (HANDLE, HDC, GpImage*, ...); it is never
+// dereferenced, only converted to and from its encoded integer value. Tag (1..255) keeps tables
+// apart.
+template <typename Handle, typename T, uint8_t Tag>
 class HandleTable {
- public:
-  // The tag keeps values of different tables apart; it must be non-zero.
-  explicit HandleTable(uint8_t tag) : tag_(tag) {}
+  static_assert(Tag != 0, "tag 0 would let small integers resolve");
 
-  // Stores the object and returns its handle; nullptr when the table is full.
-  HANDLE Add(std::unique_ptr<T> object) {
-    size_t index;
+ public:
+  // Takes ownership of `object` and returns its handle value; null when the table is full.
+  Handle Add(std::unique_ptr<T> object) {
+    uint32_t index;
     if (!free_.empty()) {
       index = free_.back();
       free_.pop_back();
     } else {
-      if (slots_.size() >= kMaxSlots) return nullptr;
-      index = slots_.size();
+      if (slots_.size() >= kMaxSlots) return Handle{};
+      index = static_cast<uint32_t>(slots_.size());
       slots_.push_back(Slot{});
     }
     slots_[index].object = std::move(object);
     return Encode(index, slots_[index].generation);
   }
 
-  // The live object behind the handle, or nullptr.
-  T* Find(HANDLE handle) const {
-    size_t index = IndexOf(handle);
-    return index == kNone ? nullptr : slots_[index].object.get();
+  // The object of a live handle; nullptr for null, stale or foreign values.
+  T* Resolve(Handle handle) const {
+    const Slot* slot = Find(handle);
+    return slot ? slot->object.get() : nullptr;
   }
 
-  // Takes the object out; the handle and every copy of it are stale from now on.
-  std::unique_ptr<T> Remove(HANDLE handle) {
-    size_t index = IndexOf(handle);
-    if (index == kNone) return nullptr;
-    Slot& slot = slots_[index];
-    std::unique_ptr<T> object = std::move(slot.object);
-    slot.generation = (slot.generation + 1) & kGenerationMask;
-    if (slot.generation == 0) slot.generation = 1;
-    free_.push_back(index);
+  // Takes the object out of the table; the handle and every copy of it become stale.
+  std::unique_ptr<T> Remove(Handle handle) {
+    Slot* slot = const_cast<Slot*>(Find(handle));
+    if (!slot) return nullptr;
+    std::unique_ptr<T> object = std::move(slot->object);
+    if (++slot->generation == 0) slot->generation = 1;
+    free_.push_back(static_cast<uint32_t>(slot - slots_.data()));
     return object;
   }
 
- private:
-  static constexpr uint64_t kIndexBits = 24;
-  static constexpr uint64_t kGenerationBits = 24;
-  static constexpr uint64_t kIndexMask = (uint64_t{1} << kIndexBits) - 1;
-  static constexpr uint64_t kGenerationMask = (uint64_t{1} << kGenerationBits) - 1;
-  static constexpr size_t kMaxSlots = kIndexMask - 1;
-  static constexpr size_t kNone = ~size_t{0};
+  // Calls fn(handle, object) for every live object.
+  template <typename Fn>
+  void ForEach(Fn&& fn) const {
+    for (uint32_t i = 0; i < slots_.size(); ++i) {
+      if (slots_[i].object) fn(Encode(i, slots_[i].generation), *slots_[i].object);
+    }
+  }
 
+ private:
   struct Slot {
-    uint64_t generation = 1;
     std::unique_ptr<T> object;
+    uint32_t generation = 1;
   };
 
-  HANDLE Encode(size_t index, uint64_t generation) const {
-    uint64_t value = (uint64_t{tag_} << (kIndexBits + kGenerationBits)) |
-                     (generation << kIndexBits) | (index + 1);
-    return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value));
+  // Layout of a value: generation (32 bits) | slot + 1 (24 bits) | tag (8 bits). The smallest
+  // value is 0x100, so small integers used as special values (colour indices, stock ids) never
+  // resolve.
+  static constexpr size_t kMaxSlots = (size_t{1} << 24) - 1;
+
+  static Handle Encode(uint32_t index, uint32_t generation) {
+    uint64_t value = (uint64_t{generation} << 32) | (uint64_t{index + 1} << 8) | Tag;
+    return reinterpret_cast<Handle>(static_cast<uintptr_t>(value));
   }
 
-  // The slot of a live handle, or kNone.
-  size_t IndexOf(HANDLE handle) const {
+  const Slot* Find(Handle handle) const {
     uint64_t value = reinterpret_cast<uintptr_t>(handle);
-    if ((value >> (kIndexBits + kGenerationBits)) != tag_) return kNone;
-    uint64_t index_plus_one = value & kIndexMask;
-    uint64_t generation = (value >> kIndexBits) & kGenerationMask;
-    if (index_plus_one == 0 || index_plus_one > slots_.size()) return kNone;
+    if ((value & 0xff) != Tag) return nullptr;
+    uint64_t index_plus_one = (value >> 8) & 0xffffff;
+    if (index_plus_one == 0 || index_plus_one > slots_.size()) return nullptr;
     const Slot& slot = slots_[index_plus_one - 1];
-    if (slot.generation != generation || !slot.object) return kNone;
-    return index_plus_one - 1;
+    if (!slot.object || slot.generation != static_cast<uint32_t>(value >> 32)) return nullptr;
+    return &slot;
   }
 
-  uint8_t tag_;
   std::vector<Slot> slots_;
-  std::vector<size_t> free_;
+  std::vector<uint32_t> free_;
 };
 
-// Tags of the kernel's tables; other areas pick their own.
+// Tags of the tables; each table has its own.
 inline constexpr uint8_t kFileHandleTag = 0xF1;
 inline constexpr uint8_t kGlobalMemoryTag = 0xF2;
 inline constexpr uint8_t kEventTag = 0xF3;
 inline constexpr uint8_t kWindowTag = 0xA1;
 inline constexpr uint8_t kIconTag = 0xA2;
+inline constexpr uint8_t kBrushTag = 0x42;
+inline constexpr uint8_t kDcTag = 0x44;
+inline constexpr uint8_t kFontTag = 0x46;
+inline constexpr uint8_t kGdiObjectTag = 0x47;
+inline constexpr uint8_t kImageTag = 0x49;
+inline constexpr uint8_t kFontFamilyTag = 0x4D;
+inline constexpr uint8_t kPenTag = 0x50;
+inline constexpr uint8_t kGraphicsTag = 0x52;
+inline constexpr uint8_t kStringFormatTag = 0x53;
 
 }  // namespace platform

@@ -49,6 +49,24 @@ std::string DefaultCharOf(LPCCH default_char) {
 
 }  // namespace
 
+namespace platform {
+
+std::optional<CodePage> CodePageFromId(UINT id) {
+  switch (id) {
+    case CP_ACP:
+    case CP_OEMCP:
+    case CP_THREAD_ACP:
+    case 936:
+      return CodePage::kGbk;
+    case CP_UTF8:
+      return CodePage::kUtf8;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace platform
+
 int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCCH lpMultiByteStr, int cbMultiByte,
                                LPWSTR lpWideCharStr, int cchWideChar) {
   std::optional<platform::CodePage> code_page = platform::CodePageFromId(CodePage);

@@ -1,4 +1,5 @@
 // The table of annotations, keyed by window handle.
+#include "platform/backend/layer_state.h"
 #include "platform/user/accessible_annotations.h"
 
 #include <map>
@@ -8,10 +9,7 @@
 namespace platform {
 namespace {
 
-std::map<HWND, Annotations>& Table() {
-  static std::map<HWND, Annotations> table;
-  return table;
-}
+std::map<HWND, Annotations>& Table() { return LayerPart<std::map<HWND, Annotations>>(); }
 
 }  // namespace
 

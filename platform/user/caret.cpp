@@ -1,5 +1,6 @@
 // The thread's one caret: its owner, size, position and show count. Controls draw it themselves
 // where the caret is shown, so the caret here is state that GetCaretPos and controls read.
+#include "platform/backend/layer_state.h"
 #include "platform/user/input_context.h"
 #include "platform/user/user_internal.h"
 
@@ -14,10 +15,7 @@ struct Caret {
   int hide_count = 1;  // a new caret is hidden until ShowCaret
 };
 
-Caret& TheCaret() {
-  static Caret caret;
-  return caret;
-}
+Caret& TheCaret() { return LayerPart<Caret>(); }
 
 }  // namespace
 }  // namespace platform

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/kernel/trace.h"
 #include "platform/kernel/code_page.h"
 #include "platform/user/input_context.h"
 #include "platform/user/user_internal.h"
@@ -142,6 +143,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_IME_COMPOSITION:
       return platform::OnImeCompositionAnsi(hwnd, lparam);
     default:
+      if (msg < WM_USER) {
+        platform::TraceUnimplemented(platform::TraceTopic::kMessages,
+                                     "message without default handling", msg);
+      }
       return 0;
   }
 }

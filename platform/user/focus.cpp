@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/backend/layer_state.h"
 #include "platform/user/input_context.h"
 #include "platform/user/user_internal.h"
 
@@ -17,10 +18,7 @@ struct InputState {
   std::set<int> keys_down;
 };
 
-InputState& State() {
-  static InputState state;
-  return state;
-}
+InputState& State() { return LayerPart<InputState>(); }
 
 HWND TopLevelHandle(HWND hwnd) {
   Window* top = TopLevelOf(hwnd);

@@ -2,8 +2,9 @@
 #include <cstring>
 #include <map>
 
-#include "platform/codecs/decode_icon.h"
-#include "platform/codecs/decode_png.h"
+#include "codecs/decode_icon.h"
+#include "codecs/decode_png.h"
+#include "platform/backend/layer_state.h"
 #include "platform/kernel/handle_table.h"
 #include "platform/user/user_internal.h"
 
@@ -19,15 +20,9 @@ struct WindowIcons {
   HICON small = nullptr;
 };
 
-HandleTable<Icon>& Icons() {
-  static HandleTable<Icon> icons(kIconTag);
-  return icons;
-}
+HandleTable<HANDLE, Icon, kIconTag>& Icons() { return LayerPart<HandleTable<HANDLE, Icon, kIconTag>>(); }
 
-std::map<HWND, WindowIcons>& IconsOfWindows() {
-  static std::map<HWND, WindowIcons> icons;
-  return icons;
-}
+std::map<HWND, WindowIcons>& IconsOfWindows() { return LayerPart<std::map<HWND, WindowIcons>>(); }
 
 uint32_t ReadLe32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24); }
 
@@ -69,7 +64,7 @@ std::vector<IconImage> DecodeIconResource(const BYTE* bits, DWORD size) {
 }
 
 std::vector<IconImage> ImagesOf(HICON icon) {
-  Icon* record = Icons().Find(icon);
+  Icon* record = Icons().Resolve(icon);
   return record != nullptr ? record->images : std::vector<IconImage>{};
 }
 

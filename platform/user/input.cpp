@@ -3,6 +3,7 @@
 // changes to activation, and the close box to WM_SYSCOMMAND.
 #include <map>
 
+#include "platform/backend/layer_state.h"
 #include "platform/user/input_context.h"
 #include "platform/user/user_internal.h"
 #include "platform/user/window_surface.h"
@@ -10,10 +11,7 @@
 namespace platform {
 namespace {
 
-std::map<int, BackendEvent>& DialogResults() {
-  static std::map<int, BackendEvent> results;
-  return results;
-}
+std::map<int, BackendEvent>& DialogResults() { return LayerPart<std::map<int, BackendEvent>>(); }
 
 // The deepest visible child of `hwnd` at the point (in hwnd's client coordinates), or hwnd.
 HWND ChildAt(HWND hwnd, POINT point, POINT* local) {

@@ -3,6 +3,7 @@
 // WM_IME_COMPOSITION and WM_IME_ENDCOMPOSITION, in order with the keys around it. Because
 // several changes can wait in the queue, each WM_IME_COMPOSITION carries the number of its own
 // state, which becomes the context's current state when the message is taken from the queue.
+#include "platform/backend/layer_state.h"
 #include "platform/user/input_context.h"
 
 #include <map>
@@ -28,10 +29,7 @@ struct InputContext {
   CompositionState current;  // the state of the WM_IME_COMPOSITION being handled
 };
 
-InputContext& Context() {
-  static InputContext context;
-  return context;
-}
+InputContext& Context() { return LayerPart<InputContext>(); }
 
 // Any non-zero value serves: there is one context, and every window of the thread shares it.
 HIMC ContextHandle() { return reinterpret_cast<HIMC>(&Context()); }

@@ -1,6 +1,7 @@
 // Converting text-carrying messages between an ANSI caller and a UTF-16 procedure, and back.
 // Characters that the ANSI code page cannot hold become "?" on the way to an ANSI procedure, as
 // Windows does; on the way to a UTF-16 procedure nothing is lost.
+#include "platform/backend/layer_state.h"
 #include "platform/user/message_charset.h"
 
 #include <algorithm>
@@ -13,21 +14,16 @@
 namespace platform {
 namespace {
 
-std::set<WNDPROC>& WideProcedures() {
-  static std::set<WNDPROC> procedures;
-  return procedures;
-}
+std::set<WNDPROC>& WideProcedures() { return LayerPart<std::set<WNDPROC>>(); }
 
 // A character that arrives in two messages: a GBK lead byte waiting for its trail byte, or a
 // high surrogate waiting for its low one. One thread delivers all input, so one of each is held.
-int& PendingLeadByte() {
-  static int lead = -1;
-  return lead;
-}
-char16_t& PendingHighSurrogate() {
-  static char16_t high = 0;
-  return high;
-}
+struct PendingHalves {
+  int lead = -1;
+  char16_t high = 0;
+};
+int& PendingLeadByte() { return LayerPart<PendingHalves>().lead; }
+char16_t& PendingHighSurrogate() { return LayerPart<PendingHalves>().high; }
 
 bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 bool IsTrailByte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }

@@ -5,6 +5,7 @@
 #include <deque>
 #include <optional>
 
+#include "platform/backend/layer_state.h"
 #include "platform/kernel/event_object.h"
 #include "platform/user/input_context.h"
 #include "platform/user/user_internal.h"
@@ -20,10 +21,7 @@ struct QueueState {
   DWORD last_message_time = 0;
 };
 
-QueueState& Queue() {
-  static QueueState state;
-  return state;
-}
+QueueState& Queue() { return LayerPart<QueueState>(); }
 
 bool InRange(UINT message, UINT min, UINT max) {
   if (min == 0 && max == 0) return true;

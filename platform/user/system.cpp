@@ -3,18 +3,28 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/controls/control_classes.h"
+#include "platform/backend/layer_state.h"
+#include "platform/kernel/trace.h"
+#include "platform/user/builtin_classes.h"
+#include "platform/user/message_charset.h"
 #include "platform/user/user_internal.h"
 
 namespace platform {
 
 int64_t NowMs() { return HasBackend() ? CurrentBackend().NowMs() : 0; }
 
-void EnsureSystemClasses() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  RegisterControlClasses();
+void RegisterBuiltinClasses(std::span<const BuiltinClass> classes) {
+  for (const BuiltinClass& builtin : classes) {
+    if (FindWindowClass(builtin.name) != nullptr) continue;
+    if (builtin.utf16_text) RegisterWideProcedure(builtin.proc);
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = builtin.proc;
+    wc.hCursor = LoadCursorA(nullptr, builtin.cursor);
+    wc.lpszClassName = builtin.name;
+    RegisterClassExA(&wc);
+  }
 }
 
 }  // namespace platform
@@ -43,6 +53,8 @@ int GetSystemMetrics(int index) {
     case SM_CYSMICON:
       return 16;
     default:
+      platform::TraceUnimplemented(platform::TraceTopic::kMetrics, "system metric",
+                                   static_cast<unsigned long>(index));
       return 0;
   }
 }
@@ -75,6 +87,8 @@ DWORD GetSysColor(int index) {
     case COLOR_SCROLLBAR:
       return RGB(200, 200, 200);
     default:
+      platform::TraceUnimplemented(platform::TraceTopic::kMetrics, "system colour",
+                                   static_cast<unsigned long>(index));
       return 0;
   }
 }
@@ -117,7 +131,10 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
 
 // The shape shows at once over the program's windows, as on Windows, until the next call.
 HCURSOR SetCursor(HCURSOR cursor) {
-  static HCURSOR current = nullptr;
+  struct CurrentCursor {
+    HCURSOR cursor = nullptr;
+  };
+  HCURSOR& current = platform::LayerPart<CurrentCursor>().cursor;
   HCURSOR previous = current;
   current = cursor;
   WORD id = static_cast<WORD>(reinterpret_cast<uintptr_t>(cursor));

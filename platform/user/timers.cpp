@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/backend/layer_state.h"
 #include "platform/user/user_internal.h"
 
 namespace platform {
@@ -19,12 +20,13 @@ struct Timer {
   int64_t due_ms = 0;
 };
 
-std::vector<Timer>& Timers() {
-  static std::vector<Timer> timers;
-  return timers;
-}
+struct TimerList {
+  std::vector<Timer> timers;
+  UINT_PTR next_thread_timer_id = 1;
+};
 
-UINT_PTR next_thread_timer_id = 1;
+std::vector<Timer>& Timers() { return LayerPart<TimerList>().timers; }
+UINT_PTR& NextThreadTimerId() { return LayerPart<TimerList>().next_thread_timer_id; }
 
 }  // namespace
 
@@ -78,7 +80,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
     auto it = std::find_if(timers.begin(), timers.end(), [id](const platform::Timer& timer) {
       return timer.hwnd == nullptr && timer.id == id;
     });
-    if (id == 0 || it == timers.end()) id = platform::next_thread_timer_id++;
+    if (id == 0 || it == timers.end()) id = platform::NextThreadTimerId()++;
   }
   auto it = std::find_if(timers.begin(), timers.end(), [hwnd, id](const platform::Timer& timer) {
     return timer.hwnd == hwnd && timer.id == id;

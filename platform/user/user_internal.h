@@ -11,7 +11,6 @@ namespace platform {
 HWND AddWindowRecord(std::unique_ptr<Window> window);
 void RemoveWindowRecord(HWND hwnd);
 std::shared_ptr<const WindowClass> FindWindowClass(const char* name);
-void EnsureSystemClasses();
 
 // Timers, focus, icons and painting learn about window changes through these.
 void KillWindowTimers(HWND hwnd);

@@ -4,17 +4,18 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/backend/layer_state.h"
 #include "platform/user/user_internal.h"
 
 namespace platform {
 namespace {
 
-std::vector<std::shared_ptr<WindowClass>>& Classes() {
-  static std::vector<std::shared_ptr<WindowClass>> classes;
-  return classes;
-}
+struct ClassRegistry {
+  std::vector<std::shared_ptr<WindowClass>> classes;
+  ATOM next_atom = 0xC000;
+};
 
-ATOM next_atom = 0xC000;
+std::vector<std::shared_ptr<WindowClass>>& Classes() { return LayerPart<ClassRegistry>().classes; }
 
 }  // namespace
 
@@ -24,7 +25,6 @@ bool CaseInsensitiveLess::operator()(const std::string& a, const std::string& b)
 
 std::shared_ptr<const WindowClass> FindWindowClass(const char* name) {
   if (name == nullptr) return nullptr;
-  EnsureSystemClasses();
   for (const auto& window_class : Classes()) {
     if (IS_INTRESOURCE(name) ? window_class->atom == static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name))
                              : strcasecmp(window_class->name.c_str(), name) == 0) {
@@ -58,7 +58,7 @@ ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
   window_class->icon_small = wc->hIconSm;
   window_class->cursor = wc->hCursor;
   window_class->background = wc->hbrBackground;
-  window_class->atom = platform::next_atom++;
+  window_class->atom = platform::LayerPart<platform::ClassRegistry>().next_atom++;
   classes.push_back(window_class);
   return window_class->atom;
 }

@@ -2,6 +2,7 @@
 // children first with WM_DESTROY and WM_NCDESTROY, taking timers, properties and focus along.
 #include <algorithm>
 
+#include "platform/backend/layer_state.h"
 #include "platform/kernel/code_page.h"
 #include "platform/kernel/handle_table.h"
 #include "platform/user/accessible_annotations.h"
@@ -10,15 +11,15 @@
 namespace platform {
 namespace {
 
-HandleTable<Window>& Windows() {
-  static HandleTable<Window> windows(kWindowTag);
-  return windows;
+HandleTable<HANDLE, Window, kWindowTag>& Windows() {
+  return LayerPart<HandleTable<HANDLE, Window, kWindowTag>>();
 }
 
-std::vector<HWND>& TopLevelList() {
-  static std::vector<HWND> list;
-  return list;
-}
+// The top-level windows in creation order.
+struct TopLevels {
+  std::vector<HWND> list;
+};
+std::vector<HWND>& TopLevelList() { return LayerPart<TopLevels>().list; }
 
 HANDLE Value(HWND hwnd) { return reinterpret_cast<HANDLE>(hwnd); }
 
@@ -55,7 +56,7 @@ HWND AddWindowRecord(std::unique_ptr<Window> window) {
 
 void RemoveWindowRecord(HWND hwnd) { Windows().Remove(Value(hwnd)); }
 
-Window* FindWindowRecord(HWND hwnd) { return Windows().Find(Value(hwnd)); }
+Window* FindWindowRecord(HWND hwnd) { return Windows().Resolve(Value(hwnd)); }
 
 Window* TopLevelOf(HWND hwnd) {
   Window* window = FindWindowRecord(hwnd);

@@ -271,6 +271,12 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWCH lpWideCharSt
 
 int WINAPI lstrlenA(LPCSTR lpString);
 
+// ---- Arithmetic -------------------------------------------------------------------------------
+
+// nNumber * nNumerator / nDenominator with a 64-bit intermediate, rounded half away from zero;
+// -1 when nDenominator is 0 or the result does not fit an int.
+int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator);
+
 // ---- Process, threads, time -------------------------------------------------------------------
 
 // Milliseconds since an arbitrary start (monotonic), wrapping after about 49.7 days.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "main_window_fixture.h"
+#include "program/control_names.h"
 
 namespace {
 
@@ -22,11 +23,11 @@ TEST_F(MainWindowAccessibilityTest, BoxesAreNamedByTheirLabelsAndThePictureSaysW
     const char* label;
   };
   const Case cases[] = {
-      {"编辑框1", AccessibleRole::kEntry, "要生成的网址或文本：", "标签1"},
-      {"编辑框2", AccessibleRole::kEntry, "宽度：", "标签2"},
-      {"编辑框3", AccessibleRole::kEntry, "高度：", "标签3"},
-      {"按钮1", AccessibleRole::kPushButton, "生成", nullptr},
-      {"图片框1", AccessibleRole::kImage, "二维码", nullptr},
+      {names::kTextBox, AccessibleRole::kEntry, "要生成的网址或文本：", names::kTextLabel},
+      {names::kWidthBox, AccessibleRole::kEntry, "宽度：", names::kWidthLabel},
+      {names::kHeightBox, AccessibleRole::kEntry, "高度：", names::kHeightLabel},
+      {names::kGenerateButton, AccessibleRole::kPushButton, "生成", nullptr},
+      {names::kPictureBox, AccessibleRole::kImage, "二维码", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.control);
@@ -36,18 +37,18 @@ TEST_F(MainWindowAccessibilityTest, BoxesAreNamedByTheirLabelsAndThePictureSaysW
     EXPECT_EQ(info->name_utf8, c.name);
     EXPECT_EQ(info->labelled_by, c.label != nullptr ? Control(c.label) : nullptr);
   }
-  EXPECT_EQ(DescribeAccessible(Control("图片框1"))->description_utf8, "无图片");
-  TypeInto("编辑框2", "120");
-  TypeInto("编辑框3", "90");
-  Press("按钮1");
-  EXPECT_EQ(DescribeAccessible(Control("图片框1"))->description_utf8, "图片 120 × 90 像素");
+  EXPECT_EQ(DescribeAccessible(Control(names::kPictureBox))->description_utf8, "无图片");
+  TypeInto(names::kWidthBox, "120");
+  TypeInto(names::kHeightBox, "90");
+  Press(names::kGenerateButton);
+  EXPECT_EQ(DescribeAccessible(Control(names::kPictureBox))->description_utf8, "图片 120 × 90 像素");
 }
 
 TEST_F(MainWindowAccessibilityTest, TheFocusComesBackAfterTheMessageBoxAndAfterAnotherProgram) {
   // "保存" with nothing to save: the box is answered at once here; "保存" had the focus.
-  Press("按钮2");
+  Press(names::kSaveButton);
   ASSERT_EQ(backend_->message_boxes().size(), 1u);
-  EXPECT_EQ(GetFocus(), Control("按钮2"));
+  EXPECT_EQ(GetFocus(), Control(names::kSaveButton));
 
   // The native window loses the keyboard and gets it back.
   auto native_focus = [&](platform::EventKind kind) {
@@ -57,11 +58,11 @@ TEST_F(MainWindowAccessibilityTest, TheFocusComesBackAfterTheMessageBoxAndAfterA
     backend_->Inject(event);
     DrainMessages();
   };
-  SetFocus(Control("编辑框2"));
+  SetFocus(Control(names::kWidthBox));
   native_focus(platform::EventKind::kFocusOut);
   EXPECT_EQ(GetFocus(), nullptr);
   native_focus(platform::EventKind::kFocusIn);
-  EXPECT_EQ(GetFocus(), Control("编辑框2"));
+  EXPECT_EQ(GetFocus(), Control(names::kWidthBox));
 }
 
 }  // namespace

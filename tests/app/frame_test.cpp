@@ -9,7 +9,7 @@
 #include "tests/address_space_growth.h"
 #include "app/frame.h"
 #include "app/frame_state.h"
-#include "app/program.h"
+#include "program/program.h"
 #include "headless_fixture.h"
 #include "platform/win32/gdi.h"
 #include "skin/skin_library.h"

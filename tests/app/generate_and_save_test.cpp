@@ -14,6 +14,7 @@
 #include <csignal>
 
 #include "main_window_fixture.h"
+#include "program/control_names.h"
 
 namespace {
 
@@ -87,8 +88,8 @@ TEST_F(GenerateAndSaveTest, TypedTextBecomesAQrPictureThatReadsBackExactly) {
   const std::string texts[] = {"https://example.com/a?b=c&d=e#top", "50% off + more & a#b", "二维码 生成器"};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
-    TypeInto("编辑框1", text);
-    Press("按钮1");
+    TypeInto(names::kTextBox, text);
+    Press(names::kGenerateButton);
     Bytes picture = Picture();
     ASSERT_GE(picture.size(), 2u);
     EXPECT_EQ(picture[0], 0xFF);
@@ -106,7 +107,7 @@ TEST_F(GenerateAndSaveTest, AnyCharacterEnteredAnyWayReadsBackExactly) {
   for (Way way : {Way::kTyped, Way::kCommitted, Way::kPasted}) {
     for (const std::string& text : texts) {
       SCOPED_TRACE(text + " way " + std::to_string(static_cast<int>(way)));
-      TypeInto("编辑框1", "");
+      TypeInto(names::kTextBox, "");
       if (way == Way::kTyped) {
         backend_->TypeText(Main(), text);
       } else if (way == Way::kCommitted) {
@@ -124,7 +125,7 @@ TEST_F(GenerateAndSaveTest, AnyCharacterEnteredAnyWayReadsBackExactly) {
         backend_->Inject(control);
       }
       DrainMessages();
-      Press("按钮1");
+      Press(names::kGenerateButton);
       EXPECT_EQ(DecodeQr(Picture(), scratch_dir_), text);
     }
   }
@@ -132,17 +133,17 @@ TEST_F(GenerateAndSaveTest, AnyCharacterEnteredAnyWayReadsBackExactly) {
 
 // The size boxes keep UTF-16 too; their reading still maps full-width digits to digits.
 TEST_F(GenerateAndSaveTest, FullWidthDigitsInTheSizeBoxesCountAsDigits) {
-  TypeInto("编辑框2", "１２０");
-  TypeInto("编辑框3", "１２０");
-  Press("按钮1");
+  TypeInto(names::kWidthBox, "１２０");
+  TypeInto(names::kHeightBox, "１２０");
+  Press(names::kGenerateButton);
   const Bytes full_width = Picture();
-  TypeInto("编辑框2", "120");
-  TypeInto("编辑框3", "120");
-  Press("按钮1");
+  TypeInto(names::kWidthBox, "120");
+  TypeInto(names::kHeightBox, "120");
+  Press(names::kGenerateButton);
   ASSERT_FALSE(full_width.empty());
   EXPECT_EQ(full_width, Picture());
-  TypeInto("编辑框2", "150");  // the default picture differs: the test can see a change
-  Press("按钮1");
+  TypeInto(names::kWidthBox, "150");  // the default picture differs: the test can see a change
+  Press(names::kGenerateButton);
   EXPECT_NE(full_width, Picture());
 }
 
@@ -151,22 +152,22 @@ TEST_F(GenerateAndSaveTest, AUsersOwnFilesInTheCurrentDirectoryAreNotTouched) {
   ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
   std::string mine = std::string(cwd) + "/1.jpg";
   WriteFile(mine, "my own picture");
-  Press("按钮1");
+  Press(names::kGenerateButton);
   EXPECT_FALSE(Picture().empty());
   EXPECT_EQ(ReadFile(mine), "my own picture");
   unlink(mine.c_str());
 }
 
 TEST_F(GenerateAndSaveTest, WithTheServiceGoneThePictureBoxEndsEmpty) {
-  Press("按钮1");
+  Press(names::kGenerateButton);
   ASSERT_FALSE(Picture().empty());
   chartd_->Stop();
-  Press("按钮1");
+  Press(names::kGenerateButton);
   EXPECT_TRUE(Picture().empty());
 }
 
 TEST_F(GenerateAndSaveTest, AServiceThatAcceptsAndNeverAnswersEndsTheClickWithinTheTimeOut) {
-  Press("按钮1");
+  Press(names::kGenerateButton);
   ASSERT_FALSE(Picture().empty());
   SilentServer silent;
   ASSERT_NE(silent.port(), 0);
@@ -181,7 +182,7 @@ TEST_F(GenerateAndSaveTest, AServiceThatAcceptsAndNeverAnswersEndsTheClickWithin
     qr::UseChartService(std::string(scheme) + "://127.0.0.1:" + std::to_string(silent.port()),
                         options);
     const auto start = std::chrono::steady_clock::now();
-    Press("按钮1");
+    Press(names::kGenerateButton);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_TRUE(Picture().empty());
     EXPECT_EQ(ListDir(temp_dir_), std::vector<std::string>{});
@@ -212,7 +213,7 @@ class SilentServiceTest : public GenerateAndSaveTest {
   // How long a click on 生成 takes, in real time.
   std::chrono::steady_clock::duration TimedGenerate() {
     const auto start = std::chrono::steady_clock::now();
-    Press("按钮1");
+    Press(names::kGenerateButton);
     return std::chrono::steady_clock::now() - start;
   }
 
@@ -228,11 +229,11 @@ TEST_F(SilentServiceTest, TheWindowRepaintsRunsTimersAndDropsInputUntilEscEndsTh
   platform::PixelBuffer before = platform::WindowPixels(*backend_, Main());
   platform::PixelBuffer during;
   int ticks_during = 0;
-  backend_->After(100, [&] { SetWindowTextA(Control("编辑框2"), "777777"); });
+  backend_->After(100, [&] { SetWindowTextA(Control(names::kWidthBox), "777777"); });
   backend_->After(300, [&] {
     during = platform::WindowPixels(*backend_, Main());
     ticks_during = g_ticks;
-    InjectClick("按钮2");  // 保存, which would say that there is nothing to save
+    InjectClick(names::kSaveButton);  // 保存, which would say that there is nothing to save
   });
   backend_->After(400, [&] { backend_->PressKey(Main(), VK_ESCAPE); });
 
@@ -256,11 +257,11 @@ TEST_F(SilentServiceTest, TheCloseBoxEndsTheWaitAndClosesTheWindow) {
   backend_->After(100, [&] { backend_->Close(Main()); });
   EXPECT_LT(TimedGenerate(), std::chrono::seconds(10));
   DrainMessages();
-  EXPECT_EQ(app::WindowHandle("main"), nullptr);
+  EXPECT_EQ(app::WindowHandle(names::kMainWindow), nullptr);
 }
 
 TEST_F(GenerateAndSaveTest, SavingBeforeAnyGenerationSaysSoAndOpensNoDialog) {
-  Press("按钮2");
+  Press(names::kSaveButton);
   ASSERT_EQ(backend_->message_boxes().size(), 1u);
   EXPECT_EQ(backend_->message_boxes()[0].text_utf8, "找不到数据，无法保存");
   EXPECT_EQ(backend_->message_boxes()[0].caption_utf8, "信息：");
@@ -269,17 +270,17 @@ TEST_F(GenerateAndSaveTest, SavingBeforeAnyGenerationSaysSoAndOpensNoDialog) {
 }
 
 TEST_F(GenerateAndSaveTest, SavingWritesExactlyThePictureBoxBytes) {
-  Press("按钮1");
+  Press(names::kGenerateButton);
   Bytes picture = Picture();
   ASSERT_FALSE(picture.empty());
   std::string dir = scratch_dir_;
   std::string first = dir + "/qr.jpg";
   WriteFile(first, std::string(picture.size() * 3, 'x'));  // a longer old file
   backend_->ScriptSaveDialog(first);
-  Press("按钮2");
+  Press(names::kSaveButton);
   EXPECT_EQ(ReadFile(first), std::string(picture.begin(), picture.end()));
   // Cancelling writes nothing; the next dialog starts from the last confirmed path.
-  Press("按钮2");
+  Press(names::kSaveButton);
   ASSERT_EQ(backend_->save_dialogs().size(), 2u);
   EXPECT_EQ(backend_->save_dialogs()[1].initial_path_utf8, first);
   EXPECT_EQ(backend_->save_dialogs()[0].filters_utf8,
@@ -291,11 +292,11 @@ TEST_F(GenerateAndSaveTest, SavingWritesExactlyThePictureBoxBytes) {
 }
 
 TEST_F(GenerateAndSaveTest, ASaveIntoAMissingFolderWritesNothingAndSaysWhy) {
-  Press("按钮1");
+  Press(names::kGenerateButton);
   ASSERT_FALSE(Picture().empty());
   const std::vector<std::string> before = ListDir(scratch_dir_);
   backend_->ScriptSaveDialog(scratch_dir_ + "/no such folder/qr.jpg");
-  Press("按钮2");
+  Press(names::kSaveButton);
   EXPECT_EQ(ListDir(scratch_dir_), before);  // neither the folder nor a file beside it made
   ASSERT_EQ(backend_->message_boxes().size(), 1u);
   EXPECT_EQ(backend_->message_boxes()[0].caption_utf8, "信息：");
@@ -304,7 +305,7 @@ TEST_F(GenerateAndSaveTest, ASaveIntoAMissingFolderWritesNothingAndSaysWhy) {
 }
 
 TEST_F(GenerateAndSaveTest, ASaveCutOffByTheFileSizeLimitKeepsTheOldFileWholeAndSaysWhy) {
-  Press("按钮1");
+  Press(names::kGenerateButton);
   const Bytes picture = Picture();
   ASSERT_GT(picture.size(), 1000u);
   const std::string target = scratch_dir_ + "/qr.jpg";
@@ -314,7 +315,7 @@ TEST_F(GenerateAndSaveTest, ASaveCutOffByTheFileSizeLimitKeepsTheOldFileWholeAnd
   {
     // The new picture's write stops half-way.
     FileSizeLimit limit(picture.size() / 2);
-    Press("按钮2");
+    Press(names::kSaveButton);
   }
   EXPECT_EQ(ReadFile(target), old_content);
   EXPECT_EQ(ListDir(scratch_dir_), std::vector<std::string>{"qr.jpg"});  // no partial file left

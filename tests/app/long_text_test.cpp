@@ -4,7 +4,8 @@
 #include <cstdint>
 
 #include "main_window_fixture.h"
-#include "qr/code_page.h"
+#include "base/code_page.h"
+#include "program/control_names.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ using LongTextTest = MainWindowTest;
 
 TEST_F(LongTextTest, TextsAQrCodeHoldsReadBackExactlyAndALongerOneLeavesTheBoxEmpty) {
   // A version-40 symbol is 177 modules and the margin 2 on each side: 543 pixels give 3 each.
-  SetWindowTextA(Control("编辑框2"), "543");
-  SetWindowTextA(Control("编辑框3"), "543");
+  SetWindowTextA(Control(names::kWidthBox), "543");
+  SetWindowTextA(Control(names::kHeightBox), "543");
   const std::string chinese = ChineseText(980);
   ASSERT_EQ(chinese.size(), 2940u);
   struct Case {
@@ -57,8 +58,8 @@ TEST_F(LongTextTest, TextsAQrCodeHoldsReadBackExactlyAndALongerOneLeavesTheBoxEm
     SCOPED_TRACE(c.utf8.size());
     const kestrune::Text gbk = kestrune::Utf8ToAnsi(c.utf8);
     ASSERT_EQ(kestrune::AnsiToUtf8(gbk), c.utf8);  // GBK holds every character
-    SetWindowTextA(Control("编辑框1"), gbk.c_str());
-    Press("按钮1");
+    SetWindowTextA(Control(names::kTextBox), gbk.c_str());
+    Press(names::kGenerateButton);
     const kestrune::Bytes picture = Picture();
     if (c.fits) {
       ASSERT_FALSE(picture.empty());

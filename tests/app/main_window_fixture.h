@@ -9,10 +9,11 @@
 #include <string>
 
 #include "app/frame.h"
-#include "app/program.h"
+#include "program/program.h"
 #include "chartd_process.h"
 #include "headless_fixture.h"
-#include "qr/handlers/qr_handlers.h"
+#include "program/qr_handlers.h"
+#include "program/control_names.h"
 
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -44,7 +45,7 @@ class MainWindowTest : public HeadlessTest {
     options.extra_ca_file = chartd_test::PkiFile("ca.pem");
     qr::UseChartService(chartd_->base(), options);
     app::FrameStartUp(app::ProgramWindowDefinitions());
-    ASSERT_TRUE(app::LoadWindow("main"));
+    ASSERT_TRUE(app::LoadWindow(names::kMainWindow));
     DrainMessages();
   }
   void TearDown() override {
@@ -53,8 +54,8 @@ class MainWindowTest : public HeadlessTest {
   }
   void Process(const MSG& msg) override { app::ProcessMessage(msg); }
 
-  HWND Main() { return app::WindowHandle("main"); }
-  HWND Control(const char* name) { return app::ControlHandle("main", name); }
+  HWND Main() { return app::WindowHandle(names::kMainWindow); }
+  HWND Control(const char* name) { return app::ControlHandle(names::kMainWindow, name); }
 
   void TypeInto(const char* box, const std::string& utf8) {
     SetFocus(Control(box));
@@ -71,7 +72,7 @@ class MainWindowTest : public HeadlessTest {
     backend_->Click(Main(), centre.x, centre.y);
     DrainMessages();
   }
-  kestrune::Bytes Picture() { return app::ReadPicture("main", "图片框1"); }
+  kestrune::Bytes Picture() { return app::ReadPicture(names::kMainWindow, names::kPictureBox); }
 
   std::string scratch_dir_;
   std::string temp_dir_;

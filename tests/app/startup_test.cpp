@@ -3,12 +3,12 @@
 #include <map>
 
 #include "app/frame.h"
-#include "app/program.h"
+#include "program/program.h"
 #include "headless_fixture.h"
 #include "skin/png_skin.h"
 #include "skin/skin_library.h"
 #include "splash/splash_frames.h"
-#include "splash/splash_sequence.h"
+#include "program/splash_sequence.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "codecs_test_support.h"
-#include "platform/codecs/decode_bmp.h"
+#include "codecs/decode_bmp.h"
 #include "tests/support/bytes.h"
 #include "tests/support/colours.h"
 
-namespace platform::codecs {
+namespace codecs {
 namespace {
 
 using codecs_test::BmpFile;
@@ -175,4 +175,4 @@ TEST(BmpDecodeTest, RefusesLayoutsItCannotShow) {
 }
 
 }  // namespace
-}  // namespace platform::codecs
+}  // namespace codecs

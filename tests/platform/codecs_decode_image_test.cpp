@@ -4,9 +4,9 @@
 #include <png.h>
 
 #include "codecs_test_support.h"
-#include "platform/codecs/decode_image.h"
+#include "codecs/decode_image.h"
 
-namespace platform::codecs {
+namespace codecs {
 namespace {
 
 using codecs_test::Bytes;
@@ -34,7 +34,7 @@ TEST(DecodeImageTest, DecodesOnlyAcceptedFormats) {
   const auto loaded = DecodeImage(png, kImageLoaderFormats);
   ASSERT_TRUE(loaded.has_value());
   EXPECT_EQ(loaded->frames.at(0).argb, std::vector<uint32_t>{0xFF010203});
-  EXPECT_FALSE(DecodeImage(png, kPictureBoxFormats).has_value()) << "the picture box shows no PNG";
+  EXPECT_FALSE(DecodeImage(png, kOlePictureFormats).has_value()) << "an OLE picture is never PNG";
   EXPECT_FALSE(DecodeImage(png, {}).has_value());
 }
 
@@ -43,13 +43,13 @@ TEST(DecodeImageTest, IconAndCursorAreSeparateFormats) {
   const Bytes cursor = OnePixelIcon(2);
   EXPECT_TRUE(DecodeImage(icon, {Format::kIcon}).has_value());
   EXPECT_FALSE(DecodeImage(cursor, {Format::kIcon}).has_value());
-  const auto shown = DecodeImage(cursor, kPictureBoxFormats);
+  const auto shown = DecodeImage(cursor, kOlePictureFormats);
   ASSERT_TRUE(shown.has_value());
   EXPECT_EQ(shown->frames.at(0).argb, std::vector<uint32_t>{0xFF010203});
 }
 
 TEST(DecodeImageTest, UnknownOrBrokenBytesGiveNoPicture) {
-  const FormatSet everything = kPictureBoxFormats.With(Format::kPng);
+  const FormatSet everything = kOlePictureFormats.With(Format::kPng);
   EXPECT_FALSE(DecodeImage({}, everything).has_value());
   EXPECT_FALSE(DecodeImage(Bytes{'h', 'e', 'l', 'l', 'o'}, everything).has_value());
   EXPECT_FALSE(DecodeImage(Bytes{0xFF, 0xD8, 0xFF, 0xD9}, everything).has_value())
@@ -58,4 +58,4 @@ TEST(DecodeImageTest, UnknownOrBrokenBytesGiveNoPicture) {
 }
 
 }  // namespace
-}  // namespace platform::codecs
+}  // namespace codecs

@@ -14,7 +14,7 @@ Bytes ReadFixture(const std::string& name) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-uint32_t PixelAt(const platform::codecs::DecodedImage& image, int x, int y, size_t frame) {
+uint32_t PixelAt(const codecs::DecodedImage& image, int x, int y, size_t frame) {
   return image.frames.at(frame).argb.at(static_cast<size_t>(y) * image.width + x);
 }
 

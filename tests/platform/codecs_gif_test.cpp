@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "codecs_test_support.h"
-#include "platform/codecs/decode_gif.h"
+#include "codecs/decode_gif.h"
 #include "tests/support/colours.h"
 
-namespace platform::codecs {
+namespace codecs {
 namespace {
 
 using codecs_test::Bytes;
@@ -101,4 +101,4 @@ TEST(GifDecodeTest, CutAnimationKeepsOnlyCompleteFrames) {
 }
 
 }  // namespace
-}  // namespace platform::codecs
+}  // namespace codecs

@@ -9,16 +9,16 @@
 #include <functional>
 
 #include "codecs_test_support.h"
-#include "platform/codecs/decode_bmp.h"
-#include "platform/codecs/decode_gif.h"
-#include "platform/codecs/decode_icon.h"
-#include "platform/codecs/decode_image.h"
-#include "platform/codecs/decode_jpeg.h"
-#include "platform/codecs/decode_pcx.h"
-#include "platform/codecs/decode_png.h"
+#include "codecs/decode_bmp.h"
+#include "codecs/decode_gif.h"
+#include "codecs/decode_icon.h"
+#include "codecs/decode_image.h"
+#include "codecs/decode_jpeg.h"
+#include "codecs/decode_pcx.h"
+#include "codecs/decode_png.h"
 #include "tests/address_space_growth.h"
 
-namespace platform::codecs {
+namespace codecs {
 namespace {
 
 using codecs_test::Bytes;
@@ -237,4 +237,4 @@ TEST(HostileHeaderTest, AClaimedGigabyteTextChunkIsRefusedWithoutAllocatingIt) {
 }
 
 }  // namespace
-}  // namespace platform::codecs
+}  // namespace codecs

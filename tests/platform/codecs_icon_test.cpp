@@ -4,11 +4,11 @@
 #include <png.h>
 
 #include "codecs_test_support.h"
-#include "platform/codecs/decode_icon.h"
+#include "codecs/decode_icon.h"
 #include "tests/support/bytes.h"
 #include "tests/support/colours.h"
 
-namespace platform::codecs {
+namespace codecs {
 namespace {
 
 using codecs_test::Bytes;
@@ -172,4 +172,4 @@ TEST(IconDecodeTest, RefusesDirectoriesWithoutUsableEntries) {
 }
 
 }  // namespace
-}  // namespace platform::codecs
+}  // namespace codecs

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "codecs_test_support.h"
-#include "platform/codecs/decode_jpeg.h"
+#include "codecs/decode_jpeg.h"
 
-namespace platform::codecs {
+namespace codecs {
 namespace {
 
 using codecs_test::Bytes;
@@ -73,4 +73,4 @@ TEST(JpegDecodeTest, RefusesPictureLargerThanLimits) {
 }
 
 }  // namespace
-}  // namespace platform::codecs
+}  // namespace codecs

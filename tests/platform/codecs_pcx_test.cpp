@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "codecs_test_support.h"
-#include "platform/codecs/decode_pcx.h"
+#include "codecs/decode_pcx.h"
 #include "tests/support/colours.h"
 
-namespace platform::codecs {
+namespace codecs {
 namespace {
 
 using codecs_test::Bytes;
@@ -97,4 +97,4 @@ TEST(PcxDecodeTest, RefusesLayoutsItCannotShow) {
 }
 
 }  // namespace
-}  // namespace platform::codecs
+}  // namespace codecs

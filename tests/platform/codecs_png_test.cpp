@@ -4,9 +4,9 @@
 #include <png.h>
 
 #include "codecs_test_support.h"
-#include "platform/codecs/decode_png.h"
+#include "codecs/decode_png.h"
 
-namespace platform::codecs {
+namespace codecs {
 namespace {
 
 using codecs_test::Bytes;
@@ -135,4 +135,4 @@ TEST(PngDecodeTest, RefusesPictureLargerThanLimits) {
 }
 
 }  // namespace
-}  // namespace platform::codecs
+}  // namespace codecs

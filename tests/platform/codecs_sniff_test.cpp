@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/codecs/sniff_format.h"
+#include "codecs/sniff_format.h"
 
-namespace platform::codecs {
+namespace codecs {
 namespace {
 
 struct SniffCase {
@@ -57,4 +57,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SniffCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace platform::codecs
+}  // namespace codecs

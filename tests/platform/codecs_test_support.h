@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/codecs/decoded_image.h"
+#include "codecs/decoded_image.h"
 #include "tests/support/picture_encoders.h"
 
 namespace codecs_test {
@@ -26,7 +26,7 @@ using test_support::PutU32;
 Bytes ReadFixture(const std::string& name);
 
 // The pixel at (x, y) of frame `frame`.
-uint32_t PixelAt(const platform::codecs::DecodedImage& image, int x, int y, size_t frame = 0);
+uint32_t PixelAt(const codecs::DecodedImage& image, int x, int y, size_t frame = 0);
 
 // True when every channel of a and b differs by at most `tolerance`.
 bool NearlyEqual(uint32_t a, uint32_t b, int tolerance);

@@ -14,10 +14,8 @@ LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   return DefWindowProcA(hwnd, msg, wparam, lparam);
 }
 
+// Each test's backend starts the layer clean, so the class is registered for each.
 void RegisterDialogClass() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof(wc);
   wc.lpfnWndProc = DialogProc;

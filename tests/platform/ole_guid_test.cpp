@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/backend/headless/headless_backend.h"
 #include "platform/win32/ole.h"
 
 namespace {
@@ -66,8 +67,10 @@ TEST(CLSIDFromString, AcceptsTextConvertedFromTheAnsiCodePage) {
   EXPECT_EQ(clsid.Data1, 0x6AEDBD6Du);
 }
 
-// Counts are process-wide; the test expects that nothing else in the process holds OLE.
+// Counts belong to the layer's state: a newly installed backend starts them at zero, whatever
+// earlier tests of the process left.
 TEST(OleInitialize, CountsNestedInitialisations) {
+  platform::InstallBackend(std::make_unique<platform::HeadlessBackend>());
   EXPECT_EQ(OleInitialize(nullptr), S_OK);
   EXPECT_EQ(OleInitialize(nullptr), S_FALSE);
   EXPECT_EQ(CoInitialize(nullptr), S_FALSE);  // OLE start-up started COM
@@ -79,6 +82,7 @@ TEST(OleInitialize, CountsNestedInitialisations) {
   OleUninitialize();  // one too many is harmless
   EXPECT_EQ(CoInitialize(nullptr), S_OK);
   CoUninitialize();
+  platform::InstallBackend(nullptr);
 }
 
 }  // namespace

@@ -7,13 +7,13 @@
 #include <iterator>
 
 #include "picture_fixtures.h"
-#include "qr/jpeg_error.h"
+#include "codecs/jpeg_error.h"
 
 namespace kestrune::testing {
 namespace {
 
 struct JpegReader {
-  JpegErrorJump error;
+  codecs::JpegErrorJump error;
   jpeg_decompress_struct cinfo;
 };
 
@@ -52,7 +52,7 @@ bool ReadJpeg(JpegReader* reader, const ByteVector& bytes, DecodedJpeg* out) {
 DecodedJpeg DecodeJpeg(const ByteVector& bytes) {
   DecodedJpeg out;
   JpegReader reader;
-  reader.cinfo.err = UseJpegErrorJump(&reader.error);
+  reader.cinfo.err = codecs::UseJpegErrorJump(&reader.error);
   jpeg_create_decompress(&reader.cinfo);
   out.ok = ReadJpeg(&reader, bytes, &out);
   jpeg_destroy_decompress(&reader.cinfo);

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "qr/address_parts.h"
-#include "qr/code_page.h"
+#include "base/code_page.h"
 
 namespace kestrune {
 namespace {

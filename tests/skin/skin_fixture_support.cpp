@@ -86,12 +86,8 @@ LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam
 
 void SkinTest::SetUp() {
   HeadlessTest::SetUp();
-  // The program starts the library once per process and never stops GDI+.
-  static const bool started = [] {
-    skin::InitSkinLibrary();
-    return true;
-  }();
-  (void)started;
+  // Each test's backend starts the layer clean (GDI+ not started), so the library starts anew.
+  skin::InitSkinLibrary();
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof(wc);
   wc.lpfnWndProc = RecordingProc;
@@ -101,8 +97,10 @@ void SkinTest::SetUp() {
 }
 
 void SkinTest::TearDown() {
-  HeadlessTest::TearDown();
   for (GpImage* image : images_) GdipDisposeImage(image);
+  images_.clear();
+  skin::ExitSkinLibrary();
+  HeadlessTest::TearDown();
 }
 
 HWND SkinTest::Popup(int width, int height, DWORD ex_style) {

@@ -1,0 +1,17 @@
+// PNG decoding with libpng into straight-alpha ARGB (first image only).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "codecs/decoded_image.h"
+
+namespace codecs {
+
+// Every colour type, bit depth and interlace method; 16-bit samples are scaled to 8 bits, a
+// tRNS chunk becomes alpha, and no gamma correction is applied. nullopt for anything libpng
+// rejects, for truncated data and for sizes outside `limits`.
+std::optional<DecodedImage> DecodePng(std::span<const uint8_t> bytes, const Limits& limits = {});
+
+}  // namespace codecs

@@ -1,0 +1,96 @@
+// The generate and save handlers of the main window.
+#include "program/qr_handlers.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "app/frame.h"
+#include "qr/chart_settings.h"
+#include "qr/make_qr_picture.h"
+#include "qr/request_address.h"
+#include "qr/save_bytes_atomically.h"
+#include "qr/text_to_integer.h"
+#include "platform/win32/user.h"
+#include "program/control_names.h"
+
+namespace qr {
+namespace {
+
+// Captions and messages in the ANSI code page (GBK): "信息：" and "找不到数据，无法保存".
+constexpr char kInformationCaption[] = "\xD0\xC5\xCF\xA2\xA3\xBA";
+constexpr char kNothingToSave[] = "\xD5\xD2\xB2\xBB\xB5\xBD\xCA\xFD\xBE\xDD\xA3\xAC\xCE\xDE\xB7\xA8\xB1\xA3\xB4\xE6";
+
+struct ChartService {
+  std::optional<kestrune::Text> base;  // none when the settings are bad: nothing is asked
+  kestrune::FetchOptions options;
+};
+
+// The settings are read once, at the first "生成"; a bad one is said once on standard error.
+ChartService FromSettings() {
+  const kestrune::ChartSettingsResult read =
+      kestrune::ReadChartSettings(kestrune::ChartSettingsFiles());
+  if (!read.settings) {
+    std::fprintf(stderr, "kestrune: %s; \"生成\" makes no picture until this is fixed\n",
+                 read.problem.c_str());
+    return {};
+  }
+  kestrune::FetchOptions options = kestrune::DefaultFetchOptions();
+  options.extra_ca_file = read.settings->extra_ca_file;
+  return {read.settings->base, options};
+}
+
+std::optional<ChartService>& Service() {
+  static std::optional<ChartService> service;
+  return service;
+}
+
+const ChartService& CurrentService() {
+  if (!Service()) Service() = FromSettings();
+  return *Service();
+}
+
+void ShowMessage(const kestrune::Text& text) {
+  MessageBoxA(nullptr, text.c_str(), kInformationCaption, MB_OK | MB_TASKMODAL);
+}
+
+}  // namespace
+
+// The fetch runs while the window stays alive; Esc or the close box end it with an empty box.
+void OnGenerateClicked() {
+  int32_t width = kestrune::TextToInteger(app::ReadText(names::kMainWindow, names::kWidthBox));
+  int32_t height = kestrune::TextToInteger(app::ReadText(names::kMainWindow, names::kHeightBox));
+  // Read as UTF-16, so that characters GBK cannot hold reach the QR code as typed.
+  kestrune::WideText text = app::ReadWideText(names::kMainWindow, names::kTextBox);
+  const ChartService& service = CurrentService();
+  if (!service.base) {
+    app::SetPicture(names::kMainWindow, names::kPictureBox, kestrune::Bytes());  // bad settings: nothing is asked
+    return;
+  }
+  kestrune::FetchOptions options = service.options;
+  kestrune::FetchCancel cancel;
+  options.cancel = &cancel;
+  const kestrune::Text address = kestrune::BuildRequestAddress(*service.base, text, width, height);
+  kestrune::Bytes answer;
+  bool fetched = app::RunKeepingWindowsAlive([&] { answer = kestrune::FetchUrl(address, options); },
+                                             [&] { cancel.Cancel(); });
+  app::SetPicture(names::kMainWindow, names::kPictureBox, fetched ? kestrune::AnswerToJpeg(answer) : kestrune::Bytes());
+}
+
+void OnSaveClicked() {
+  if (app::ReadPicture(names::kMainWindow, names::kPictureBox).empty()) {
+    ShowMessage(kNothingToSave);
+    return;
+  }
+  if (!app::RunDialog(names::kMainWindow, names::kSaveDialog)) return;  // cancelled: nothing happens
+  kestrune::Text path = app::ReadFileName(names::kMainWindow, names::kSaveDialog);
+  kestrune::Bytes bytes = app::ReadPicture(names::kMainWindow, names::kPictureBox);
+  // The file is replaced whole or not at all; a failure is said, not swallowed.
+  kestrune::SaveResult saved = kestrune::SaveBytesAtomically(path, bytes);
+  if (!saved.ok) ShowMessage(saved.reason);
+}
+
+void UseChartService(const kestrune::Text& base, const kestrune::FetchOptions& options) {
+  Service() = ChartService{base, options};
+}
+
+}  // namespace qr
