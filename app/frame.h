@@ -36,9 +36,11 @@ void RunEventLoop();
 void ProcessMessage(const MSG& msg);
 
 // Runs the entry sequence and then the normal end: the exit hook once, the frame's teardown.
-// A fatal error inside ends the process with -1 and without the exit hook. Returns the code.
+// A fatal error inside, memory that cannot be allocated included, ends the process with -1 and
+// without the exit hook. Returns the code.
 int RunProgram(int (*entry_sequence)());
-// Reports a fatal start-up error and ends the process with exit code -1, without the exit hook.
+// Reports a fatal error on standard error and ends the process with exit code -1, without the
+// exit hook.
 [[noreturn]] void FatalError(std::string_view message_utf8);
 
 // Runs `work` on a worker thread while the program's windows stay alive: they repaint and their

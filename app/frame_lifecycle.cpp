@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "app/frame.h"
@@ -38,12 +39,11 @@ void ChangeToProgramFolder() {
   SetCurrentDirectoryA(path[0] == '\0' ? "/" : path);
 }
 
-void Teardown() {
-  FrameState& frame = Frame();
-  if (frame.hidden_window != nullptr) DestroyWindow(frame.hidden_window);
-  frame.hidden_window = nullptr;
-  OleUninitialize();
-}
+// Memory that cannot be had is the frame's fatal error wherever it happens: the allocation
+// never returns, so no handler and no C callback of a backend has to unwind past it.
+void OutOfMemory() { FatalError("内存不足 (out of memory)"); }
+
+void Teardown() { OleUninitialize(); }
 
 }  // namespace
 
@@ -69,9 +69,6 @@ void FrameStartUp(const std::vector<WindowDefinition>& definitions) {
   }
   RegisterFrameClasses();
   frame.program_icon = MakeProgramIcon();
-  // The frame's own hidden window; it never shows and does not count as a window of the program.
-  frame.hidden_window = CreateWindowExA(0, kFormClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                        GetModuleHandleA(nullptr), nullptr);
 }
 
 void SetExitHook(Handler hook) { Frame().exit_hook = hook; }
@@ -91,7 +88,9 @@ void ProcessMessage(const MSG& msg) {
 }
 
 int RunProgram(int (*entry_sequence)()) {
+  const std::new_handler previous = std::set_new_handler(OutOfMemory);
   int code = entry_sequence();
+  std::set_new_handler(previous);
   FrameState& frame = Frame();
   if (Handler hook = frame.exit_hook) {
     frame.exit_hook = nullptr;  // at most once in the life of the process

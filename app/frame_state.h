@@ -26,7 +26,6 @@ struct FrameState {
   std::map<std::string, LoadedWindow, std::less<>> loaded;
   Handler exit_hook = nullptr;
   bool loop_started = false;
-  HWND hidden_window = nullptr;
   HICON program_icon = nullptr;  // made at start-up, shown on every window
 };
 

@@ -22,7 +22,7 @@ constexpr std::array<TimerHandler, sizeof...(K)> MakeHandlers(std::index_sequenc
   return {+[] { OnFrameTimer(static_cast<int>(K) + 1); }...};
 }
 
-constexpr auto kHandlers = MakeHandlers(std::make_index_sequence<kTimerCount>());
+constexpr auto kHandlers = MakeHandlers(std::make_index_sequence<kFrameCount>());
 
 FrameSource frame_source = FramePng;
 
@@ -37,7 +37,7 @@ void OnSplashCreated() {
 void OnFrameTimer(int k) {
   // A frame that does not decode leaves the previous one on the screen; the chain goes on.
   if (skin::PngSkin* skin = skin::GlobalSkin()) skin->SetBackImageFromBytes(frame_source(k));
-  if (k < kTimerCount) {
+  if (k < kFrameCount) {
     app::SetTimerPeriod(names::kSplashWindow, names::SplashTimer(k + 1), kFramePeriodMs);
     app::SetTimerPeriod(names::kSplashWindow, names::SplashTimer(k), 0);
     return;
@@ -52,7 +52,7 @@ void OnFrameTimer(int k) {
 void UseFrameSource(FrameSource source) { frame_source = source != nullptr ? source : FramePng; }
 
 TimerHandler FrameTimerHandler(int k) {
-  return k >= 1 && k <= kTimerCount ? kHandlers[static_cast<size_t>(k - 1)] : nullptr;
+  return k >= 1 && k <= kFrameCount ? kHandlers[static_cast<size_t>(k - 1)] : nullptr;
 }
 
 }  // namespace splash

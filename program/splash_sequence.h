@@ -6,15 +6,16 @@
 #include <cstdint>
 #include <span>
 
-namespace splash {
+#include "splash/splash_frames.h"
 
-inline constexpr int kTimerCount = 35;
+namespace splash {
 
 // The created event of the splash window.
 void OnSplashCreated();
-// The timer event of timer k (1 to kTimerCount).
+// The timer event of timer k (1 to kFrameCount): one timer per frame.
 void OnFrameTimer(int k);
-// A handler without arguments for timer k, for the window definition; nullptr outside 1..35.
+// A handler without arguments for timer k, for the window definition; nullptr outside
+// 1..kFrameCount.
 using TimerHandler = void (*)();
 TimerHandler FrameTimerHandler(int k);
 

@@ -1,5 +1,5 @@
-// The program's two windows, as data: the splash window with its 36 timers, and the main window
-// where a text becomes a QR picture.
+// The program's two windows, as data: the splash window with a timer per frame and one more, and
+// the main window where a text becomes a QR picture.
 #include <array>
 #include <string>
 
@@ -35,10 +35,10 @@ WindowDefinition SplashWindow() {
   window.height = 267;
   window.on_created = splash::OnSplashCreated;
   window.accessible_name = "Kestrune";
-  // 时钟1 to 时钟35 show the frames; 时钟36 has no event and never runs.
-  for (int k = 1; k <= 36; ++k) {
+  // One timer per frame shows it; one more after them has no event and never runs.
+  for (int k = 1; k <= splash::kFrameCount + 1; ++k) {
     ControlDefinition timer = Control(ControlKind::kTimer, names::SplashTimer(k), 0, 0, 0, 0, "", false,
-                                      k <= splash::kTimerCount ? splash::FrameTimerHandler(k) : nullptr);
+                                      splash::FrameTimerHandler(k));
     timer.visible = false;
     window.controls.push_back(std::move(timer));
   }

@@ -1,18 +1,21 @@
-// Atomic save: exclusive temporary file in the target's folder, write, flush, rename over.
+// Atomic save that keeps the file's identity: a replacement renamed over the target, or for a
+// hard-linked target a rewrite in place backed by a copy of the old content.
 #include "qr/save_bytes_atomically.h"
 
 #include <string>
 
-#include "platform/win32/kernel.h"
 #include "base/code_page.h"
+#include "platform/win32/kernel.h"
+#include "qr/temp_file.h"
 #include "qr/whole_file.h"
 
 namespace kestrune {
 namespace {
 
 constexpr int kNameAttempts = 100;
+constexpr DWORD kCopyChunk = 64 * 1024;
 
-SaveResult Failure(DWORD error) {
+SaveResult Failure(DWORD error, const Text& kept_copy = {}) {
   std::string why;
   switch (error) {
     case ERROR_DISK_FULL:
@@ -38,22 +41,49 @@ SaveResult Failure(DWORD error) {
       why = "错误 " + std::to_string(error);
       break;
   }
-  return {false, Utf8ToAnsi("无法保存文件：" + why)};
+  Text reason = Utf8ToAnsi("无法保存文件：" + why);
+  if (!kept_copy.empty()) reason.append(Utf8ToAnsi("；原内容保存在 ")).append(kept_copy);
+  return {false, reason};
+}
+
+// Where the bytes go and how.
+struct Target {
+  Text path;  // the given path, or the file its symbolic links lead to
+  bool exists = false;
+  bool hard_linked = false;  // more than one name: rewritten in place so that all keep it
+};
+
+Text FinalPath(HANDLE file) {
+  const DWORD needed = GetFinalPathNameByHandleA(file, nullptr, 0, 0);
+  if (needed == 0) return {};
+  Text path(needed, '\0');
+  const DWORD length = GetFinalPathNameByHandleA(file, path.data(), needed, 0);
+  if (length == 0 || length >= needed) return {};
+  path.resize(length);
+  return path;
+}
+
+// An existing target that cannot be opened for writing (read-only, a folder) is refused, as a
+// plain overwrite would be; a rename would otherwise replace it regardless of its permissions.
+DWORD InspectTarget(const Text& path, Target* target) {
+  target->path = path;
+  UniqueFile existing = OpenFile(path, GENERIC_WRITE, OPEN_EXISTING);
+  if (!existing) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? NO_ERROR : error;
+  }
+  target->exists = true;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(existing.get(), &info)) return GetLastError();
+  target->hard_linked = info.nNumberOfLinks > 1;
+  target->path = FinalPath(existing.get());
+  return target->path.empty() ? GetLastError() : NO_ERROR;
 }
 
 // The folder part of the path, separator included; empty for a bare file name.
 Text FolderOf(const Text& path) {
   const size_t cut = path.find_last_of("/\\");
   return cut == Text::npos ? Text() : path.substr(0, cut + 1);
-}
-
-// An existing target that cannot be opened for writing (read-only, a folder) is refused, as a
-// plain overwrite would be; a rename would otherwise replace it regardless of its permissions.
-DWORD ProbeTarget(const Text& path) {
-  UniqueFile existing = OpenFile(path, GENERIC_WRITE, OPEN_EXISTING);
-  if (existing) return NO_ERROR;
-  const DWORD error = GetLastError();
-  return error == ERROR_FILE_NOT_FOUND ? NO_ERROR : error;
 }
 
 // Creates a new, exclusively owned file beside the target and returns its name.
@@ -82,24 +112,69 @@ DWORD WriteSibling(UniqueFile file, const Text& sibling, const Bytes& bytes) {
   return error;
 }
 
-}  // namespace
-
-SaveResult SaveBytesAtomically(const Text& path, const Bytes& bytes) {
-  if (path.empty()) return {false, Utf8ToAnsi("无法保存文件：没有文件名")};
-  if (const DWORD error = ProbeTarget(path); error != NO_ERROR) return Failure(error);
-
+// A new file beside the target, renamed over it; an existing target's permission bits, owner
+// and group pass to the new file first.
+SaveResult ReplaceWhole(const Target& target, const Bytes& bytes) {
   Text sibling;
-  UniqueFile file = CreateSibling(path, &sibling);
+  UniqueFile file = CreateSibling(target.path, &sibling);
   if (!file) return Failure(GetLastError());
   if (const DWORD error = WriteSibling(std::move(file), sibling, bytes); error != NO_ERROR) {
     return Failure(error);
   }
-  if (!MoveFileExA(sibling.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  const BOOL moved =
+      target.exists
+          ? ReplaceFileA(target.path.c_str(), sibling.c_str(), nullptr, 0, nullptr, nullptr)
+          : MoveFileExA(sibling.c_str(), target.path.c_str(), MOVEFILE_REPLACE_EXISTING);
+  if (!moved) {
     const DWORD error = GetLastError();
     DeleteFileA(sibling.c_str());
     return Failure(error);
   }
   return {true, {}};
+}
+
+// Makes `to` hold exactly what `from` holds, both from their start.
+bool CopyContent(HANDLE from, HANDLE to) {
+  if (SetFilePointer(from, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
+      SetFilePointer(to, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
+    return false;
+  }
+  Bytes chunk(kCopyChunk);
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(from, chunk.data(), kCopyChunk, &got, nullptr)) return false;
+    if (got == 0) break;
+    if (!WriteAll(to, chunk.data(), got)) return false;
+  }
+  return SetEndOfFile(to) && FlushFileBuffers(to);
+}
+
+bool Overwrite(HANDLE file, const Bytes& bytes) {
+  return SetFilePointer(file, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
+         WriteAll(file, bytes.data(), bytes.size()) && SetEndOfFile(file) && FlushFileBuffers(file);
+}
+
+// The old content goes to a private (mode 0600) temporary file before the target is touched,
+// and comes back from it when the new content cannot be written whole.
+SaveResult RewriteInPlace(const Target& target, const Bytes& bytes) {
+  TempFile copy;
+  if (copy.Path().empty()) return Failure(GetLastError());
+  UniqueFile backup = OpenFile(copy.Path(), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+  UniqueFile file = OpenFile(target.path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+  if (!backup || !file || !CopyContent(file.get(), backup.get())) return Failure(GetLastError());
+  if (Overwrite(file.get(), bytes)) return {true, {}};
+  const DWORD error = GetLastError();
+  if (CopyContent(backup.get(), file.get())) return Failure(error);
+  return Failure(error, copy.Keep());
+}
+
+}  // namespace
+
+SaveResult SaveBytesAtomically(const Text& path, const Bytes& bytes) {
+  if (path.empty()) return {false, Utf8ToAnsi("无法保存文件：没有文件名")};
+  Target target;
+  if (const DWORD error = InspectTarget(path, &target); error != NO_ERROR) return Failure(error);
+  return target.hard_linked ? RewriteInPlace(target, bytes) : ReplaceWhole(target, bytes);
 }
 
 }  // namespace kestrune

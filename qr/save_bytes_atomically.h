@@ -1,5 +1,5 @@
-// Saving the shown picture: the bytes replace the target in one step, so a failed save never
-// leaves a half-written or emptied file behind.
+// Saving the shown picture: the bytes replace the target's content whole or not at all, and the
+// target stays the same file (its links, permission bits, owner and group).
 #pragma once
 
 #include "base/text_bytes.h"
@@ -11,9 +11,15 @@ struct SaveResult {
   Text reason;  // ANSI (GBK) text for the message box when !ok, e.g. "无法保存文件：文件夹不存在"
 };
 
-// Writes the bytes unchanged to a new file beside the target, flushes it and renames it over
-// the target. On failure the target is as it was and the temporary file is gone. An empty path
-// fails without touching anything.
+// A new target is written as a new file beside it, flushed and renamed into place. An existing
+// one is found through any symbolic links, and then:
+//  - with one name, a new file beside it takes on its permission bits, owner and group and
+//    replaces it in one rename;
+//  - with several names (hard links), its old content is first copied to a private temporary
+//    file, then the file is rewritten in place, and on a failure the old content is written
+//    back from the copy (if even that fails, the copy is kept and the reason names it).
+// On failure the target is as it was and no temporary file stays behind. An empty path fails
+// without touching anything.
 SaveResult SaveBytesAtomically(const Text& path, const Bytes& bytes);
 
 }  // namespace kestrune

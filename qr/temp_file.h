@@ -1,6 +1,8 @@
 // A uniquely named file in the system's temporary folder, created exclusively (mode 0600) and
-// removed when the object goes away, whatever path the code took.
+// removed when the object goes away, whatever path the code took, unless it is kept.
 #pragma once
+
+#include <utility>
 
 #include "base/text_bytes.h"
 
@@ -14,6 +16,9 @@ class TempFile {
   TempFile& operator=(const TempFile&) = delete;
 
   const Text& Path() const { return path_; }
+  // Keeps the file when the object goes (it holds something that must not be lost) and
+  // returns its path.
+  Text Keep() { return std::exchange(path_, Text()); }
 
  private:
   Text path_;

@@ -51,10 +51,4 @@ bool WriteAll(HANDLE file, const uint8_t* data, size_t size) {
   return true;
 }
 
-bool WriteWholeFile(const Text& path, const Bytes& bytes) {
-  UniqueFile file = OpenFile(path, GENERIC_WRITE, CREATE_ALWAYS);
-  if (!file) return false;
-  return WriteAll(file.get(), bytes.data(), bytes.size());
-}
-
 }  // namespace kestrune

@@ -1,4 +1,5 @@
-// Whole-file reads and writes through the platform's file calls, and an owning file handle.
+// Whole-file reads and complete writes through the platform's file calls, and an owning file
+// handle.
 #pragma once
 
 #include <memory>
@@ -23,8 +24,5 @@ std::optional<Bytes> ReadWholeFile(const Text& path, size_t max_bytes);
 
 // Writes all bytes at the current position; false when any part fails.
 bool WriteAll(HANDLE file, const uint8_t* data, size_t size);
-
-// Creates or empties the file and writes the bytes; false on any failure.
-bool WriteWholeFile(const Text& path, const Bytes& bytes);
 
 }  // namespace kestrune

@@ -1,9 +1,10 @@
 // Composition and presentation of attached windows, the caret line and its blink timer.
 #include "skin/compose_window.h"
 
-#include "skin/caret_state.h"
-#include "skin/skinned_control.h"
 #include "platform/win32/gdi.h"
+#include "skin/caret_state.h"
+#include "skin/skin_properties.h"
+#include "skin/skinned_control.h"
 
 namespace skin {
 namespace {
@@ -16,57 +17,40 @@ SIZE OuterSize(HWND hwnd) {
 
 void PaintChildren(HWND hwnd, GpGraphics* graphics) {
   for (HWND child = GetWindow(hwnd, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (GetPropA(child, "PngControl_Type") != nullptr) PaintSkinnedControl(hwnd, child, graphics);
+    if (GetPropA(child, property::kType) != nullptr) PaintSkinnedControl(hwnd, child, graphics);
   }
 }
 
-// Keeps the newest composition of the caret window for the blink timer.
-void Retain(GpBitmap* bitmap) {
-  CaretState& caret = Caret();
-  if (caret.retained_composition != nullptr) GdipDisposeImage(caret.retained_composition);
-  caret.retained_composition = bitmap;
-}
-
 }  // namespace
-
-CaretState& Caret() {
-  static CaretState state;
-  return state;
-}
 
 ARGB MakeArgb(COLORREF color, int alpha) {
   return (static_cast<ARGB>(alpha & 0xFF) << 24) | (static_cast<ARGB>(GetRValue(color)) << 16) |
          (static_cast<ARGB>(GetGValue(color)) << 8) | GetBValue(color);
 }
 
-void ComposeWindow(HWND hwnd, bool return_bitmap, GpBitmap** out_bitmap) {
+GpBitmap* ComposeBitmap(HWND hwnd) {
   SIZE size = OuterSize(hwnd);
   GpBitmap* bitmap = nullptr;
-  // A window of zero width or height has no composition, so nothing is presented.
-  if (GdipCreateBitmapFromScan0(size.cx, size.cy, 0, PixelFormat32bppARGB, nullptr, &bitmap) != Ok) return;
+  if (GdipCreateBitmapFromScan0(size.cx, size.cy, 0, PixelFormat32bppARGB, nullptr, &bitmap) != Ok) {
+    return nullptr;
+  }
   GpGraphics* graphics = nullptr;
   GdipGetImageGraphicsContext(bitmap, &graphics);
-  if (auto* background = static_cast<GpImage*>(GetPropA(hwnd, "PngControl_BackImage"))) {
+  if (auto* background = static_cast<GpImage*>(GetPropA(hwnd, property::kBackImage))) {
     REAL width = 0, height = 0;
     GdipGetImageDimension(bitmap, &width, &height);
     GdipDrawImageRect(graphics, background, 0, 0, width, height);
   }
   PaintChildren(hwnd, graphics);
   GdipDeleteGraphics(graphics);
-  if (return_bitmap) {
-    if (out_bitmap != nullptr) {
-      *out_bitmap = bitmap;
-    } else {
-      GdipDisposeImage(bitmap);
-    }
-    return;
-  }
+  return bitmap;
+}
+
+void ComposeWindow(HWND hwnd) {
+  GpBitmap* bitmap = ComposeBitmap(hwnd);
+  if (bitmap == nullptr) return;  // nothing to present
   PresentLayered(hwnd, bitmap, false);
-  if (hwnd == Caret().caret_window) {
-    Retain(bitmap);
-  } else {
-    GdipDisposeImage(bitmap);
-  }
+  RetainOrDispose(hwnd, bitmap);
 }
 
 void PresentLayered(HWND hwnd, GpImage* composition, bool draw_caret) {
@@ -90,7 +74,7 @@ void PresentLayered(HWND hwnd, GpImage* composition, bool draw_caret) {
   GdipGetImageHeight(composition, &height);
   GdipGetImageWidth(composition, &width);
   GdipDrawImageRect(graphics, composition, 0, 0, static_cast<REAL>(width), static_cast<REAL>(height));
-  if (draw_caret) DrawCaretLine(hwnd, Caret().focused_edit, graphics);
+  if (draw_caret) DrawCaretLine(hwnd, CaretOf(hwnd).focused_edit, graphics);
   GdipDeleteGraphics(graphics);
   SIZE layered_size = size;
   POINT source{0, 0};
@@ -120,10 +104,9 @@ void DrawCaretLine(HWND hwnd, HWND edit, GpGraphics* graphics) {
 
 void CALLBACK BlinkTimerProc(HWND hwnd, UINT, UINT_PTR id, DWORD) {
   if (id != kBlinkTimerId) return;
-  CaretState& caret = Caret();
-  if (hwnd != caret.caret_window || caret.focused_edit == nullptr || caret.retained_composition == nullptr) return;
-  caret.blink_phase = caret.blink_phase == 0 ? 1 : 0;
-  PresentLayered(caret.caret_window, caret.retained_composition, caret.blink_phase == 1);
+  const WindowCaret caret = CaretOf(hwnd);
+  if (caret.focused_edit == nullptr || caret.retained_composition == nullptr) return;
+  PresentLayered(hwnd, caret.retained_composition, ToggleCaretLine(hwnd));
 }
 
 }  // namespace skin

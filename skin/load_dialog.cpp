@@ -2,6 +2,7 @@
 #include "skin/load_dialog.h"
 
 #include "skin/skin_library.h"
+#include "skin/skin_properties.h"
 #include "platform/win32/gdiplus.h"
 #include "platform/win32/kernel.h"
 
@@ -9,12 +10,12 @@ namespace skin {
 namespace {
 
 void OnDestroy(HWND hwnd) {
-  if (HANDLE thread = GetPropA(hwnd, "Vorel_Thread")) {
+  if (HANDLE thread = GetPropA(hwnd, property::kThread)) {
     TerminateThread(thread, 0);
     CloseHandle(thread);
   }
-  if (HANDLE image = GetPropA(hwnd, "Vorel_Image")) GdipDisposeImage(static_cast<GpImage*>(image));
-  if (HANDLE stream = GetPropA(hwnd, "Vorel_Stream")) GlobalFree(stream);
+  if (HANDLE image = GetPropA(hwnd, property::kImage)) GdipDisposeImage(static_cast<GpImage*>(image));
+  if (HANDLE stream = GetPropA(hwnd, property::kStream)) GlobalFree(stream);
   // The properties themselves stay; they go with the window.
 }
 
@@ -27,7 +28,7 @@ LRESULT CALLBACK LoadDialogProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
       return DefWindowProcA(hwnd, msg, wparam, lparam);
     case WM_LBUTTONDOWN: {
       LRESULT result = DefWindowProcA(hwnd, msg, wparam, lparam);
-      if (GetPropA(hwnd, "VorelHitMove") == reinterpret_cast<HANDLE>(1)) {
+      if (PropertyValue(hwnd, property::kHitMove) == 1) {
         ReleaseCapture();
         SendMessageA(hwnd, WM_NCLBUTTONDOWN, HTCAPTION, 0);
       }

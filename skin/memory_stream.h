@@ -1,5 +1,5 @@
 // MemoryStream: a byte string copied into a global memory block with a COM stream over it, or an
-// empty growing stream to write into. The wrapper owns the block; copies share it.
+// empty growing stream to write into. The wrapper alone owns the block, so it is not copied.
 #pragma once
 
 #include <cstdint>
@@ -13,19 +13,19 @@ namespace skin {
 class MemoryStream {
  public:
   MemoryStream() = default;
-  virtual ~MemoryStream() { Release(); }
-  MemoryStream(const MemoryStream&) = default;
-  MemoryStream& operator=(const MemoryStream&) = default;
+  ~MemoryStream() { Release(); }
+  MemoryStream(const MemoryStream&) = delete;
+  MemoryStream& operator=(const MemoryStream&) = delete;
 
   // Frees the block (never the stream object, which its owner releases).
-  virtual void Release();
+  void Release();
   // copy_bytes: the bytes in a fixed block the stream does not free; otherwise an empty movable
   // block that the stream grows and frees. Returns the stream (nullptr when none was made).
-  virtual IStream* Open(std::span<const uint8_t> bytes, bool copy_bytes);
-  virtual IStream* GetStream() const { return stream_; }
-  virtual SIZE_T GetSize() const;
+  IStream* Open(std::span<const uint8_t> bytes, bool copy_bytes);
+  IStream* GetStream() const { return stream_; }
+  SIZE_T GetSize() const;
   // A copy of the whole block.
-  virtual kestrune::Bytes GetBytes() const;
+  kestrune::Bytes GetBytes() const;
 
  private:
   HGLOBAL memory_ = nullptr;

@@ -3,6 +3,7 @@
 
 #include "skin/compose_window.h"
 #include "skin/load_image_from_bytes.h"
+#include "skin/skin_properties.h"
 #include "skin/skinned_control.h"
 
 namespace skin {
@@ -10,13 +11,23 @@ namespace {
 
 // Images that this library decoded itself and set as a window's background: the newest one per
 // window, disposed when a newer one replaces it (images handed in by callers are never touched).
-constexpr char kOwnedBackground[] = "PngControl_OwnedBackImage";
-
 void ReplaceOwnedBackground(HWND hwnd, GpImage* image) {
-  if (auto* previous = static_cast<GpImage*>(GetPropA(hwnd, kOwnedBackground)); previous && previous != image) {
-    GdipDisposeImage(previous);
+  auto* previous = static_cast<GpImage*>(GetPropA(hwnd, property::kOwnedBackImage));
+  if (previous != nullptr && previous != image) GdipDisposeImage(previous);
+  SetPropA(hwnd, property::kOwnedBackImage, image);
+}
+
+// The subclass procedure for a kind of marked child; nullptr for kinds painted but not
+// subclassed.
+WNDPROC SkinProcFor(ControlType type) {
+  switch (type) {
+    case ControlType::kImageButton:
+      return SkinButtonProc;
+    case ControlType::kEditBox:
+      return SkinEditProc;
+    default:
+      return nullptr;
   }
-  SetPropA(hwnd, kOwnedBackground, image);
 }
 
 }  // namespace
@@ -26,15 +37,15 @@ bool PngSkin::Attach(HWND hwnd) {
   hwnd_ = hwnd;
   SetWindowLongA(hwnd, GWL_EXSTYLE, WS_EX_LAYERED);
   CreateCaret(hwnd, nullptr, 1, 12);
-  if (GetPropA(hwnd, "PngControl_Time") != nullptr) return true;
+  if (GetPropA(hwnd, property::kBlinkTimer) != nullptr) return true;
   SetTimer(hwnd, kBlinkTimerId, kBlinkPeriodMs, BlinkTimerProc);
-  SetPropA(hwnd, "PngControl_Time", reinterpret_cast<HANDLE>(kBlinkTimerId));
+  SetPropA(hwnd, property::kBlinkTimer, AsProperty(kBlinkTimerId));
   return true;
 }
 
 bool PngSkin::SetBackImage(GpImage* image) {
   if (!IsWindow(hwnd_) || image == nullptr) return false;
-  SetPropA(hwnd_, "PngControl_BackImage", image);
+  SetPropA(hwnd_, property::kBackImage, image);
   ComposeWindow(hwnd_);
   return true;
 }
@@ -54,17 +65,17 @@ bool PngSkin::SetBackImageFromBytes(std::span<const uint8_t> bytes) {
 void PngSkin::SkinChildControls() {
   if (!IsWindow(hwnd_)) return;
   for (HWND child = GetWindow(hwnd_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    auto type = reinterpret_cast<uintptr_t>(GetPropA(child, "PngControl_Type"));
-    if (type == 0) continue;
-    if (HANDLE proc = GetPropA(child, "PngControl_WndProc")) {
+    const auto type = static_cast<ControlType>(PropertyValue(child, property::kType));
+    if (type == ControlType::kNone) continue;
+    if (HANDLE proc = GetPropA(child, property::kWndProc)) {
       SetWindowLongA(child, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
-      RemovePropA(child, "PngControl_WndProc");
+      RemovePropA(child, property::kWndProc);
     }
-    if (GetPropA(child, "PngControl_ChildWndProc") != nullptr) continue;  // already skinned
-    WNDPROC skin_proc = type == 3 ? SkinButtonProc : type == 4 ? SkinEditProc : nullptr;
+    if (GetPropA(child, property::kChildWndProc) != nullptr) continue;  // already skinned
+    WNDPROC skin_proc = SkinProcFor(type);
     if (skin_proc == nullptr) continue;  // other types are painted but not subclassed
     LONG_PTR previous = SetWindowLongA(child, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(skin_proc));
-    SetPropA(child, "PngControl_ChildWndProc", reinterpret_cast<HANDLE>(previous));
+    SetPropA(child, property::kChildWndProc, reinterpret_cast<HANDLE>(previous));
   }
   ComposeWindow(hwnd_);
 }

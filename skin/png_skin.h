@@ -17,26 +17,26 @@ class PngSkin {
  public:
   PngSkin() = default;
   // Destruction does nothing to the window, its properties, its timer or its images.
-  virtual ~PngSkin() = default;
+  ~PngSkin() = default;
   // A new object holding the same window handle.
-  virtual std::unique_ptr<PngSkin> Copy() const { return std::unique_ptr<PngSkin>(new PngSkin(*this)); }
+  std::unique_ptr<PngSkin> Copy() const { return std::unique_ptr<PngSkin>(new PngSkin(*this)); }
 
   // Makes the window layered, gives it the 1x12 caret and, the first time, the blink timer.
-  virtual bool Attach(HWND hwnd);
+  bool Attach(HWND hwnd);
   // Stores the image as the window's background (never disposing it) and recomposes.
-  virtual bool SetBackImage(GpImage* image);
+  bool SetBackImage(GpImage* image);
   // Decodes the bytes and sets the image as background; false (nothing changes) when they do
   // not decode. The bytes are only read.
-  virtual bool SetBackImageFromBytes(std::span<const uint8_t> bytes);
+  bool SetBackImageFromBytes(std::span<const uint8_t> bytes);
   // Subclasses the marked image buttons and edit boxes among the children and recomposes.
-  virtual void SkinChildControls();
+  void SkinChildControls();
   // Moves or resizes the attached window; a value not given keeps the window's current one.
-  virtual void SetBounds(std::optional<int> left = std::nullopt, std::optional<int> top = std::nullopt,
+  void SetBounds(std::optional<int> left = std::nullopt, std::optional<int> top = std::nullopt,
                          std::optional<int> width = std::nullopt, std::optional<int> height = std::nullopt,
                          bool no_redraw = false);
-  virtual HWND GetWindowHandle() const { return hwnd_; }
-  virtual bool IsWindowAlive() const;
-  virtual LRESULT SendWindowMessage(UINT msg, WPARAM wparam, LPARAM lparam);
+  HWND GetWindowHandle() const { return hwnd_; }
+  bool IsWindowAlive() const;
+  LRESULT SendWindowMessage(UINT msg, WPARAM wparam, LPARAM lparam);
 
  protected:
   PngSkin(const PngSkin&) = default;

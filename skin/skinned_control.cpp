@@ -9,29 +9,28 @@
 #include "skin/compose_window.h"
 #include "skin/skin_font.h"
 #include "skin/skin_library.h"
+#include "skin/skin_properties.h"
 
 namespace skin {
 namespace {
 
-constexpr COLORREF kNoColor = 0xFFFFFFFF;
-
-uintptr_t Property(HWND hwnd, const char* name) { return reinterpret_cast<uintptr_t>(GetPropA(hwnd, name)); }
-COLORREF ColorProperty(HWND hwnd, const char* name) { return static_cast<COLORREF>(Property(hwnd, name)); }
-int AlphaProperty(HWND hwnd, const char* name) { return static_cast<int>(Property(hwnd, name)); }
+COLORREF ColorProperty(HWND hwnd, const char* name) { return static_cast<COLORREF>(PropertyValue(hwnd, name)); }
+int AlphaProperty(HWND hwnd, const char* name) { return static_cast<int>(PropertyValue(hwnd, name)); }
+DrawState DrawStateOf(HWND button) { return static_cast<DrawState>(PropertyValue(button, property::kDrawState)); }
 GpImage* ImageProperty(HWND hwnd, const char* name) { return static_cast<GpImage*>(GetPropA(hwnd, name)); }
 
 struct Box {
   REAL x, y, w, h;
 };
 
-// Draws the image as backType says. False when it was larger than the control at natural size,
-// which ends the painting of the control.
-bool DrawFitted(GpGraphics* graphics, GpImage* image, uintptr_t back_type, const Box& box) {
+// Draws the image as the back type says. False when it was larger than the control at natural
+// size, which ends the painting of the control.
+bool DrawFitted(GpGraphics* graphics, GpImage* image, BackType back_type, const Box& box) {
   REAL iw = 0, ih = 0;
   GdipGetImageDimension(image, &iw, &ih);
-  if (back_type == 1) {
+  if (back_type == BackType::kStretch) {
     GdipDrawImageRect(graphics, image, box.x, box.y, box.w, box.h);
-  } else if (back_type == 2) {
+  } else if (back_type == BackType::kFitCentred) {
     int fw = 0, fh = 0;
     FitWithin(static_cast<int>(iw), static_cast<int>(ih), static_cast<int>(box.w), static_cast<int>(box.h), &fw, &fh);
     int ox = (static_cast<int>(box.w) - fw) / 2, oy = (static_cast<int>(box.h) - fh) / 2;
@@ -46,19 +45,19 @@ bool DrawFitted(GpGraphics* graphics, GpImage* image, uintptr_t back_type, const
 }
 
 void FillEditBackground(HWND child, GpGraphics* graphics, const Box& box) {
-  COLORREF color = ColorProperty(child, "PngControl_BackColor");
+  COLORREF color = ColorProperty(child, property::kBackColor);
   if (color == kNoColor) return;
   GpSolidFill* brush = nullptr;
-  GdipCreateSolidFill(MakeArgb(color, AlphaProperty(child, "PngControl_BackAlpha")), &brush);
+  GdipCreateSolidFill(MakeArgb(color, AlphaProperty(child, property::kBackAlpha)), &brush);
   GdipFillRectangle(graphics, brush, box.x, box.y, box.w, box.h);
   GdipDeleteBrush(brush);
 }
 
 void DrawEditBorder(HWND child, GpGraphics* graphics, const Box& box) {
-  COLORREF color = ColorProperty(child, "PngControl_OrderColor");
+  COLORREF color = ColorProperty(child, property::kBorderColor);
   if (color == kNoColor) return;
   GpPen* pen = nullptr;
-  GdipCreatePen1(MakeArgb(color, AlphaProperty(child, "PngControl_OrderAlpha")), 1.0f, UnitWorld, &pen);
+  GdipCreatePen1(MakeArgb(color, AlphaProperty(child, property::kBorderAlpha)), 1.0f, UnitWorld, &pen);
   GdipDrawRectangle(graphics, pen, box.x, box.y, box.w, box.h);
   GdipDeletePen(pen);
 }
@@ -77,17 +76,17 @@ void DrawEditText(HWND child, GpGraphics* graphics, const Box& box) {
   format.Create(StringFormatFlagsNoWrap | StringFormatFlagsNoFitBlackBox);
   format.SetAlignments(StringAlignmentNear, StringAlignmentCenter);
   GpSolidFill* brush = nullptr;
-  GdipCreateSolidFill(MakeArgb(ColorProperty(child, "PngControl_TextColor"), 255), &brush);
+  GdipCreateSolidFill(MakeArgb(ColorProperty(child, property::kTextColor), 255), &brush);
   INT units = static_cast<INT>(wide.size() / 2) - 1;
   GdipDrawString(graphics, reinterpret_cast<const WCHAR*>(wide.data()), units, font.GetHandle(), &layout,
                  format.GetHandle(), brush);
   GdipDeleteBrush(brush);
 }
 
-WNDPROC ReplacedProc(HWND hwnd) { return reinterpret_cast<WNDPROC>(GetPropA(hwnd, "PngControl_ChildWndProc")); }
+WNDPROC ReplacedProc(HWND hwnd) { return reinterpret_cast<WNDPROC>(GetPropA(hwnd, property::kChildWndProc)); }
 
-void SetDrawState(HWND button, int state) {
-  SetPropA(button, "Vorel_DrawState", reinterpret_cast<HANDLE>(static_cast<uintptr_t>(state)));
+void SetDrawState(HWND button, DrawState state) {
+  SetPropA(button, property::kDrawState, AsProperty(static_cast<uintptr_t>(state)));
   ComposeWindow(GetParent(button));
 }
 
@@ -100,27 +99,40 @@ void PaintSkinnedControl(HWND parent, HWND child, GpGraphics* graphics) {
   ScreenToClient(parent, &position);
   Box box{static_cast<REAL>(position.x), static_cast<REAL>(position.y), static_cast<REAL>(rect.right - rect.left),
           static_cast<REAL>(rect.bottom - rect.top)};
-  uintptr_t type = Property(child, "PngControl_Type");
-  uintptr_t back_type = Property(child, "PngControl_BackType");
+  const auto type = static_cast<ControlType>(PropertyValue(child, property::kType));
+  const auto back_type = static_cast<BackType>(PropertyValue(child, property::kBackType));
   GpImage* image = nullptr;
-  if (type == 2) {
-    image = ImageProperty(child, "PngControl_BackImage");
-  } else if (type == 3) {
-    image = ImageForDrawState(child, static_cast<int>(Property(child, "Vorel_DrawState")));
-  } else if (type == 4) {
-    image = ImageProperty(child, "PngControl_BackImage");
+  if (type == ControlType::kPicture) {
+    image = ImageProperty(child, property::kBackImage);
+  } else if (type == ControlType::kImageButton) {
+    image = ImageForDrawState(child, DrawStateOf(child));
+  } else if (type == ControlType::kEditBox) {
+    image = ImageProperty(child, property::kBackImage);
     FillEditBackground(child, graphics, box);
   }
   if (image != nullptr && !DrawFitted(graphics, image, back_type, box)) return;
-  if (type != 4) return;
+  if (type != ControlType::kEditBox) return;
   DrawEditBorder(child, graphics, box);
   DrawEditText(child, graphics, box);
 }
 
-GpImage* ImageForDrawState(HWND child, int state) {
-  const char* names[] = {nullptr, "PngControl_OverlImage", "PngControl_DownImage", "PngControl_DisableImage"};
-  GpImage* image = state >= 1 && state <= 3 ? ImageProperty(child, names[state]) : nullptr;
-  return image != nullptr ? image : ImageProperty(child, "PngControl_NormalImage");
+GpImage* ImageForDrawState(HWND child, DrawState state) {
+  const char* name = nullptr;
+  switch (state) {
+    case DrawState::kOver:
+      name = property::kOverImage;
+      break;
+    case DrawState::kDown:
+      name = property::kDownImage;
+      break;
+    case DrawState::kDisabled:
+      name = property::kDisabledImage;
+      break;
+    default:
+      break;
+  }
+  GpImage* image = name != nullptr ? ImageProperty(child, name) : nullptr;
+  return image != nullptr ? image : ImageProperty(child, property::kNormalImage);
 }
 
 void FitWithin(int iw, int ih, int bw, int bh, int* out_width, int* out_height) {
@@ -139,26 +151,26 @@ void FitWithin(int iw, int ih, int bw, int bh, int* out_width, int* out_height) 
 
 LRESULT CALLBACK SkinButtonProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   WNDPROC replaced = ReplacedProc(hwnd);
-  int state = static_cast<int>(Property(hwnd, "Vorel_DrawState"));
+  const DrawState state = DrawStateOf(hwnd);
   switch (msg) {
     case WM_MOUSEMOVE:
-      if (state != 1 && state != 2) {
+      if (state != DrawState::kOver && state != DrawState::kDown) {
         TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd, 0};
         TrackMouseEvent(&track);
-        SetDrawState(hwnd, 1);
+        SetDrawState(hwnd, DrawState::kOver);
       }
       break;
     case WM_MOUSELEAVE:
-      SetDrawState(hwnd, 0);
+      SetDrawState(hwnd, DrawState::kNormal);
       break;
     case WM_LBUTTONDOWN:
-      SetDrawState(hwnd, 2);
+      SetDrawState(hwnd, DrawState::kDown);
       break;
     case WM_LBUTTONUP:
-      SetDrawState(hwnd, state == 2 ? 1 : 0);
+      SetDrawState(hwnd, state == DrawState::kDown ? DrawState::kOver : DrawState::kNormal);
       break;
     case WM_ENABLE:
-      SetDrawState(hwnd, wparam ? 0 : 3);
+      SetDrawState(hwnd, wparam ? DrawState::kNormal : DrawState::kDisabled);
       break;
     default:
       break;
@@ -168,19 +180,19 @@ LRESULT CALLBACK SkinButtonProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
 
 LRESULT CALLBACK SkinEditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   WNDPROC replaced = ReplacedProc(hwnd);
-  CaretState& caret = Caret();
+  HWND parent = GetParent(hwnd);
   bool recompose = false;
   switch (msg) {
     case WM_SETFOCUS:
-      caret.blink_phase = 0;
-      caret.caret_window = GetParent(hwnd);
-      caret.focused_edit = hwnd;
+      FocusEdit(parent, hwnd);
       recompose = true;
       break;
     case WM_KILLFOCUS:
-      caret.focused_edit = nullptr;
-      caret.caret_window = nullptr;
+      UnfocusEdit(parent, hwnd);
       recompose = true;
+      break;
+    case WM_DESTROY:
+      UnfocusEdit(parent, hwnd);  // a destroyed box leaves no caret behind
       break;
     case WM_CHAR:
     case WM_IME_CHAR:
@@ -195,7 +207,6 @@ LRESULT CALLBACK SkinEditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
       break;
   }
   // The edit box handles the message first, so the recomposition shows its new text.
-  HWND parent = GetParent(hwnd);
   LRESULT result = CallWindowProcA(replaced, hwnd, msg, wparam, lparam);
   if (recompose) ComposeWindow(parent);
   return result;

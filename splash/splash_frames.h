@@ -1,4 +1,4 @@
-// The 35 frames of the splash animation, embedded in the program as constant PNG files.
+// The frames of the splash animation, embedded in the program as constant PNG files.
 //
 // Each frame is kept in the stored form of a byte string: a 32-bit little-endian dimension
 // count (always 1), a 32-bit little-endian byte count, then that many bytes of a complete PNG
@@ -18,6 +18,7 @@ struct StoredBytes {
   size_t size = 0;
 };
 
+// The number of frames: the one place it is written (the build checks the embedded files' count).
 constexpr int kFrameCount = 35;
 
 // Frame k (1 to kFrameCount) in its stored form; empty ({nullptr, 0}) for any other k.

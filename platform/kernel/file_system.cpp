@@ -1,4 +1,4 @@
-// Whole-file operations by name: delete, move (rename) and attributes.
+// Whole-file operations by name: delete, move (rename), replace and attributes.
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -35,6 +35,22 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   if (errno != EINVAL && errno != ENOSYS) return -1;
   if (link(from.c_str(), to.c_str()) != 0) return -1;
   return unlink(from.c_str());
+}
+
+// Gives the replacement the replaced file's owner, group and permission bits. An owner or group
+// this process may not give is left as it is; the mode comes last, since a change of owner
+// clears the set-user-ID and set-group-ID bits.
+bool TakeOverIdentity(const struct stat& replaced, const std::string& replacement) {
+  int fd = open(replacement.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  if (fchown(fd, replaced.st_uid, replaced.st_gid) != 0 && errno == EPERM) {
+    (void)!fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);  // the group alone, if allowed
+  }
+  bool done = fchmod(fd, replaced.st_mode & 07777) == 0;
+  int error = errno;
+  close(fd);
+  errno = error;
+  return done;
 }
 
 }  // namespace
@@ -94,4 +110,35 @@ DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName) {
     return FILE_ATTRIBUTE_READONLY;
   }
   return FILE_ATTRIBUTE_NORMAL;
+}
+
+BOOL WINAPI ReplaceFileA(LPCSTR lpReplacedFileName, LPCSTR lpReplacementFileName,
+                         LPCSTR lpBackupFileName, DWORD dwReplaceFlags, LPVOID lpExclude,
+                         LPVOID lpReserved) {
+  if (lpBackupFileName != nullptr || lpExclude != nullptr || lpReserved != nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::optional<std::string> replaced = platform::NativePathFromAnsi(lpReplacedFileName);
+  if (!replaced) return FALSE;
+  std::optional<std::string> replacement = platform::NativePathFromAnsi(lpReplacementFileName);
+  if (!replacement) return FALSE;
+  struct stat info;
+  if (stat(replaced->c_str(), &info) != 0) {
+    platform::SetLastPathErrorFromErrno(errno, *replaced);
+    return FALSE;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  if (!TakeOverIdentity(info, *replacement) || rename(replacement->c_str(), replaced->c_str()) != 0) {
+    platform::SetLastPathErrorFromErrno(errno, *replacement);
+    return FALSE;
+  }
+  if ((dwReplaceFlags & REPLACEFILE_WRITE_THROUGH) && !FlushFolderOf(*replaced)) {
+    platform::SetLastErrorFromErrno(errno);
+    return FALSE;
+  }
+  return TRUE;
 }

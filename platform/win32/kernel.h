@@ -158,6 +158,47 @@ BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
 BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
 DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName);
 
+// What GetFileInformationByHandle tells about an open file. The times are left zero, and the
+// attributes are FILE_ATTRIBUTE_NORMAL or FILE_ATTRIBUTE_READONLY (no write permission bit).
+struct BY_HANDLE_FILE_INFORMATION {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD dwVolumeSerialNumber;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD nNumberOfLinks;
+  DWORD nFileIndexHigh;
+  DWORD nFileIndexLow;
+};
+typedef BY_HANDLE_FILE_INFORMATION* LPBY_HANDLE_FILE_INFORMATION;
+BOOL WINAPI GetFileInformationByHandle(HANDLE hFile,
+                                       LPBY_HANDLE_FILE_INFORMATION lpFileInformation);
+
+#define FILE_NAME_NORMALIZED 0x0u
+#define VOLUME_NAME_DOS 0x0u
+// The path the open file has now, every symbolic link resolved, with "/" and without Windows'
+// "\\?\" prefix. Only FILE_NAME_NORMALIZED | VOLUME_NAME_DOS (0) is supported. A file that has
+// been deleted since it was opened fails with ERROR_FILE_NOT_FOUND. Returns the length without
+// the NUL, or the size needed including the NUL when the buffer is too small.
+DWORD WINAPI GetFinalPathNameByHandleA(HANDLE hFile, LPSTR lpszFilePath, DWORD cchFilePath,
+                                       DWORD dwFlags);
+
+#define REPLACEFILE_WRITE_THROUGH 0x00000001u
+#define REPLACEFILE_IGNORE_MERGE_ERRORS 0x00000002u
+#define REPLACEFILE_IGNORE_ACL_ERRORS 0x00000004u
+// Puts the replacement file in the place of the replaced one in one atomic rename, and the
+// replacement takes on the replaced file's identity first: its permission bits, and its owner and
+// group as far as this process may set them (a group it belongs to; any owner only for the
+// superuser). Both must be in the same folder's file system; a symbolic link as the replaced
+// name is replaced itself, so callers resolve it first (GetFinalPathNameByHandleA). A backup
+// name is not supported (ERROR_INVALID_PARAMETER). REPLACEFILE_WRITE_THROUGH also flushes the
+// folder; the other flags are accepted and have no effect. On failure both files are as before.
+BOOL WINAPI ReplaceFileA(LPCSTR lpReplacedFileName, LPCSTR lpReplacementFileName,
+                         LPCSTR lpBackupFileName, DWORD dwReplaceFlags, LPVOID lpExclude,
+                         LPVOID lpReserved);
+
 // The system temporary folder ($TMPDIR, else /tmp) with a trailing "/". Returns the length
 // without the NUL, or the size needed including the NUL when the buffer is too small.
 DWORD WINAPI GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer);

@@ -1,7 +1,12 @@
 // The application frame on the headless backend: the quit rule and the exit hook, loading,
 // centring, the keyboard rules, timers, the picture box and the save dialog's filter.
-#include <fstream>
+#include <sys/resource.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "tests/address_space_growth.h"
 #include "app/frame.h"
 #include "app/frame_state.h"
 #include "program/program.h"
@@ -101,18 +106,65 @@ TEST_F(FrameTest, QuitRuleCountsOnlyWindowsOfTheProgramAfterTheLoopStarted) {
   EXPECT_EQ(quit_code_, -1);
 }
 
-TEST(FrameFatalTest, AStartUpWindowThatCannotBeMadeEndsWithMinusOneWithoutTheExitHook) {
-  EXPECT_EXIT(
-      {
-        platform::InstallBackend(std::make_unique<platform::HeadlessBackend>());
-        app::RunProgram([] {
-          app::FrameStartUp({});
-          app::SetExitHook([] { std::fprintf(stderr, "exit hook ran\n"); });
-          if (!app::LoadWindow("splash")) app::FatalError("no splash window");
-          return 0;
-        });
-      },
-      ::testing::ExitedWithCode(255), "no splash window");
+// Takes memory until none is left: the address space may grow by 64 MiB more from here.
+void ExhaustMemory() {
+  rlimit limit{};
+  getrlimit(RLIMIT_AS, &limit);
+  limit.rlim_cur = static_cast<rlim_t>(test_support::SelfStatusKb("VmSize") + 64 * 1024) * 1024;
+  setrlimit(RLIMIT_AS, &limit);
+  std::vector<std::unique_ptr<char[]>> blocks;
+  for (;;) blocks.push_back(std::make_unique<char[]>(1 << 20));
+}
+
+// Each way the frame ends fatally, in a child process that starts with a fresh backend: exit
+// code -1, the message on standard error, and no exit hook (it would end the child with 0).
+TEST(FrameFatalTest, FatalErrorsEndWithMinusOneAndTheMessageWithoutTheExitHook) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The address sanitizer's allocator reports running out of memory itself.
+  constexpr bool kAllocatorReportsItself = true;
+#else
+  constexpr bool kAllocatorReportsItself = false;
+#endif
+  struct Case {
+    const char* what;
+    int (*entry_sequence)();
+    const char* message;
+    bool out_of_memory = false;
+  };
+  const Case cases[] = {
+      {"a start-up window that cannot be made",
+       [] {
+         app::FrameStartUp({});
+         app::SetExitHook([] { std::_Exit(0); });
+         if (!app::LoadWindow("splash")) app::FatalError("no splash window");
+         return 0;
+       },
+       "^kestrune: no splash window\n$"},
+      {"memory running out in a handler the loop dispatches",
+       [] {
+         std::vector<app::WindowDefinition> definitions = TestDefinitions();
+         for (app::ControlDefinition& control : definitions[1].controls) {
+           if (control.name == "测试时钟") control.on_event = ExhaustMemory;
+         }
+         app::FrameStartUp(definitions);
+         app::SetExitHook([] { std::_Exit(0); });
+         app::LoadWindow("main");
+         app::SetTimerPeriod("main", "测试时钟", 10);
+         app::RunEventLoop();
+         return 0;
+       },
+       "^kestrune: .*out of memory.*\n$", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.out_of_memory && kAllocatorReportsItself) continue;
+    EXPECT_EXIT(
+        {
+          platform::InstallBackend(std::make_unique<platform::HeadlessBackend>());
+          app::RunProgram(c.entry_sequence);
+        },
+        ::testing::ExitedWithCode(255), c.message);
+  }
 }
 
 TEST_F(FrameTest, LoadingAnOpenWindowActivatesItInsteadOfMakingASecond) {
@@ -170,19 +222,42 @@ TEST_F(FrameTest, TabCyclesTheFocusListAndShiftTabGoesBack) {
 TEST_F(FrameTest, SpaceClicksTheFocusedButtonEnterClicksNothingEscCloses) {
   app::LoadWindow("main");
   DrainMessages();
-  backend_->PressKey(Main(), VK_SPACE);
-  DrainMessages();
-  EXPECT_EQ(g_clicks_1, 1);
+  struct Case {
+    const char* focus;
+    int key;
+    int clicks_1;
+    int clicks_2;
+  };
+  const Case cases[] = {
+      {"按钮1", VK_SPACE, 1, 0},
+      {"按钮2", VK_SPACE, 0, 1},
+      {"编辑框2", VK_RETURN, 0, 0},
+      {"按钮1", VK_RETURN, 0, 0},
+      {"按钮2", VK_RETURN, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.focus) + (c.key == VK_SPACE ? " Space" : " Enter"));
+    g_clicks_1 = g_clicks_2 = 0;
+    SetFocus(Control(c.focus));
+    backend_->PressKey(Main(), c.key);
+    DrainMessages();  // the key reaches the focused control before the focus moves on
+    EXPECT_EQ(g_clicks_1, c.clicks_1);
+    EXPECT_EQ(g_clicks_2, c.clicks_2);
+    EXPECT_EQ(GetFocus(), Control(c.focus));
+  }
   SetFocus(Control("编辑框2"));
-  backend_->PressKey(Main(), VK_RETURN);
-  SetFocus(Control("按钮2"));
-  backend_->PressKey(Main(), VK_RETURN);
-  DrainMessages();
-  EXPECT_EQ(g_clicks_1 + g_clicks_2, 1);
-  EXPECT_EQ(GetFocus(), Control("按钮2"));
   backend_->PressKey(Main(), VK_ESCAPE);
   DrainMessages();
   EXPECT_EQ(Main(), nullptr);
+}
+
+TEST_F(FrameTest, StartUpMovesIntoTheExecutablesFolder) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path("/");
+  app::FrameStartUp(TestDefinitions());
+  const std::filesystem::path after = std::filesystem::current_path();
+  std::filesystem::current_path(before);
+  EXPECT_EQ(after, std::filesystem::canonical("/proc/self/exe").parent_path());
 }
 
 TEST_F(FrameTest, FocusComesBackToTheLastControlAfterDeactivation) {
@@ -263,7 +338,10 @@ TEST_F(FrameTest, PictureBoxKeepsTheExactBytesAndCutsThePictureAtItsInnerArea) {
   EXPECT_EQ(app::ReadPicture("main", "图片框1"), garbage);
   DrainMessages();
   pixels = platform::WindowPixels(*backend_, Main());
-  EXPECT_EQ(rgb(0, 0), GetSysColor(COLOR_BTNFACE) == RGB(240, 240, 240) ? 0xF0F0F0u : 0u);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);  // what the box shows without a picture
+  EXPECT_EQ(rgb(0, 0), static_cast<uint32_t>(GetRValue(face) << 16 | GetGValue(face) << 8 |
+                                             GetBValue(face)));
+  EXPECT_NE(rgb(0, 0), 0x0000FFu);
   app::SetPicture("main", "图片框1", {});
   EXPECT_TRUE(app::ReadPicture("main", "图片框1").empty());
 }

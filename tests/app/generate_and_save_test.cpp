@@ -291,11 +291,13 @@ TEST_F(GenerateAndSaveTest, SavingWritesExactlyThePictureBoxBytes) {
   EXPECT_TRUE(backend_->message_boxes().empty());
 }
 
-TEST_F(GenerateAndSaveTest, ASaveThatCannotBeWrittenKeepsTheOldFileAndSaysWhy) {
+TEST_F(GenerateAndSaveTest, ASaveIntoAMissingFolderWritesNothingAndSaysWhy) {
   Press(names::kGenerateButton);
   ASSERT_FALSE(Picture().empty());
+  const std::vector<std::string> before = ListDir(scratch_dir_);
   backend_->ScriptSaveDialog(scratch_dir_ + "/no such folder/qr.jpg");
   Press(names::kSaveButton);
+  EXPECT_EQ(ListDir(scratch_dir_), before);  // neither the folder nor a file beside it made
   ASSERT_EQ(backend_->message_boxes().size(), 1u);
   EXPECT_EQ(backend_->message_boxes()[0].caption_utf8, "信息：");
   EXPECT_NE(backend_->message_boxes()[0].text_utf8.find("无法保存"), std::string::npos)

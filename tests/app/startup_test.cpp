@@ -52,7 +52,7 @@ class StartupTest : public HeadlessTest {
 };
 
 TEST_F(StartupTest, FramesPlayInOrderThenTheMainWindowTakesOver) {
-  ASSERT_EQ(expected_.size(), 35u);  // every frame looks different on the window
+  ASSERT_EQ(expected_.size(), size_t{splash::kFrameCount});  // every frame looks different
   int64_t start = backend_->NowMs();
   bool splash_empty_but_shown = false;
   backend_->At(start + 5, [&] {
@@ -69,12 +69,12 @@ TEST_F(StartupTest, FramesPlayInOrderThenTheMainWindowTakesOver) {
   EXPECT_TRUE(splash_empty_but_shown);
   EXPECT_TRUE(main_alone_after_splash);
   std::vector<int> in_order;
-  for (int k = 1; k <= 35; ++k) in_order.push_back(k);
+  for (int k = 1; k <= splash::kFrameCount; ++k) in_order.push_back(k);
   EXPECT_EQ(shown_, in_order);
   // 10 ms to the first frame, then 50 ms per frame on the clock.
-  ASSERT_EQ(times_.size(), 35u);
+  ASSERT_EQ(times_.size(), size_t{splash::kFrameCount});
   EXPECT_EQ(times_.front() - start, 10);
-  EXPECT_EQ(times_.back() - times_.front(), 34 * 50);
+  EXPECT_EQ(times_.back() - times_.front(), (splash::kFrameCount - 1) * 50);
   EXPECT_EQ(skin::GlobalSkin(), nullptr);  // the exit hook ran
 }
 
@@ -90,11 +90,11 @@ TEST_F(StartupTest, ADamagedFrameLeavesThePreviousOneAndTheChainGoesOn) {
   backend_->At(start + 5000, [&] { backend_->Close(app::WindowHandle("main")); });
   EXPECT_EQ(app::RunProgram(app::EntrySequence), 0);
   splash::UseFrameSource(nullptr);
-  ASSERT_EQ(shown_.size(), 34u);
+  ASSERT_EQ(shown_.size(), size_t{splash::kFrameCount - 1});
   EXPECT_EQ(shown_[5], 6);
   EXPECT_EQ(shown_[6], 8);
   EXPECT_EQ(times_[6] - times_[5], 100);  // frame 6 stayed one more interval
-  EXPECT_EQ(shown_.back(), 35);
+  EXPECT_EQ(shown_.back(), splash::kFrameCount);
 }
 
 TEST_F(StartupTest, ClosingTheSplashWindowMidAnimationEndsTheProgramBeforeTheMainWindow) {
@@ -106,14 +106,14 @@ TEST_F(StartupTest, ClosingTheSplashWindowMidAnimationEndsTheProgramBeforeTheMai
     main_ever_opened = main_ever_opened || window.desc.title_utf8 == "二维码生成器 Kestrune";
   }
   EXPECT_FALSE(main_ever_opened);
-  EXPECT_LT(shown_.size(), 35u);
+  EXPECT_LT(shown_.size(), size_t{splash::kFrameCount});
   EXPECT_GT(shown_.size(), 0u);
   EXPECT_EQ(app::WindowHandle("main"), nullptr);
 }
 
-TEST_F(StartupTest, TheSplashWindowHasNoTimerThirtySix) {
-  EXPECT_EQ(splash::FrameTimerHandler(36), nullptr);
-  EXPECT_NE(splash::FrameTimerHandler(35), nullptr);
+TEST_F(StartupTest, TheTimerAfterTheLastFrameHasNoEvent) {
+  EXPECT_EQ(splash::FrameTimerHandler(splash::kFrameCount + 1), nullptr);
+  EXPECT_NE(splash::FrameTimerHandler(splash::kFrameCount), nullptr);
   EXPECT_NE(splash::FrameTimerHandler(1), splash::FrameTimerHandler(2));
 }
 

@@ -4,6 +4,8 @@
 
 #include "codecs_test_support.h"
 #include "codecs/decode_bmp.h"
+#include "tests/support/bytes.h"
+#include "tests/support/colours.h"
 
 namespace codecs {
 namespace {
@@ -14,17 +16,9 @@ using codecs_test::InfoHeader;
 using codecs_test::PutU16;
 using codecs_test::PutU32;
 
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kRed = 0xFFFF0000;
-constexpr uint32_t kGreen = 0xFF00FF00;
-constexpr uint32_t kBlue = 0xFF0000FF;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+using namespace test_support::colours;
 
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
-  return out;
-}
+using test_support::Concat;
 
 // Palette entries are blue, green, red, reserved: 0 red, 1 green, 2 blue, 3 white.
 const Bytes kPalette = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0};

@@ -5,6 +5,7 @@
 
 #include "codecs_test_support.h"
 #include "codecs/decode_gif.h"
+#include "tests/support/colours.h"
 
 namespace codecs {
 namespace {
@@ -14,11 +15,7 @@ using codecs_test::EncodeGif;
 using codecs_test::GifFrame;
 using codecs_test::PixelAt;
 
-constexpr uint32_t kRed = 0xFFFF0000;
-constexpr uint32_t kGreen = 0xFF00FF00;
-constexpr uint32_t kBlue = 0xFF0000FF;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kClear = 0x00000000;
+using namespace test_support::colours;
 // Index:                               0 red      1 green    2 blue     3 white
 const std::vector<uint8_t> kPalette = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
 

@@ -5,6 +5,8 @@
 
 #include "codecs_test_support.h"
 #include "codecs/decode_icon.h"
+#include "tests/support/bytes.h"
+#include "tests/support/colours.h"
 
 namespace codecs {
 namespace {
@@ -15,16 +17,9 @@ using codecs_test::PixelAt;
 using codecs_test::PutU16;
 using codecs_test::PutU32;
 
-constexpr uint32_t kRed = 0xFFFF0000;
-constexpr uint32_t kGreen = 0xFF00FF00;
-constexpr uint32_t kBlue = 0xFF0000FF;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+using namespace test_support::colours;
 
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
-  return out;
-}
+using test_support::Concat;
 
 // A directory of `type` (1 icon, 2 cursor) followed by the entries' data in order. The
 // directory's own size fields are left 0: decoders must read each entry's header instead.

@@ -4,6 +4,7 @@
 
 #include "codecs_test_support.h"
 #include "codecs/decode_pcx.h"
+#include "tests/support/colours.h"
 
 namespace codecs {
 namespace {
@@ -11,11 +12,7 @@ namespace {
 using codecs_test::Bytes;
 using codecs_test::PutU16;
 
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kRed = 0xFFFF0000;
-constexpr uint32_t kGreen = 0xFF00FF00;
-constexpr uint32_t kBlue = 0xFF0000FF;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+using namespace test_support::colours;
 
 // The 4x3 picture both fixtures hold: red, green, blue, white; four blue; red, blue, red, blue.
 const std::vector<uint32_t> kFixturePixels = {kRed,  kGreen, kBlue, kWhite, kBlue, kBlue,

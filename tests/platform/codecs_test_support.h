@@ -1,5 +1,5 @@
-// Writers for the codec tests: real libpng, libjpeg and giflib encoders that make test pictures
-// in memory, plus small helpers to read fixtures and compare pixels.
+// Helpers of the codec tests: the shared encoders (tests/support) under this folder's names,
+// reading fixtures and comparing pixels.
 #pragma once
 
 #include <cstdint>
@@ -7,48 +7,22 @@
 #include <vector>
 
 #include "codecs/decoded_image.h"
+#include "tests/support/picture_encoders.h"
 
 namespace codecs_test {
 
-using Bytes = std::vector<uint8_t>;
+using test_support::BmpFile;
+using test_support::Bytes;
+using test_support::EncodeGif;
+using test_support::EncodeJpeg;
+using test_support::EncodePng;
+using test_support::GifFrame;
+using test_support::InfoHeader;
+using test_support::PngPicture;
+using test_support::PutU16;
+using test_support::PutU32;
 
-struct PngPicture {
-  int width = 0;
-  int height = 0;
-  int color_type = 0;  // PNG_COLOR_TYPE_*
-  int bit_depth = 8;
-  bool interlaced = false;
-  std::vector<Bytes> rows;           // packed as PNG stores them
-  std::vector<uint8_t> palette_rgb;  // 3 bytes per entry, palette images only
-  std::vector<uint8_t> trns_alpha;   // palette images: alpha per entry
-  int trns_gray = -1;                // gray images: the transparent gray level, or -1
-};
-Bytes EncodePng(const PngPicture& picture);
-
-// `samples` holds width * height * components bytes (1 gray, 3 RGB, 4 CMYK).
-Bytes EncodeJpeg(int width, int height, int components, const Bytes& samples, int quality = 100);
-
-struct GifFrame {
-  int left = 0, top = 0, width = 0, height = 0;
-  bool interlaced = false;
-  int disposal = 0;              // DISPOSE_* of giflib
-  int delay_cs = 0;              // hundredths of a second
-  int transparent = -1;          // colour index, or -1
-  std::vector<uint8_t> indices;  // width * height, rows top-down
-};
-// The global palette holds `palette_rgb` (3 bytes per entry, a power of two entries).
-Bytes EncodeGif(int width, int height, const std::vector<uint8_t>& palette_rgb,
-                const std::vector<GifFrame>& frames);
-
-// Little-endian fields and device-independent bitmaps for BMP and icon tests.
-void PutU16(Bytes& out, uint32_t value);
-void PutU32(Bytes& out, uint32_t value);
-// A 40-byte BITMAPINFOHEADER.
-Bytes InfoHeader(int32_t width, int32_t height, int bit_count, uint32_t compression = 0,
-                 uint32_t colors_used = 0);
-// "BM" file header + `dib` (header, masks, palette) + `bits`, with the pixel offset filled in.
-Bytes BmpFile(const Bytes& dib, const Bytes& bits);
-
+// A file of tests/platform/data/codecs/.
 Bytes ReadFixture(const std::string& name);
 
 // The pixel at (x, y) of frame `frame`.

@@ -1,5 +1,6 @@
 // The file API: creation dispositions, reading and writing, positions, short writes under a
-// file-size limit, renames, deletes, attributes, and the path rules (both separators, GBK names).
+// file-size limit, renames and replacements, deletes, attributes, what an open file tells about
+// itself, and the path rules (both separators, GBK names).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -7,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -232,6 +234,62 @@ TEST_F(FileTest, MoveReplacesOnlyWhenAsked) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   EXPECT_TRUE(MoveFileExA(to.c_str(), PathOf("third.dat").c_str(), 0));
   EXPECT_EQ(ReadAll(PathOf("third.dat")), "fresh");
+}
+
+TEST_F(FileTest, AnOpenFileTellsItsFinalPathAndLinkCount) {
+  const std::string real = std::filesystem::canonical(folder_).string() + "/real.dat";
+  WriteAll(real, "12345");
+  ASSERT_EQ(symlink("real.dat", PathOf("link.dat").c_str()), 0);
+  HANDLE file = Open(PathOf("link.dat"), GENERIC_READ, OPEN_EXISTING);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+
+  // The size needed first (with the NUL), then the path through the link.
+  const DWORD needed = GetFinalPathNameByHandleA(file, nullptr, 0, 0);
+  EXPECT_EQ(needed, real.size() + 1);
+  std::string path(needed, '\0');
+  EXPECT_EQ(GetFinalPathNameByHandleA(file, path.data(), needed, 0), real.size());
+  EXPECT_EQ(path.c_str(), real);
+
+  BY_HANDLE_FILE_INFORMATION info{};
+  ASSERT_TRUE(GetFileInformationByHandle(file, &info));
+  EXPECT_EQ(info.nNumberOfLinks, 1u);
+  EXPECT_EQ(info.nFileSizeLow, 5u);
+  ASSERT_EQ(link(real.c_str(), PathOf("second.dat").c_str()), 0);
+  ASSERT_TRUE(GetFileInformationByHandle(file, &info));
+  EXPECT_EQ(info.nNumberOfLinks, 2u);
+
+  // Once every name is gone the file has no path.
+  unlink(real.c_str());
+  unlink(PathOf("second.dat").c_str());
+  EXPECT_EQ(GetFinalPathNameByHandleA(file, path.data(), needed, 0), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  CloseHandle(file);
+}
+
+TEST_F(FileTest, ReplaceTakesTheReplacedFilesModeAndRefusesWhatItCannotDo) {
+  const std::string replaced = PathOf("replaced.dat");
+  const std::string replacement = PathOf("replacement.dat");
+  WriteAll(replaced, "old");
+  WriteAll(replacement, "new");
+  ASSERT_EQ(chmod(replaced.c_str(), 0640), 0);
+  ASSERT_EQ(chmod(replacement.c_str(), 0666), 0);
+
+  EXPECT_FALSE(ReplaceFileA(replaced.c_str(), replacement.c_str(), PathOf("backup").c_str(), 0,
+                            nullptr, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(ReplaceFileA(PathOf("missing.dat").c_str(), replacement.c_str(), nullptr, 0,
+                            nullptr, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(ReadAll(replaced), "old");
+  EXPECT_EQ(ReadAll(replacement), "new");
+
+  EXPECT_TRUE(ReplaceFileA(replaced.c_str(), replacement.c_str(), nullptr,
+                           REPLACEFILE_WRITE_THROUGH, nullptr, nullptr));
+  EXPECT_EQ(ReadAll(replaced), "new");
+  EXPECT_EQ(access(replacement.c_str(), F_OK), -1);
+  struct stat info {};
+  ASSERT_EQ(stat(replaced.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
 TEST_F(FileTest, DeleteAndAttributes) {

@@ -1,5 +1,5 @@
-// The module path and the current directory, including the start-up step that moves into the
-// executable's folder.
+// The module path and the current directory (the frame's start-up moving into the executable's
+// folder is tested with the frame).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,17 +66,6 @@ TEST(GetModuleFileNameA, TruncatesToTheBufferWithATerminatingZero) {
   EXPECT_EQ(GetModuleFileNameA(nullptr, small, sizeof(small)), 6u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
   EXPECT_EQ(std::string(small), std::string(full, 5));
-}
-
-// The program's start-up cuts the module path at its last separator and moves there.
-TEST_F(CurrentDirectoryTest, StartUpMovesIntoTheExecutablesFolder) {
-  ASSERT_TRUE(SetCurrentDirectoryA(folder_.c_str()));
-  char module[MAX_PATH];
-  ASSERT_GT(GetModuleFileNameA(nullptr, module, MAX_PATH), 0u);
-  std::string path = module;
-  std::string folder = path.substr(0, path.find_last_of("/\\"));
-  ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
-  EXPECT_EQ(CurrentDirectory(), folder);
 }
 
 TEST_F(CurrentDirectoryTest, RoundTripsWithBothSeparatorsAndGbkNames) {

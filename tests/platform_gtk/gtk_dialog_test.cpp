@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "gtk_fixture.h"
 #include "platform/win32/comdlg.h"
@@ -71,6 +72,36 @@ TEST_F(GtkDialogTest, MessageBoxKeepsTimersRunningAndReturnAnswersIt) {
   EXPECT_GE(SeenOf(WM_TIMER).size(), 10u);
   EXPECT_TRUE(IsWindowEnabled(top_));
   EXPECT_TRUE(WaitForXWindow("信息：", 300).empty());
+}
+
+// The box asks the window manager for a fixed dialog, as GTK's own fixed dialogs do: the dialog
+// type and a minimum size equal to its maximum. The window manager then offers no maximising
+// and no resizing (it keeps drawing its minimise and maximise buttons all the same).
+TEST_F(GtkDialogTest, MessageBoxIsAFixedDialogToTheWindowManager) {
+  top_ = MakeTop("owner", kFixedCaption, 0, 100, 100, 300, 200);
+  ASSERT_FALSE(WaitForXWindow("owner").empty());
+  const std::filesystem::path props = folder_ / "message-box.props";
+  std::string read_and_answer = "xprop -id $(xdotool search --onlyvisible --name '^信息：$' | head -1) > ";
+  read_and_answer.append(props.string()).append(" && xdotool key Return");
+  BackgroundCommand answer(AnswerWith("信息：", read_and_answer));
+  EXPECT_EQ(MessageBoxA(nullptr, kTextGbk, kCaptionGbk, MB_OK | MB_TASKMODAL), IDOK);
+  ASSERT_EQ(answer.Wait(), 0);
+  std::ifstream in(props);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos)
+      << text;
+  const size_t min_at = text.find("program specified minimum size: ");
+  const size_t max_at = text.find("program specified maximum size: ");
+  ASSERT_NE(min_at, std::string::npos) << text;
+  ASSERT_NE(max_at, std::string::npos) << text;
+  auto size_at = [&](size_t at) {
+    const size_t start = text.find(": ", at) + 2;
+    return text.substr(start, text.find('\n', start) - start);
+  };
+  EXPECT_EQ(size_at(min_at), size_at(max_at));
+  EXPECT_NE(text.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << text;
+  EXPECT_EQ(text.find("_NET_WM_ACTION_MAXIMIZE_HORZ"), std::string::npos) << text;
+  EXPECT_EQ(text.find("_NET_WM_ACTION_RESIZE"), std::string::npos) << text;
 }
 
 TEST_F(GtkDialogTest, MessageBoxReturnsWhenAnsweredEvenWithNothingElseGoingOn) {

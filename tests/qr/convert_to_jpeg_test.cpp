@@ -128,8 +128,8 @@ TEST_F(ConvertToJpegTest, ALongerOldTargetIsReplacedWhole) {
 
 TEST_F(ConvertToJpegTest, PaletteColoursAreUsedAsStoredAndTransparencyIgnored) {
   PngPicture picture = testing::NewPng(64, 64, PNG_COLOR_TYPE_PALETTE, 1);
-  picture.palette = {200, 30, 40, 20, 60, 220};
-  picture.trns = {0};  // entry 0 fully transparent: still shows its stored colour
+  picture.palette_rgb = {200, 30, 40, 20, 60, 220};
+  picture.trns_alpha = {0};  // entry 0 fully transparent: still shows its stored colour
   picture.rows.assign(64, ByteVector(8));
   for (uint32_t y = 0; y < 64; ++y) {
     for (uint32_t x = 0; x < 64; ++x) {
@@ -232,7 +232,7 @@ TEST_F(ConvertToJpegTest, GammaIsCorrectedOnlyBeyondTheThreshold) {
   // Palette colours are never gamma-corrected.
   PngPicture palette = testing::NewPng(16, 16, PNG_COLOR_TYPE_PALETTE, 8);
   palette.gamma = 1.0;
-  palette.palette = {128, 128, 128};
+  palette.palette_rgb = {128, 128, 128};
   palette.rows.assign(16, ByteVector(16, 0));
   ExpectColourNear(Convert(testing::EncodePng(palette)), 8, 8, 128, 128, 128, 2);
 }

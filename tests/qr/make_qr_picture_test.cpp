@@ -17,7 +17,7 @@ using testing::ByteVector;
 
 ByteVector QrPng() {
   testing::PngPicture picture = testing::NewPng(150, 150, PNG_COLOR_TYPE_PALETTE, 1);
-  picture.palette = {0, 0, 0, 255, 255, 255};
+  picture.palette_rgb = {0, 0, 0, 255, 255, 255};
   picture.rows.assign(150, ByteVector(19, 0xF0));
   return testing::EncodePng(picture);
 }

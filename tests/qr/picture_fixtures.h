@@ -1,5 +1,5 @@
-// Small pictures made in the tests: PNG files written with libpng, and JPEG files read back
-// with libjpeg into pixels plus the header facts the tests check.
+// Small pictures made in the tests: PNG files from the shared encoder, JPEG files read back with
+// libjpeg into pixels plus the header facts the tests check, and files in a scratch folder.
 #pragma once
 
 #include <cstdint>
@@ -7,30 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/picture_encoders.h"
+
 namespace kestrune::testing {
 
 using ByteVector = std::vector<uint8_t>;
 
-struct PngPicture {
-  uint32_t width = 0;
-  uint32_t height = 0;
-  int color_type = 0;  // PNG_COLOR_TYPE_*
-  int bit_depth = 8;
-  bool interlaced = false;
-  std::vector<uint8_t> palette;  // RGB triples
-  std::vector<uint8_t> trns;     // palette alpha values
-  std::optional<double> gamma;   // gAMA chunk
-  bool srgb = false;
-  bool raw_srgb = false;         // an sRGB chunk put in by hand, so it can disagree with gAMA
-  std::vector<ByteVector> rows;  // packed as the PNG stores them
-};
-inline PngPicture NewPng(uint32_t width, uint32_t height, int color_type, int bit_depth) {
-  PngPicture picture;
-  picture.width = width, picture.height = height, picture.color_type = color_type;
-  picture.bit_depth = bit_depth;
-  return picture;
-}
-ByteVector EncodePng(const PngPicture& picture);
+using test_support::EncodePng;
+using test_support::NewPng;
+using test_support::PngPicture;
 
 struct DecodedJpeg {
   bool ok = false;

@@ -1,7 +1,5 @@
-// PNG writing and JPEG reading for the conversion tests; each setjmp in a function of its own.
-#include <png.h>
+// JPEG reading and scratch files for the conversion tests; the setjmp in a function of its own.
 #include <stdlib.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -13,34 +11,6 @@
 
 namespace kestrune::testing {
 namespace {
-
-void AppendToVector(png_structp png, png_bytep data, size_t length) {
-  auto* out = static_cast<ByteVector*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
-}
-
-bool WritePng(png_structp png, png_infop info, const PngPicture& picture, png_bytepp rows) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_IHDR(png, info, picture.width, picture.height, picture.bit_depth, picture.color_type,
-               picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!picture.palette.empty()) {
-    std::vector<png_color> colours(picture.palette.size() / 3);
-    for (size_t i = 0; i < colours.size(); ++i) {
-      colours[i] = {picture.palette[3 * i], picture.palette[3 * i + 1], picture.palette[3 * i + 2]};
-    }
-    png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
-  }
-  if (!picture.trns.empty()) {
-    png_set_tRNS(png, info, picture.trns.data(), static_cast<int>(picture.trns.size()), nullptr);
-  }
-  if (picture.gamma) png_set_gAMA(png, info, *picture.gamma);
-  if (picture.srgb) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
-  png_write_info(png, info);
-  png_write_image(png, rows);
-  png_write_end(png, info);
-  return true;
-}
 
 struct JpegReader {
   codecs::JpegErrorJump error;
@@ -78,27 +48,6 @@ bool ReadJpeg(JpegReader* reader, const ByteVector& bytes, DecodedJpeg* out) {
 }
 
 }  // namespace
-
-ByteVector EncodePng(const PngPicture& picture) {
-  ByteVector out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_set_write_fn(png, &out, AppendToVector, nullptr);
-  std::vector<png_bytep> rows;
-  for (const ByteVector& row : picture.rows) rows.push_back(const_cast<png_bytep>(row.data()));
-  const bool ok = WritePng(png, info, picture, rows.data());
-  png_destroy_write_struct(&png, &info);
-  if (!ok) return {};
-  if (picture.raw_srgb) {
-    // Length 1, type, rendering intent 0, CRC over type and data; placed right after IHDR.
-    ByteVector chunk = {0, 0, 0, 1, 's', 'R', 'G', 'B', 0};
-    const uLong crc = crc32(0, chunk.data() + 4, 5);
-    for (int shift = 24; shift >= 0; shift -= 8)
-      chunk.push_back(static_cast<uint8_t>(crc >> shift));
-    out.insert(out.begin() + 33, chunk.begin(), chunk.end());
-  }
-  return out;
-}
 
 DecodedJpeg DecodeJpeg(const ByteVector& bytes) {
   DecodedJpeg out;

@@ -1,4 +1,4 @@
-// SaveBytesAtomically: the bytes land whole or not at all.
+// SaveBytesAtomically: the bytes land whole or not at all, and the target stays the same file.
 #include "qr/save_bytes_atomically.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 
 #include "picture_fixtures.h"
 
@@ -84,26 +86,149 @@ TEST_F(SaveBytesAtomicallyTest, ReadOnlyTargetIsRefused) {
   EXPECT_EQ(testing::ReadBytes(target_), old_bytes);
 }
 
-TEST_F(SaveBytesAtomicallyTest, AWriteThatFailsPartWayKeepsTheOldFile) {
-  const ByteVector old_bytes = Pattern(3000, 6);
-  testing::WriteBytes(target_, old_bytes);
+// Saves in a child process whose files may not grow beyond 4 KiB, so a 64 KiB write stops
+// part-way; true when the save failed and said why. The child's temporary folder is `temp`.
+bool SaveFailsPartWay(const std::string& path, const std::string& temp) {
   const pid_t child = fork();
-  ASSERT_GE(child, 0);
+  if (child < 0) return false;
   if (child == 0) {
-    // Files may not grow beyond 4 KiB in the child: the 64 KiB write stops part-way.
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{4096, 4096};
     setrlimit(RLIMIT_FSIZE, &limit);
-    const SaveResult result = SaveBytesAtomically(target_, Pattern(65536, 7));
+    setenv("TMPDIR", temp.c_str(), 1);
+    const SaveResult result = SaveBytesAtomically(path, Pattern(65536, 7));
     _exit(!result.ok && !result.reason.empty() ? 0 : 1);
   }
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save should have failed with a reason";
+  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(SaveBytesAtomicallyTest, AWriteThatFailsPartWayKeepsTheOldFile) {
+  const ByteVector old_bytes = Pattern(3000, 6);
+  testing::WriteBytes(target_, old_bytes);
+  EXPECT_TRUE(SaveFailsPartWay(target_, folder_.Root()));
   EXPECT_EQ(testing::ReadBytes(target_), old_bytes);
   EXPECT_EQ(folder_.FileCount(), 1u);
 }
+
+// The kinds of existing target whose identity a save keeps.
+enum class Shape { kSymlink, kPrivateFile, kHardLinked };
+
+struct Identity {
+  bool is_symlink = false;
+  std::string link_target;
+  mode_t mode = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
+  nlink_t links = 0;
+  ino_t inode = 0;
+};
+
+// The named file (a symbolic link given as the name is saved through) with its old content, as
+// the user made it: a link into another folder, a 0600 file (of another owner and group when
+// this process may give them), or a file with a second name.
+class SaveKeepsIdentityTest : public ::testing::TestWithParam<Shape> {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    fs::create_directory(folder_.Path("real"));
+    fs::create_directory(temp_);
+    file_ = folder_.Path("real/qr.jpg");
+    testing::WriteBytes(file_, old_bytes_);
+    switch (GetParam()) {
+      case Shape::kSymlink:
+        fs::create_symlink("real/qr.jpg", named_);
+        break;
+      case Shape::kPrivateFile:
+        ASSERT_EQ(chmod(file_.c_str(), 0600), 0);
+        if (geteuid() == 0) {
+          ASSERT_EQ(chown(file_.c_str(), 4321, 5432), 0);
+        }
+        fs::rename(file_, named_);
+        file_ = named_;
+        break;
+      case Shape::kHardLinked:
+        fs::create_hard_link(file_, named_);
+        break;
+    }
+    before_ = IdentityOf(named_);
+  }
+
+  static Identity IdentityOf(const std::string& path) {
+    Identity identity;
+    struct stat link_info {};
+    lstat(path.c_str(), &link_info);
+    identity.is_symlink = S_ISLNK(link_info.st_mode);
+    if (identity.is_symlink) identity.link_target = std::filesystem::read_symlink(path).string();
+    struct stat info {};
+    stat(path.c_str(), &info);
+    identity.mode = info.st_mode;
+    identity.owner = info.st_uid;
+    identity.group = info.st_gid;
+    identity.links = info.st_nlink;
+    identity.inode = info.st_ino;
+    return identity;
+  }
+
+  void ExpectSameFileHolding(const ByteVector& bytes) {
+    const Identity after = IdentityOf(named_);
+    EXPECT_EQ(after.is_symlink, before_.is_symlink);
+    EXPECT_EQ(after.link_target, before_.link_target);
+    EXPECT_EQ(after.mode, before_.mode) << std::oct << after.mode << " instead of " << before_.mode;
+    EXPECT_EQ(after.owner, before_.owner);
+    EXPECT_EQ(after.group, before_.group);
+    EXPECT_EQ(after.links, before_.links);
+    EXPECT_EQ(testing::ReadBytes(named_), bytes);
+    EXPECT_EQ(testing::ReadBytes(file_), bytes);  // every name of the file holds the same
+    // Only the user's own names are left: no temporary file beside either name or in the
+    // temporary folder.
+    EXPECT_EQ(folder_.FileCount(), 3u);  // real/, temp/ and the name saved to
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path("real")),
+                            std::filesystem::directory_iterator()),
+              GetParam() == Shape::kPrivateFile ? 0 : 1);
+    EXPECT_TRUE(std::filesystem::is_empty(temp_));
+  }
+
+  testing::ScratchFolder folder_;
+  const std::string temp_ = folder_.Path("temp");
+  const std::string named_ = folder_.Path("qr.jpg");
+  std::string file_;
+  const ByteVector old_bytes_ = Pattern(3000, 8);
+  Identity before_;
+};
+
+TEST_P(SaveKeepsIdentityTest, ASaveReplacesTheContentOfTheSameFile) {
+  setenv("TMPDIR", temp_.c_str(), 1);
+  const ByteVector new_bytes = Pattern(65536, 9);
+  const SaveResult result = SaveBytesAtomically(named_, new_bytes);
+  unsetenv("TMPDIR");
+  EXPECT_TRUE(result.ok);
+  ExpectSameFileHolding(new_bytes);
+  if (GetParam() == Shape::kHardLinked) {
+    EXPECT_EQ(IdentityOf(named_).inode, before_.inode);  // rewritten in place, not replaced
+  }
+}
+
+TEST_P(SaveKeepsIdentityTest, ASaveThatFailsPartWayLeavesTheFileAsItWas) {
+  EXPECT_TRUE(SaveFailsPartWay(named_, temp_)) << "the save should have failed with a reason";
+  ExpectSameFileHolding(old_bytes_);
+  EXPECT_EQ(IdentityOf(named_).inode, before_.inode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SaveKeepsIdentityTest,
+                         ::testing::Values(Shape::kSymlink, Shape::kPrivateFile,
+                                           Shape::kHardLinked),
+                         [](const ::testing::TestParamInfo<Shape>& info) {
+                           switch (info.param) {
+                             case Shape::kSymlink:
+                               return "Symlink";
+                             case Shape::kPrivateFile:
+                               return "PrivateFile";
+                             case Shape::kHardLinked:
+                               return "HardLinked";
+                           }
+                           return "";
+                         });
 
 }  // namespace
 }  // namespace kestrune

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "codecs_test_support.h"
+#include "tests/support/picture_encoders.h"
 #include "platform/win32/kernel.h"
 #include "skin/load_image_from_bytes.h"
 #include "skin/memory_stream.h"
@@ -44,10 +44,10 @@ Bytes PngClaiming(uint32_t width, uint32_t height) {
 
 // Two 4 x 4 frames: all red, then all blue.
 Bytes TwoFrameGif() {
-  codecs_test::GifFrame red{0, 0, 4, 4, false, 0, 10, -1, std::vector<uint8_t>(16, 0)};
-  codecs_test::GifFrame blue = red;
+  test_support::GifFrame red{0, 0, 4, 4, false, 0, 10, -1, std::vector<uint8_t>(16, 0)};
+  test_support::GifFrame blue = red;
   blue.indices.assign(16, 1);
-  return codecs_test::EncodeGif(4, 4, {255, 0, 0, 0, 0, 255}, {red, blue});
+  return test_support::EncodeGif(4, 4, {255, 0, 0, 0, 0, 255}, {red, blue});
 }
 
 TEST_F(SkinTest, TimeFrameDimensionIsParsedAtStart) {
@@ -111,7 +111,7 @@ TEST_F(SkinTest, TruncatedEmptyAndHostileBytesGiveNoImage) {
       {"GIF screen without an image",
        {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0x3B}},
       {"BMP of 2^20 x 2^20 with no pixels",
-       codecs_test::BmpFile(codecs_test::InfoHeader(1 << 20, 1 << 20, 32), {})},
+       test_support::BmpFile(test_support::InfoHeader(1 << 20, 1 << 20, 32), {})},
   };
   const Bytes& png = BlockPng();
   for (size_t cut = 8; cut < png.size() - 16; cut += png.size() / 13) {

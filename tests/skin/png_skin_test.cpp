@@ -223,9 +223,8 @@ TEST_F(SkinTest, ZeroSizedWindowsComposeNothing) {
     ASSERT_TRUE(skin_.Attach(hwnd));
     EXPECT_TRUE(skin_.SetBackImageFromBytes(BlockPng()));
     skin_.SkinChildControls();
-    GpBitmap* bitmap = reinterpret_cast<GpBitmap*>(uintptr_t{1});
-    skin::ComposeWindow(hwnd, true, &bitmap);
-    EXPECT_EQ(bitmap, reinterpret_cast<GpBitmap*>(uintptr_t{1}));  // no bitmap handed back
+    EXPECT_EQ(skin::ComposeBitmap(hwnd), nullptr);
+    skin::ComposeWindow(hwnd);
     EXPECT_EQ(Presents(hwnd), 0);
   }
 }

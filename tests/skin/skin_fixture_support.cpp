@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "codecs_test_support.h"
+#include "tests/support/picture_encoders.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "skin/caret_state.h"
 #include "skin/skin_library.h"
@@ -30,7 +30,7 @@ ARGB BlockColor(int bx, int by) {
 
 const Bytes& BlockPng() {
   static const Bytes png = [] {
-    codecs_test::PngPicture picture;
+    test_support::PngPicture picture;
     picture.width = kBlockPngSide;
     picture.height = kBlockPngSide;
     picture.color_type = PNG_COLOR_TYPE_RGB_ALPHA;
@@ -43,7 +43,7 @@ const Bytes& BlockPng() {
       }
       picture.rows.push_back(std::move(row));
     }
-    return codecs_test::EncodePng(picture);
+    return test_support::EncodePng(picture);
   }();
   return png;
 }
@@ -97,10 +97,6 @@ void SkinTest::SetUp() {
 }
 
 void SkinTest::TearDown() {
-  // The caret state is process-wide: leave nothing of this test's windows in it.
-  skin::CaretState& caret = skin::Caret();
-  if (caret.retained_composition != nullptr) GdipDisposeImage(caret.retained_composition);
-  caret = {};
   for (GpImage* image : images_) GdipDisposeImage(image);
   images_.clear();
   skin::ExitSkinLibrary();

@@ -93,13 +93,15 @@ TEST_F(SkinTest, ImageForDrawStateFallsBackToTheNormalImage) {
   SetPropA(full, "PngControl_DisableImage", disabled);
   SetPropA(normal_only, "PngControl_NormalImage", normal);
   GpImage* expected[] = {normal, over, down, disabled};
-  for (int state = 0; state < 4; ++state) {
-    EXPECT_EQ(skin::ImageForDrawState(full, state), expected[state]) << state;
-    EXPECT_EQ(skin::ImageForDrawState(normal_only, state), normal) << state;
+  // Draw states as the "Vorel_DrawState" property holds them: 0 to 3, and anything else.
+  auto state = [](uintptr_t value) { return static_cast<skin::DrawState>(value); };
+  for (uintptr_t value = 0; value < 4; ++value) {
+    EXPECT_EQ(skin::ImageForDrawState(full, state(value)), expected[value]) << value;
+    EXPECT_EQ(skin::ImageForDrawState(normal_only, state(value)), normal) << value;
   }
-  EXPECT_EQ(skin::ImageForDrawState(full, 7), normal);
-  EXPECT_EQ(skin::ImageForDrawState(full, -1), normal);
-  EXPECT_EQ(skin::ImageForDrawState(hwnd, 0), nullptr);  // no image at all
+  EXPECT_EQ(skin::ImageForDrawState(full, state(7)), normal);
+  EXPECT_EQ(skin::ImageForDrawState(full, state(UINTPTR_MAX)), normal);
+  EXPECT_EQ(skin::ImageForDrawState(hwnd, state(0)), nullptr);  // no image at all
 }
 
 class ImageButtonTest : public SkinTest {
@@ -203,20 +205,26 @@ class EditBoxTest : public SkinTest {
   void MakeEdit() {
     window_ = Popup(300, 100);
     ASSERT_TRUE(skin_.Attach(window_));
-    edit_ =
-        Child(window_, "EDIT", kBox.left, kBox.top, kBox.right - kBox.left, kBox.bottom - kBox.top);
-    LOGFONTA logfont{};
-    logfont.lfHeight = -16;
-    logfont.lfWeight = 400;
-    std::strcpy(logfont.lfFaceName, "WenQuanYi Micro Hei");
-    font_ = CreateFontIndirectA(&logfont);
-    SendMessageA(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    SetPropA(edit_, "PngControl_Type", Value(4));
-    SetPropA(edit_, "PngControl_BackColor", Value(0xFFFFFFFF));
-    SetPropA(edit_, "PngControl_OrderColor", Value(0xFFFFFFFF));
-    SetPropA(edit_, "PngControl_TextColor", Value(kRed));
+    edit_ = AddEdit(window_);
     skin_.SkinChildControls();
     DrainMessages();
+  }
+  HWND AddEdit(HWND window) {
+    HWND edit =
+        Child(window, "EDIT", kBox.left, kBox.top, kBox.right - kBox.left, kBox.bottom - kBox.top);
+    if (font_ == nullptr) {
+      LOGFONTA logfont{};
+      logfont.lfHeight = -16;
+      logfont.lfWeight = 400;
+      std::strcpy(logfont.lfFaceName, "WenQuanYi Micro Hei");
+      font_ = CreateFontIndirectA(&logfont);
+    }
+    SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SetPropA(edit, "PngControl_Type", Value(4));
+    SetPropA(edit, "PngControl_BackColor", Value(0xFFFFFFFF));
+    SetPropA(edit, "PngControl_OrderColor", Value(0xFFFFFFFF));
+    SetPropA(edit, "PngControl_TextColor", Value(kRed));
+    return edit;
   }
   void TearDown() override {
     SkinTest::TearDown();
@@ -238,8 +246,7 @@ TEST_F(EditBoxTest, TypedCharacterRecomposesOnceWithTheText) {
   MakeEdit();
   SetFocus(edit_);
   DrainMessages();
-  EXPECT_EQ(skin::Caret().focused_edit, edit_);
-  EXPECT_EQ(skin::Caret().caret_window, window_);
+  EXPECT_EQ(skin::CaretOf(window_).focused_edit, edit_);
   ASSERT_EQ(RedPixels({0, 0, 300, 100}), 0);
 
   int before = Presents(window_);
@@ -277,6 +284,56 @@ TEST_F(EditBoxTest, BlinkTimerShowsAndHidesTheCaretLine) {
     EXPECT_EQ(CountPixels(Shown(window_), line, black), tick % 2 == 1 ? 12 : 0) << "tick " << tick;
     EXPECT_EQ(Presents(other), 0);  // not the caret window: its ticks change nothing
   }
+}
+
+// Each attached window keeps its own caret: the focus moving to another window's edit box
+// leaves the first window without caret or kept composition, and only the window with the
+// focus blinks.
+TEST_F(EditBoxTest, EachWindowKeepsItsOwnCaret) {
+  MakeEdit();
+  HWND other = Popup(300, 100);
+  skin::PngSkin other_skin;
+  ASSERT_TRUE(other_skin.Attach(other));
+  HWND other_edit = AddEdit(other);
+  other_skin.SkinChildControls();
+  DrainMessages();
+
+  SetFocus(edit_);
+  DrainMessages();
+  EXPECT_EQ(skin::CaretOf(window_).focused_edit, edit_);
+  EXPECT_NE(skin::CaretOf(window_).retained_composition, nullptr);
+  EXPECT_EQ(skin::CaretOf(other).focused_edit, nullptr);
+
+  SetFocus(other_edit);
+  DrainMessages();
+  EXPECT_EQ(skin::CaretOf(window_).focused_edit, nullptr);
+  EXPECT_EQ(skin::CaretOf(window_).retained_composition, nullptr);
+  EXPECT_EQ(skin::CaretOf(other).focused_edit, other_edit);
+  const int presents = Presents(window_);
+  const int other_presents = Presents(other);
+  for (int tick = 0; tick < 2; ++tick) {
+    backend_->AdvanceClock(500);
+    DrainMessages();
+  }
+  EXPECT_EQ(Presents(window_), presents);
+  EXPECT_EQ(Presents(other) - other_presents, 2);
+}
+
+// An edit box destroyed while it has the focus takes its caret along: the window's blink timer
+// finds nothing to draw instead of drawing a line for a box that is gone.
+TEST_F(EditBoxTest, ADestroyedEditBoxLeavesNoCaretBehind) {
+  MakeEdit();
+  SetFocus(edit_);
+  DrainMessages();
+  DestroyWindow(edit_);
+  EXPECT_EQ(skin::CaretOf(window_).focused_edit, nullptr);
+  EXPECT_EQ(skin::CaretOf(window_).retained_composition, nullptr);
+  const int presents = Presents(window_);
+  for (int tick = 0; tick < 2; ++tick) {
+    backend_->AdvanceClock(500);
+    DrainMessages();
+  }
+  EXPECT_EQ(Presents(window_), presents);
 }
 
 LRESULT CALLBACK OwnProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {

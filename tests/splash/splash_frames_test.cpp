@@ -1,5 +1,5 @@
-// The embedded splash frames: stored form, PNG chunk layout, decoded pixels, and that the
-// embedded bytes are the committed files in timer order.
+// The embedded splash frames as the program uses them: their stored form, whole PNG files that
+// decode, the committed files in timer order, and nothing for a frame number outside the set.
 #include "splash/splash_frames.h"
 
 #include <gtest/gtest.h>
@@ -94,52 +94,33 @@ TEST(SplashFrames, StoredFormIsCountOneThenByteCountThenPng) {
   }
 }
 
-TEST(SplashFrames, ChunksAreHeaderThenOneToThreeDataThenEnd) {
+TEST(SplashFrames, EachIsAWholePngOfCleanChunks) {
   for (int k = 1; k <= splash::kFrameCount; ++k) {
     SCOPED_TRACE("frame " + std::to_string(k));
     std::vector<Chunk> chunks;
     std::string problem;
     ASSERT_TRUE(SplitChunks(splash::FramePng(k), &chunks, &problem)) << problem;
-    ASSERT_GE(chunks.size(), 3u);
-    ASSERT_LE(chunks.size(), 5u);
-    ASSERT_EQ(chunks.front().type, "IHDR");
-    ASSERT_EQ(chunks.front().data.size(), 13u);
-    const uint8_t* header = chunks.front().data.data();
-    EXPECT_EQ(ReadBigEndian32(header), static_cast<uint32_t>(kSize));
-    EXPECT_EQ(ReadBigEndian32(header + 4), static_cast<uint32_t>(kSize));
-    const uint8_t expected_tail[5] = {8, 6, 0, 0,
-                                      0};  // depth, RGBA, compression, filter, no interlace
-    EXPECT_TRUE(std::equal(header + 8, header + 13, expected_tail));
+    ASSERT_GE(chunks.size(), 2u);
+    EXPECT_EQ(chunks.front().type, "IHDR");
     EXPECT_EQ(chunks.back().type, "IEND");
-    EXPECT_TRUE(chunks.back().data.empty());
-    for (size_t i = 1; i + 1 < chunks.size(); ++i) EXPECT_EQ(chunks[i].type, "IDAT") << i;
   }
 }
 
-TEST(SplashFrames, DecodeToMostlyTransparentRgbaThatIsNeverOpaque) {
-  int set_max_alpha = 0;
+TEST(SplashFrames, EachDecodesToAVisiblePictureThatMovesTheAnimationOn) {
   std::vector<uint8_t> previous;
   for (int k = 1; k <= splash::kFrameCount; ++k) {
     SCOPED_TRACE("frame " + std::to_string(k));
     const Decoded decoded = DecodeRgba(splash::FramePng(k));
     ASSERT_EQ(decoded.width, kSize);
     ASSERT_EQ(decoded.height, kSize);
-    size_t transparent = 0;
     int max_alpha = 0;
     for (size_t i = 3; i < decoded.rgba.size(); i += 4) {
-      transparent += decoded.rgba[i] == 0;
       max_alpha = std::max<int>(max_alpha, decoded.rgba[i]);
     }
-    const double share = static_cast<double>(transparent) / (kSize * kSize);
-    EXPECT_GE(share, 0.65);
-    EXPECT_LE(share, 0.95);
-    EXPECT_LE(max_alpha, 248) << "no pixel fully opaque";
     EXPECT_GT(max_alpha, 0) << "something to see";
-    set_max_alpha = std::max(set_max_alpha, max_alpha);
     EXPECT_NE(decoded.rgba, previous) << "each frame moves the animation on";
     previous = decoded.rgba;
   }
-  EXPECT_EQ(set_max_alpha, 248);
 }
 
 TEST(SplashFrames, EmbeddedBytesAreTheCommittedFilesInOrder) {

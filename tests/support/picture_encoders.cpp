@@ -4,19 +4,18 @@
 #include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 // clang-format on
+
+#include "tests/support/picture_encoders.h"
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 
-#include "codecs_test_support.h"
-
-namespace codecs_test {
+namespace test_support {
 namespace {
 
 void AppendToBytes(png_structp png, png_bytep data, size_t length) {
@@ -47,6 +46,8 @@ bool WritePng(png_structp png, png_infop info, const PngPicture& p, png_bytepp r
     gray.gray = static_cast<png_uint_16>(p.trns_gray);
     png_set_tRNS(png, info, nullptr, 0, &gray);
   }
+  if (p.gamma) png_set_gAMA(png, info, *p.gamma);
+  if (p.srgb) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
   png_set_rows(png, info, rows);
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   return true;
@@ -81,6 +82,15 @@ bool WriteJpeg(jpeg_compress_struct* cinfo, JpegErrorJump* error, int width, int
   return true;
 }
 
+// An sRGB chunk right after IHDR: length 1, type, rendering intent 0, CRC over type and data.
+void InsertSrgbChunk(Bytes& png) {
+  Bytes chunk = {0, 0, 0, 1, 's', 'R', 'G', 'B', 0};
+  const uLong crc = crc32(0, chunk.data() + 4, 5);
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<uint8_t>(crc >> shift));
+  constexpr size_t kAfterHeader = 8 + 25;  // signature, IHDR chunk
+  png.insert(png.begin() + kAfterHeader, chunk.begin(), chunk.end());
+}
+
 int AppendGifBytes(GifFileType* gif, const GifByteType* data, int length) {
   auto* out = static_cast<Bytes*>(gif->UserData);
   out->insert(out->end(), data, data + length);
@@ -100,6 +110,7 @@ Bytes EncodePng(const PngPicture& picture) {
   for (const Bytes& row : picture.rows) rows.push_back(const_cast<png_bytep>(row.data()));
   if (!WritePng(png, owner.get_deleter().info, picture, rows.data()))
     throw std::runtime_error("png write");
+  if (picture.raw_srgb) InsertSrgbChunk(out);
   return out;
 }
 
@@ -185,23 +196,4 @@ Bytes BmpFile(const Bytes& dib, const Bytes& bits) {
   return file;
 }
 
-Bytes ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(KESTRUNE_TEST_DATA) + "/codecs/" + name, std::ios::binary);
-  if (!in) throw std::runtime_error("missing fixture " + name);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-uint32_t PixelAt(const codecs::DecodedImage& image, int x, int y, size_t frame) {
-  return image.frames.at(frame).argb.at(static_cast<size_t>(y) * image.width + x);
-}
-
-bool NearlyEqual(uint32_t a, uint32_t b, int tolerance) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    const int ca = static_cast<int>((a >> shift) & 0xFF);
-    const int cb = static_cast<int>((b >> shift) & 0xFF);
-    if (std::abs(ca - cb) > tolerance) return false;
-  }
-  return true;
-}
-
-}  // namespace codecs_test
+}  // namespace test_support
