@@ -99,6 +99,14 @@ bool ProgramUnderTest::running() {
   return false;
 }
 
+void ProgramUnderTest::Pause() {
+  if (running()) kill(pid_, SIGSTOP);
+}
+
+void ProgramUnderTest::Resume() {
+  if (running()) kill(pid_, SIGCONT);
+}
+
 int ProgramUnderTest::WaitForExit(int timeout_ms) {
   WaitUntil(timeout_ms, [this] { return !running(); });
   return exit_code_.value_or(-1);

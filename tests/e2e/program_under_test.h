@@ -57,6 +57,10 @@ class ProgramUnderTest {
   void Type(const std::string& utf8);
   void Keys(const std::string& xdotool_keys);  // "Tab", "ctrl+a", "shift+Tab Return"...
 
+  // Stops and continues the process (SIGSTOP, SIGCONT): its windows stay as they are drawn.
+  void Pause();
+  void Resume();
+
   // The process's exit code once it ends within `timeout_ms`; -1 if it did not end.
   int WaitForExit(int timeout_ms = 5000);
   bool running();

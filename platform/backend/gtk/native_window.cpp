@@ -14,6 +14,7 @@ namespace {
 
 int Width(const RECT& r) { return std::max<int>(1, r.right - r.left); }
 int Height(const RECT& r) { return std::max<int>(1, r.bottom - r.top); }
+GdkRectangle Area(const RECT& r) { return {r.left, r.top, Width(r), Height(r)}; }
 
 // A pixbuf (straight RGBA bytes) from one icon picture (straight ARGB words).
 GdkPixbuf* IconPixbuf(const IconImage& icon) {
@@ -81,16 +82,26 @@ void NativeWindow::Build() {
   g_signal_connect(widget_, "map-event", G_CALLBACK(OnMap), this);
   g_signal_connect(widget_, "realize", G_CALLBACK(OnRealize), this);
   g_signal_connect(widget_, "unrealize", G_CALLBACK(OnUnrealize), this);
+  // A compositor that starts or stops changes who blends the layered picture.
+  g_signal_connect_swapped(gtk_widget_get_screen(widget_), "composited-changed",
+                           G_CALLBACK(gtk_widget_queue_draw), widget_);
   ApplyGeometry();
   ApplyIcons();
   gtk_widget_set_sensitive(widget_, enabled_);
-  if (visible_) gtk_widget_show(widget_);
+  if (visible_) Show();
+}
+
+void NativeWindow::Show() {
+  // The desktop under a layered window can be copied only while the window does not cover it.
+  if (desc_.layered) backdrop_.Capture(gtk_widget_get_screen(widget_), Area(desc_.outer));
+  gtk_widget_show(widget_);
 }
 
 void NativeWindow::Teardown() {
   if (widget_ == nullptr) return;
   // Nothing more reaches the layer from a window that is going away.
   g_signal_handlers_disconnect_by_data(widget_, this);
+  g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(widget_), widget_);
   ForgetTopLevel(hwnd_);
   im_.reset();
   gtk_widget_destroy(widget_);
@@ -123,6 +134,11 @@ void NativeWindow::SetTitle(const std::string& title_utf8) {
 }
 
 void NativeWindow::SetBounds(const RECT& outer, const RECT& client) {
+  // Before the move: the copy under the new place keeps the old one where the window still is.
+  if (desc_.layered && visible_) {
+    backdrop_.Follow(gtk_widget_get_screen(widget_), Area(outer));
+    gtk_widget_queue_draw(widget_);  // the server moves the old pixels, old copy included
+  }
   desc_.outer = outer;
   desc_.client = client;
   ApplyGeometry();
@@ -133,7 +149,7 @@ void NativeWindow::SetVisible(bool visible) {
   visible_ = visible;
   if (visible) {
     ApplyGeometry();  // a window manager may have forgotten the position while it was hidden
-    gtk_widget_show(widget_);
+    Show();
   } else {
     gtk_widget_hide(widget_);
     pressed_.clear();
@@ -149,6 +165,7 @@ void NativeWindow::SetLayered(bool layered) {
   if (layered == desc_.layered) return;
   desc_.layered = layered;
   picture_.reset();
+  backdrop_.Forget();
   Teardown();
   Build();
   if (wants_focus_) Activate();
@@ -225,10 +242,14 @@ BackendEvent NativeWindow::MakeEvent(EventKind kind) const {
 
 void NativeWindow::Emit(BackendEvent event) { sink_(std::move(event)); }
 
-gboolean NativeWindow::OnDraw(GtkWidget*, cairo_t* cr, NativeWindow* self) {
+gboolean NativeWindow::OnDraw(GtkWidget* widget, cairo_t* cr, NativeWindow* self) {
   // Source, not over: a layered picture replaces what was there, alpha included. Until the
-  // first picture arrives the window is fully transparent.
+  // first picture arrives the window is fully transparent. Where nothing shows per-pixel alpha,
+  // the picture goes over the copy of the desktop instead, as a compositor would blend it.
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  if (self->desc_.layered && !ShowsAlpha(widget) && self->backdrop_.Paint(cr)) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  }
   if (self->picture_) {
     cairo_set_source_surface(cr, self->picture_.get(), 0, 0);
   } else {

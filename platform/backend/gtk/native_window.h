@@ -11,20 +11,13 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/gtk/desktop_backdrop.h"
 #include "platform/backend/gtk/input_method.h"
+#include "platform/gdi/cairo_ptr.h"
 
 namespace platform::gtk {
 
 using EventSink = std::function<void(BackendEvent)>;
-
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-
-struct GObjectDeleter {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
 
 class NativeWindow {
  public:
@@ -59,6 +52,7 @@ class NativeWindow {
  private:
   void Build();
   void Teardown();
+  void Show();
   void ApplyGeometry();
   void ApplyIcons();
   void Emit(BackendEvent event);
@@ -88,6 +82,8 @@ class NativeWindow {
   RECT text_cursor_{};
   const char* pointer_ = "default";
   SurfacePtr picture_;
+  // What a layered window shows through its transparent pixels when nothing else blends them.
+  DesktopBackdrop backdrop_;
   std::vector<IconImage> icons_;
   bool visible_ = false;
   bool enabled_ = true;
