@@ -238,6 +238,10 @@ class GtkBackend : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> CreateGtkBackend() {
+  // X11 first, through XWayland on a Wayland desktop: there a program places its own windows
+  // (the splash and the main window open centred). Plain Wayland when no X server answers.
+  // GDK_BACKEND, when set, is the user's choice and stays so.
+  if (g_getenv("GDK_BACKEND") == nullptr) gdk_set_allowed_backends("x11,wayland");
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
   return std::make_unique<GtkBackend>();
 }

@@ -80,6 +80,7 @@ void NativeWindow::Build() {
   g_signal_connect(widget_, "focus-out-event", G_CALLBACK(OnFocus), this);
   g_signal_connect(widget_, "delete-event", G_CALLBACK(OnDelete), this);
   g_signal_connect(widget_, "map-event", G_CALLBACK(OnMap), this);
+  g_signal_connect(widget_, "unmap-event", G_CALLBACK(OnUnmap), this);
   g_signal_connect(widget_, "realize", G_CALLBACK(OnRealize), this);
   g_signal_connect(widget_, "unrealize", G_CALLBACK(OnUnrealize), this);
   // A compositor that starts or stops changes who blends the layered picture.
@@ -106,6 +107,7 @@ void NativeWindow::Teardown() {
   im_.reset();
   gtk_widget_destroy(widget_);
   widget_ = nullptr;
+  mapped_ = false;
   pressed_.clear();
 }
 
@@ -347,7 +349,15 @@ gboolean NativeWindow::OnDelete(GtkWidget*, GdkEvent*, NativeWindow* self) {
 
 gboolean NativeWindow::OnMap(GtkWidget* widget, GdkEvent*, NativeWindow* self) {
   // Without a window manager a new window gets the keyboard focus only when asked once mapped.
+  // Once per mapping: on Wayland presenting a shown window reports it mapped again.
+  if (self->mapped_) return FALSE;
+  self->mapped_ = true;
   if (self->wants_focus_) gtk_window_present(GTK_WINDOW(widget));
+  return FALSE;
+}
+
+gboolean NativeWindow::OnUnmap(GtkWidget*, GdkEvent*, NativeWindow* self) {
+  self->mapped_ = false;
   return FALSE;
 }
 

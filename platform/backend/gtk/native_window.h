@@ -69,6 +69,7 @@ class NativeWindow {
   static gboolean OnFocus(GtkWidget* widget, GdkEventFocus* event, NativeWindow* self);
   static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, NativeWindow* self);
   static gboolean OnMap(GtkWidget* widget, GdkEvent* event, NativeWindow* self);
+  static gboolean OnUnmap(GtkWidget* widget, GdkEvent* event, NativeWindow* self);
   static void OnRealize(GtkWidget* widget, NativeWindow* self);
   static void OnUnrealize(GtkWidget* widget, NativeWindow* self);
   void OnKeyPress(GdkEventKey* event);
@@ -88,6 +89,7 @@ class NativeWindow {
   bool visible_ = false;
   bool enabled_ = true;
   bool wants_focus_ = false;
+  bool mapped_ = false;  // the map event of the current mapping was seen
   // Virtual-key codes of the keys held down, by hardware key code: releases after synthetic
   // typing can arrive without a key value.
   std::map<guint16, UINT> pressed_;
