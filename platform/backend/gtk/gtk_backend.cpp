@@ -3,6 +3,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <map>
@@ -59,6 +60,12 @@ class GtkBackend : public Backend {
     GdkRectangle geometry;
     gdk_monitor_get_geometry(monitor, &geometry);
     return {geometry.width, geometry.height};
+  }
+
+  // The screen's density as GDK sees it (GDK_SCALE, or the desktop's setting); windows keep
+  // their size in the layer's pixels.
+  int DeviceScale() override {
+    return std::max(1, gdk_window_get_scale_factor(gdk_get_default_root_window()));
   }
 
   // g_get_monotonic_time is also the clock of GLib's sources, so deadlines match exactly.

@@ -71,7 +71,8 @@ class NativeWindow {
   static gboolean OnMap(GtkWidget* widget, GdkEvent* event, NativeWindow* self);
   static gboolean OnUnmap(GtkWidget* widget, GdkEvent* event, NativeWindow* self);
   static void OnRealize(GtkWidget* widget, NativeWindow* self);
-  static void OnUnrealize(GtkWidget* widget, NativeWindow* self);
+  static void OnCanvasRealize(GtkWidget* canvas, NativeWindow* self);
+  static void OnCanvasUnrealize(GtkWidget* canvas, NativeWindow* self);
   void OnKeyPress(GdkEventKey* event);
   void OnKeyRelease(GdkEventKey* event);
 
@@ -79,6 +80,7 @@ class NativeWindow {
   NativeWindowDesc desc_;
   EventSink sink_;
   GtkWidget* widget_ = nullptr;
+  GtkWidget* canvas_ = nullptr;  // the client area (a layered window: the whole window)
   std::unique_ptr<InputMethod> im_;
   RECT text_cursor_{};
   const char* pointer_ = "default";
