@@ -1,6 +1,7 @@
 // The program on a screen of twice the density (GDK_SCALE=2): the windows keep their size in
 // the program's own pixels, text is drawn with twice the detail rather than enlarged, the QR
-// picture is enlarged pixel by pixel, and clicks land where the controls show.
+// picture is enlarged pixel by pixel, clicks land where the controls show, and the saved JPEG is
+// the same file.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -72,6 +73,12 @@ int MixedSquares(const std::string& png, const ClientArea& part) {
   return mixed;
 }
 
+bool SameBytes(const std::string& a, const std::string& b) {
+  int status = -1;
+  RunCommand("cmp -s " + ShellQuote(a) + " " + ShellQuote(b), &status);
+  return status == 0;
+}
+
 // Types `text` into the text box and presses "生成", both by clicking where they show at
 // `scale` times the density; the QR decoder's reading of the picture box, once it holds `text`.
 std::string Generate(ProgramUnderTest& program, const ClientArea& main, int scale,
@@ -105,6 +112,7 @@ TEST_F(ProgramTest, AtTwiceTheDensityTheQrStaysSharpTheTextIsCrispAndClicksLand)
         ColoursOf(Path("1x.png"), {main.id, main.x + kBoxX, main.y + kBoxY, kBoxSide, kBoxSide});
     label_1x =
         GreyPart(Path("1x.png"), main.x + kLabelX, main.y + kLabelY, kLabelWidth, kLabelHeight, 2);
+    ASSERT_TRUE(SaveThroughDialog(program, main, Path("1x.jpg")));
   }
 
   ScreenDensity twice(2);
@@ -122,6 +130,10 @@ TEST_F(ProgramTest, AtTwiceTheDensityTheQrStaysSharpTheTextIsCrispAndClicksLand)
   const std::set<std::string> colours_2x = ColoursOf(Path("2x.png"), box);
   EXPECT_TRUE(colours_2x == colours_1x)
       << colours_2x.size() << " colours, " << colours_1x.size() << " at the usual density";
+
+  // The saved picture is the same file.
+  ASSERT_TRUE(SaveThroughDialog(program, main, Path("2x.jpg"), 2));
+  EXPECT_TRUE(SameBytes(Path("1x.jpg"), Path("2x.jpg")));
 
   // The label's edges are steeper than those of the usual label enlarged.
   const std::string label_2x = GreyPart(Path("2x.png"), main.x + 2 * kLabelX, main.y + 2 * kLabelY,

@@ -196,8 +196,9 @@ bool AcceptSaveDialog(ProgramUnderTest& program, const std::string& dialog_id) {
   return false;
 }
 
-bool SaveThroughDialog(ProgramUnderTest& program, const ClientArea& main, const std::string& path) {
-  program.Click(main, kSaveX, kSaveY);
+bool SaveThroughDialog(ProgramUnderTest& program, const ClientArea& main, const std::string& path,
+                       int scale) {
+  program.Click(main, scale * kSaveX, scale * kSaveY);
   std::optional<ClientArea> dialog = program.WaitForWindow("另存为");
   if (!dialog) return false;
   std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -74,8 +74,9 @@ class ProgramUnderTest {
 // follows with Return too; true once the dialog is gone.
 bool AcceptSaveDialog(ProgramUnderTest& program, const std::string& dialog_id);
 // "保存", the path typed into the dialog, accepted; true once the dialog is gone and the file is
-// there.
-bool SaveThroughDialog(ProgramUnderTest& program, const ClientArea& main, const std::string& path);
+// there. `scale`: the screen's density, by which the button's place is multiplied.
+bool SaveThroughDialog(ProgramUnderTest& program, const ClientArea& main, const std::string& path,
+                       int scale = 1);
 
 // The screen as the X server composes it, written to `png_path`.
 void ScreenShot(const std::string& png_path);
