@@ -53,19 +53,18 @@ class GtkBackend : public Backend {
   }
 
   SIZE ScreenSize() override {
-    GdkDisplay* display = gdk_display_get_default();
-    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-    if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+    GdkMonitor* monitor = PrimaryMonitor();
     if (monitor == nullptr) return {0, 0};
     GdkRectangle geometry;
     gdk_monitor_get_geometry(monitor, &geometry);
     return {geometry.width, geometry.height};
   }
 
-  // The screen's density as GDK sees it (GDK_SCALE, or the desktop's setting); windows keep
-  // their size in the layer's pixels.
+  // The primary screen's density as GDK sees it (GDK_SCALE, or the desktop's setting);
+  // windows keep their size in the layer's pixels.
   int DeviceScale() override {
-    return std::max(1, gdk_window_get_scale_factor(gdk_get_default_root_window()));
+    GdkMonitor* monitor = PrimaryMonitor();
+    return monitor != nullptr ? std::max(1, gdk_monitor_get_scale_factor(monitor)) : 1;
   }
 
   // g_get_monotonic_time is also the clock of GLib's sources, so deadlines match exactly.
@@ -191,6 +190,12 @@ class GtkBackend : public Backend {
   }
 
  private:
+  static GdkMonitor* PrimaryMonitor() {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    return monitor != nullptr ? monitor : gdk_display_get_monitor(display, 0);
+  }
+
   NativeWindow* Find(HWND hwnd) {
     auto it = windows_.find(hwnd);
     return it == windows_.end() ? nullptr : it->second.get();
