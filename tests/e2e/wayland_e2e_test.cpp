@@ -1,10 +1,11 @@
 // The program on a Wayland desktop (weston), with XWayland, where it runs as an X11 program, and
 // without, where GTK speaks Wayland: the splash and the main window show, and "生成" (pressed
 // through the program's accessible objects, as weston's headless backend has no input devices)
-// puts the QR code on the screen, read back from weston's screenshot.
+// puts the QR code on the screen, read back from weston's screenshot; the save dialog saves it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "accessibility_bus.h"
@@ -71,6 +72,18 @@ TEST_F(ProgramTest, OnWaylandBothWindowsShowAndGenerateMakesThePicture) {
       return read == kInitialText;
     });
     EXPECT_EQ(read, kInitialText);
+
+    // The save dialog, worked through its accessible objects, writes the picture.
+    const std::string saved = Path(std::string("saved-") + c.name + ".jpg");
+    EXPECT_EQ(ScreenReader({"press", "保存"}), "click True\n");
+    EXPECT_EQ(ScreenReader({"set-labelled-text", "Name", saved}), saved + "\n");
+    // The chooser may still be looking the typed folder up at the first press, as with Return.
+    for (int i = 0; i < 3 && !std::filesystem::exists(saved); ++i) {
+      EXPECT_EQ(ScreenReader({"press", "Save"}), "click True\n");
+      WaitUntil(3000, [&] { return std::filesystem::exists(saved); });
+    }
+    EXPECT_TRUE(std::filesystem::exists(saved));
+    EXPECT_EQ(DecodeQr(saved), kInitialText);
     EXPECT_TRUE(program.running());
   }
 }
