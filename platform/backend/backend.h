@@ -14,18 +14,27 @@
 
 namespace platform {
 
-// Premultiplied ARGB32 in native byte order (Cairo's CAIRO_FORMAT_ARGB32), rows top-down,
-// stride = width * 4.
+// Premultiplied ARGB32 in native byte order (Cairo's CAIRO_FORMAT_ARGB32), rows top-down.
+// `width` and `height` are in the layer's pixels; each holds scale x scale device pixels (a
+// screen at twice the density draws text and lines with twice the detail), so the rows hold
+// width * scale device pixels, stride = width * scale * 4.
 struct PixelBuffer {
   int width = 0;
   int height = 0;
+  int scale = 1;
   std::vector<uint32_t> pixels;
-  void Resize(int w, int h) {
+  void Resize(int w, int h, int device_scale = 1) {
     width = w;
     height = h;
-    pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    scale = device_scale;
+    pixels.assign(static_cast<size_t>(w) * h * device_scale * device_scale, 0);
   }
-  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  int device_width() const { return width * scale; }
+  int device_height() const { return height * scale; }
+  // The device pixel at the top-left of the layer's pixel (x, y).
+  uint32_t At(int x, int y) const {
+    return pixels[static_cast<size_t>(y) * scale * device_width() + static_cast<size_t>(x) * scale];
+  }
 };
 
 // One icon picture (straight ARGB32, top-down).
@@ -130,6 +139,8 @@ class Backend {
 
   // Screen size of the primary monitor in pixels.
   virtual SIZE ScreenSize() = 0;
+  // Device pixels per pixel of the layer along each axis (2 on a screen of twice the density).
+  virtual int DeviceScale() { return 1; }
   // Milliseconds on a monotonic clock; the headless backend's clock is advanced by tests.
   virtual int64_t NowMs() = 0;
 

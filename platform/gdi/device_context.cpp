@@ -46,12 +46,14 @@ bool DeviceContext::Bind() {
   }
   PixelBuffer& buffer = *target->buffer;
   // The buffer is reallocated when the window is resized: make a new surface over it then.
+  // Drawing is in the layer's pixels; Cairo renders it at the buffer's device scale.
   if (!surface_ || bound_pixels_ != buffer.pixels.data() ||
-      cairo_image_surface_get_width(surface_.get()) != buffer.width ||
-      cairo_image_surface_get_height(surface_.get()) != buffer.height) {
+      cairo_image_surface_get_width(surface_.get()) != buffer.device_width() ||
+      cairo_image_surface_get_height(surface_.get()) != buffer.device_height()) {
     surface_.reset(cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(buffer.pixels.data()), CAIRO_FORMAT_ARGB32, buffer.width,
-        buffer.height, buffer.width * 4));
+        reinterpret_cast<unsigned char*>(buffer.pixels.data()), CAIRO_FORMAT_ARGB32,
+        buffer.device_width(), buffer.device_height(), buffer.device_width() * 4));
+    cairo_surface_set_device_scale(surface_.get(), buffer.scale, buffer.scale);
     cr_.reset(cairo_create(surface_.get()));
     bound_pixels_ = buffer.pixels.data();
   }

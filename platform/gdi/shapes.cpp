@@ -215,8 +215,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
   // Cairo cannot read and write one surface in one operation: copy the source part first.
   platform::SurfacePtr copy;
   if (pixels == cairo_get_target(cr)) {
-    copy.reset(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1)));
+    copy = platform::BlankImageLike(pixels, std::max(width, 1), std::max(height, 1));
     platform::CairoPtr copier(cairo_create(copy.get()));
     cairo_set_operator(copier.get(), CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(copier.get(), pixels, -(origin.x + source_x), -(origin.y + source_y));
@@ -227,6 +226,9 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, pixels, x - source_x - origin.x, y - source_y - origin.y);
+  // Pixels are copied, never blended with their neighbours: a bitmap on a screen of twice the
+  // density shows each of its pixels as a sharp square.
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   cairo_rectangle(cr, x, y, width, height);
   cairo_fill(cr);
   cairo_restore(cr);

@@ -17,9 +17,13 @@ bool Finite(std::initializer_list<REAL> values) {
 // from a copy.
 SurfacePtr Readable(cairo_t* cr, cairo_surface_t* source) {
   if (cairo_get_target(cr) != source) return ShareSurface(source);
-  int width = cairo_image_surface_get_width(source);
-  int height = cairo_image_surface_get_height(source);
-  SurfacePtr copy(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  // The copy has the source's device pixels and device scale.
+  SurfacePtr copy(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+                                             cairo_image_surface_get_width(source),
+                                             cairo_image_surface_get_height(source)));
+  double x_scale = 1, y_scale = 1;
+  cairo_surface_get_device_scale(source, &x_scale, &y_scale);
+  cairo_surface_set_device_scale(copy.get(), x_scale, y_scale);
   CairoPtr copier(cairo_create(copy.get()));
   cairo_set_operator(copier.get(), CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(copier.get(), source, 0, 0);

@@ -55,11 +55,11 @@ uint32_t OpaquePixel(COLORREF color) {
 void FillSpan(const PaintTarget& target, RECT rect, COLORREF color) {
   OffsetRect(&rect, target.origin.x, target.origin.y);
   rect = Intersect(rect, target.clip);
-  uint32_t pixel = OpaquePixel(color);
-  for (LONG y = rect.top; y < rect.bottom; ++y) {
-    for (LONG x = rect.left; x < rect.right; ++x) {
-      target.buffer->pixels[static_cast<size_t>(y) * target.buffer->width + x] = pixel;
-    }
+  const PixelBuffer& buffer = *target.buffer;
+  const uint32_t pixel = OpaquePixel(color);
+  for (LONG y = rect.top * buffer.scale; y < rect.bottom * buffer.scale; ++y) {
+    uint32_t* row = target.buffer->pixels.data() + static_cast<size_t>(y) * buffer.device_width();
+    std::fill(row + rect.left * buffer.scale, row + rect.right * buffer.scale, pixel);
   }
 }
 
@@ -84,9 +84,13 @@ void SyncSurfaceSize(Window& top) {
     width = client.right;
     height = client.bottom;
   }
+  // A layered window's picture comes whole from UpdateLayeredWindow, in its own pixels.
+  const int scale = !IsLayeredTop(&top) && HasBackend() ? CurrentBackend().DeviceScale() : 1;
   if (!top.surface) top.surface = std::make_unique<PixelBuffer>();
-  if (top.surface->width == width && top.surface->height == height) return;
-  top.surface->Resize(std::max(width, 0), std::max(height, 0));
+  if (top.surface->width == width && top.surface->height == height && top.surface->scale == scale) {
+    return;
+  }
+  top.surface->Resize(std::max(width, 0), std::max(height, 0), scale);
   top.surface_dirty = false;
   InvalidateTree(top.handle, nullptr, true);
 }

@@ -99,6 +99,14 @@ bool ProgramUnderTest::running() {
   return false;
 }
 
+void ProgramUnderTest::Pause() {
+  if (running()) kill(pid_, SIGSTOP);
+}
+
+void ProgramUnderTest::Resume() {
+  if (running()) kill(pid_, SIGCONT);
+}
+
 int ProgramUnderTest::WaitForExit(int timeout_ms) {
   WaitUntil(timeout_ms, [this] { return !running(); });
   return exit_code_.value_or(-1);
@@ -188,8 +196,9 @@ bool AcceptSaveDialog(ProgramUnderTest& program, const std::string& dialog_id) {
   return false;
 }
 
-bool SaveThroughDialog(ProgramUnderTest& program, const ClientArea& main, const std::string& path) {
-  program.Click(main, kSaveX, kSaveY);
+bool SaveThroughDialog(ProgramUnderTest& program, const ClientArea& main, const std::string& path,
+                       int scale) {
+  program.Click(main, scale * kSaveX, scale * kSaveY);
   std::optional<ClientArea> dialog = program.WaitForWindow("另存为");
   if (!dialog) return false;
   std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -57,6 +57,10 @@ class ProgramUnderTest {
   void Type(const std::string& utf8);
   void Keys(const std::string& xdotool_keys);  // "Tab", "ctrl+a", "shift+Tab Return"...
 
+  // Stops and continues the process (SIGSTOP, SIGCONT): its windows stay as they are drawn.
+  void Pause();
+  void Resume();
+
   // The process's exit code once it ends within `timeout_ms`; -1 if it did not end.
   int WaitForExit(int timeout_ms = 5000);
   bool running();
@@ -70,8 +74,9 @@ class ProgramUnderTest {
 // follows with Return too; true once the dialog is gone.
 bool AcceptSaveDialog(ProgramUnderTest& program, const std::string& dialog_id);
 // "保存", the path typed into the dialog, accepted; true once the dialog is gone and the file is
-// there.
-bool SaveThroughDialog(ProgramUnderTest& program, const ClientArea& main, const std::string& path);
+// there. `scale`: the screen's density, by which the button's place is multiplied.
+bool SaveThroughDialog(ProgramUnderTest& program, const ClientArea& main, const std::string& path,
+                       int scale = 1);
 
 // The screen as the X server composes it, written to `png_path`.
 void ScreenShot(const std::string& png_path);

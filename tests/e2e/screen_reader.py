@@ -6,6 +6,8 @@ One command per run, its findings printed one per line for the end-to-end tests 
   windows                    each window of the program: role, name, states, number of children
   press NAME                 does the action of the push button NAME
   set-text NAME TEXT         sets the text of the entry NAME through its editable-text interface
+  set-labelled-text LABEL TEXT  the same for the editable object labelled LABEL (a colon after
+                             it or not: GTK's file chooser says "Name:" on X11, "Name" on Wayland)
   description NAME WANTED    the description of NAME once it is WANTED (or whatever it is at last)
   watch TYPES COUNT COMMAND  runs COMMAND, prints the first COUNT events of the listed types:
                              window events, and the others from objects in the program's frames
@@ -128,6 +130,26 @@ def command_set_text(name, text):
     print(entry.queryText().getText(0, -1))
 
 
+def labelled_by(obj, label):
+    return any(pyatspi.relationToString(r.getRelationType()) == "labelled by"
+               and r.getTarget(0).name.rstrip(":") == label for r in obj.getRelationSet())
+
+
+def command_set_labelled_text(label, text):
+    def editable():
+        app = program()
+        if app is None:
+            return None
+        return pyatspi.findDescendant(app, lambda o: o.getState().contains(pyatspi.STATE_EDITABLE)
+                                      and labelled_by(o, label))
+    entry = wait_for(editable)
+    if entry is None:
+        print("no editable object labelled " + label)
+        return
+    entry.queryEditableText().setTextContents(text)
+    print(entry.queryText().getText(0, -1))
+
+
 def command_description(name, wanted):
     def current():
         obj = descendant(name)
@@ -198,7 +220,8 @@ def command_focused():
 def main(argv):
     commands = {
         "tree": command_tree, "windows": command_windows, "press": command_press,
-        "set-text": command_set_text, "description": command_description,
+        "set-text": command_set_text, "set-labelled-text": command_set_labelled_text,
+        "description": command_description,
         "watch": lambda t, c, cmd: command_watch(t, int(c), cmd), "dialog": command_dialog,
         "focused": command_focused,
     }

@@ -160,6 +160,57 @@ TEST_F(GdiWindowTest, ChildDcDrawsAtTheChildsPlaceWithinItsClip) {
   EXPECT_EQ(GetDC(reinterpret_cast<HWND>(uintptr_t{0x5000})), nullptr);
 }
 
+// On a screen of twice the density each pixel of a window is 2 x 2 device pixels: a bitmap is
+// copied into uniform squares and a child's border too, while text is drawn with the detail of
+// the device pixels.
+TEST_F(GdiWindowTest, AtTwiceTheDensityBitmapsAreSquaresAndTextHasDevicePixelDetail) {
+  auto dense = std::make_unique<platform::HeadlessBackend>(SIZE{1920, 1080}, 2);
+  backend_ = dense.get();
+  platform::InstallBackend(std::move(dense));
+  HWND top = CreateWindowExA(0, "GdiTestWindow", "top", WS_POPUP | WS_VISIBLE, 0, 0, 200, 150,
+                             nullptr, nullptr, nullptr, nullptr);
+  CreateWindowExA(0, "GdiTestWindow", "child", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 100, 30, 20,
+                  top, nullptr, nullptr, nullptr);
+  DrainMessages();
+  DibCanvas checker(4, 4);
+  for (int i = 0; i < 16; ++i) checker.bits()[i] = (i + i / 4) % 2 ? 0xFF000000u : 0xFFFFFFFFu;
+  HDC dc = GetDC(top);
+  RECT text_area{0, 0, 100, 30};
+  FillRect(dc, &text_area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SetBkMode(dc, TRANSPARENT);
+  DrawTextA(dc, "Wavy", -1, &text_area, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  BitBlt(dc, 150, 50, 4, 4, checker.dc(), 0, 0, SRCCOPY);
+  ReleaseDC(top, dc);
+  DrainMessages();
+
+  const platform::PixelBuffer pixels = platform::WindowPixels(*backend_, top);
+  ASSERT_EQ(pixels.scale, 2);
+  ASSERT_EQ(pixels.device_width(), 400);
+  auto device = [&](int x, int y) {
+    return pixels.pixels[static_cast<size_t>(y) * pixels.device_width() + x];
+  };
+  // How many of the 2 x 2 squares of the layer's pixels in a rectangle hold more than one colour.
+  auto mixed_squares = [&](RECT area) {
+    int mixed = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+      for (int x = area.left; x < area.right; ++x) {
+        uint32_t corner = device(2 * x, 2 * y);
+        mixed += device(2 * x + 1, 2 * y) != corner || device(2 * x, 2 * y + 1) != corner ||
+                 device(2 * x + 1, 2 * y + 1) != corner;
+      }
+    }
+    return mixed;
+  };
+  EXPECT_EQ(mixed_squares({150, 50, 154, 54}), 0);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(pixels.At(150 + i % 4, 50 + i / 4), checker.bits()[i]);
+  EXPECT_EQ(mixed_squares({10, 100, 40, 120}), 0);
+  const COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
+  EXPECT_EQ(pixels.At(10, 100), 0xFF000000u | GetRValue(frame) << 16 | GetGValue(frame) << 8 |
+                                    GetBValue(frame));
+  EXPECT_GT(mixed_squares(text_area), 10);
+}
+
 TEST_F(GdiWindowTest, TextOnAChildDcIsPresented) {
   HWND top = CreateWindowExA(0, "GdiTestWindow", "top", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 150,
                              nullptr, nullptr, nullptr, nullptr);

@@ -13,24 +13,23 @@
 namespace kestrune_test {
 namespace {
 
+std::unique_ptr<XSession> the_session;
+
 class XEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    session_ = std::make_unique<XSession>();
+    the_session = std::make_unique<XSession>();
     std::unique_ptr<platform::Backend> backend = platform::CreateGtkBackend();
     if (backend == nullptr) {
-      std::fprintf(stderr, "GTK cannot open %s\n", session_->display().c_str());
+      std::fprintf(stderr, "GTK cannot open %s\n", the_session->display().c_str());
       std::exit(1);
     }
     platform::InstallBackend(std::move(backend));
   }
   void TearDown() override {
     platform::InstallBackend(nullptr);
-    session_.reset();
+    the_session.reset();
   }
-
- private:
-  std::unique_ptr<XSession> session_;
 };
 
 [[maybe_unused]] ::testing::Environment* const kEnvironment =
@@ -69,6 +68,8 @@ void RegisterClass(const char* name, COLORREF background) {
 std::ostream& operator<<(std::ostream& out, const Rgb& rgb) {
   return out << "rgb(" << rgb.r << "," << rgb.g << "," << rgb.b << ")";
 }
+
+XSession& GtkBackendTest::session() { return *the_session; }
 
 std::vector<Seen>& GtkBackendTest::seen() {
   static std::vector<Seen> messages;

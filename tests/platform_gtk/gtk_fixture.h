@@ -28,10 +28,14 @@ struct Rgb {
 };
 std::ostream& operator<<(std::ostream& out, const Rgb& rgb);
 
+class XSession;
+
 class GtkBackendTest : public ::testing::Test {
  public:
   // Every message the test windows recorded since the test began.
   static std::vector<Seen>& seen();
+  // The X session of the test process, whose desktop and compositor a test may change.
+  static XSession& session();
 
  protected:
   void SetUp() override;

@@ -41,6 +41,35 @@ Placement PlacementOf(const std::string& id) {
   return p;
 }
 
+// Shows a 60 x 20 picture in a layered window at `at` through UpdateLayeredWindow; each column
+// is one premultiplied ARGB colour.
+bool ShowLayeredPicture(HWND top, POINT at, uint32_t (*column)(int x)) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = 60;
+  info.bmiHeader.biHeight = -20;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC memory = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bits == nullptr) return false;
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  auto* pixels = static_cast<uint32_t*>(bits);
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 60; ++x) pixels[y * 60 + x] = column(x);
+  }
+  POINT from{0, 0};
+  SIZE size{60, 20};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  bool shown = UpdateLayeredWindow(top, nullptr, &at, &size, memory, &from, 0, &blend, ULW_ALPHA);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  return shown;
+}
+
 class GtkWindowTest : public GtkBackendTest {};
 
 TEST_F(GtkWindowTest, NormalWindowIsFramedFixedTitledAndShowsTheLayersPixels) {
@@ -97,32 +126,10 @@ TEST_F(GtkWindowTest, LayeredWindowBlendsWithWhatIsBehindIt) {
   // Nothing is drawn before the first picture: the white root shows through.
   EXPECT_EQ(ScreenPixel(430, 310), (Rgb{255, 255, 255}));
 
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = 60;
-  info.bmiHeader.biHeight = -20;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HDC memory = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ASSERT_NE(bits, nullptr);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  auto* pixels = static_cast<uint32_t*>(bits);
-  for (int y = 0; y < 20; ++y) {
-    for (int x = 0; x < 60; ++x) {
-      // Transparent, half-transparent blue (premultiplied), opaque green.
-      pixels[y * 60 + x] = x < 20 ? 0u : x < 40 ? 0x80000080u : 0xFF00FF00u;
-    }
-  }
-  POINT at{400, 300}, from{0, 0};
-  SIZE size{60, 20};
-  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  ASSERT_TRUE(UpdateLayeredWindow(top, nullptr, &at, &size, memory, &from, 0, &blend, ULW_ALPHA));
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
+  // Transparent, half-transparent blue (premultiplied), opaque green.
+  ASSERT_TRUE(ShowLayeredPicture(top, {400, 300}, [](int x) {
+    return x < 20 ? 0u : x < 40 ? 0x80000080u : 0xFF00FF00u;
+  }));
   PumpUntil([&] { return ScreenPixel(450, 310) == Rgb{0, 255, 0}; }, 3000);
 
   EXPECT_EQ(ScreenPixel(410, 310), (Rgb{255, 255, 255}));
@@ -134,6 +141,37 @@ TEST_F(GtkWindowTest, LayeredWindowBlendsWithWhatIsBehindIt) {
   // Undecorated: the picture starts at the window's corner.
   EXPECT_EQ(ScreenPixel(459, 319), (Rgb{0, 255, 0}));
   EXPECT_EQ(ScreenPixel(460, 320), (Rgb{255, 255, 255}));
+}
+
+// Without a compositor the X server shows a window's colour as it is; the backend then draws a
+// still picture over the desktop it copied before mapping, copies it again on a move (keeping
+// the old copy where the window itself stood), and follows the compositor as it stops and starts.
+TEST_F(GtkWindowTest, LayeredWindowShowsTheDesktopWithoutACompositorAndFollowsOne) {
+  constexpr Rgb kWhite{255, 255, 255}, kRed{255, 0, 0}, kGreen{0, 255, 0};
+  HWND top = MakeTop("layered still", WS_POPUP | WS_VISIBLE, WS_EX_LAYERED, 400, 300, 60, 20);
+  ASSERT_FALSE(WaitForXWindow("layered still").empty());
+  // Transparent, a green stripe, transparent.
+  auto stripe = [](int x) { return x >= 20 && x < 40 ? 0xFF00FF00u : 0u; };
+  ASSERT_TRUE(ShowLayeredPicture(top, {400, 300}, stripe));
+  ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(430, 310) == kGreen; }, 3000));
+
+  session().StopCompositor();
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(410, 310) == kWhite; }, 3000))
+      << "transparent pixels after the compositor stopped: " << ScreenPixel(410, 310);
+
+  // A red desktop now; the window moves 30 pixels right, partly over where it was.
+  session().PaintDesktop("#FF0000");
+  SetWindowPos(top, nullptr, 430, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(460, 310) == kGreen; }, 3000));
+  PumpFor(200);
+  EXPECT_EQ(ScreenPixel(435, 310), kWhite) << "where the window stood: the desktop copied then";
+  EXPECT_EQ(ScreenPixel(480, 310), kRed) << "beyond it: the desktop now";
+
+  session().StartCompositor();
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(435, 310) == kRed; }, 5000))
+      << "after the compositor started: " << ScreenPixel(435, 310);
+  EXPECT_EQ(ScreenPixel(460, 310), kGreen);
+  session().PaintDesktop("#FFFFFF");
 }
 
 TEST_F(GtkWindowTest, CloseBoxAsksTheLayerWhichMayRefuse) {

@@ -120,30 +120,30 @@ pid_t Spawn(const std::vector<std::string>& argv, int keep_fd, ProcessGroup grou
   _exit(127);
 }
 
-XSession::XSession() {
+XSession::XSession(const DesktopOptions& desktop) {
   char home_template[] = "/tmp/kestrune-gtk-XXXXXX";
   if (mkdtemp(home_template) == nullptr) Fail("cannot make a temporary folder");
   home_ = home_template;
   for (const char* sub : {"/config", "/data", "/cache", "/runtime"}) {
     mkdir((home_ + sub).c_str(), 0700);
   }
-  setenv("HOME", home_.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home_ + "/config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home_ + "/data").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home_ + "/cache").c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", (home_ + "/runtime").c_str(), 1);
-  setenv("GSETTINGS_BACKEND", "memory", 1);
-  setenv("NO_AT_BRIDGE", "1", 1);
-  setenv("LC_ALL", "C.UTF-8", 1);  // xdotool reads its text argument in the locale's encoding
+  SetEnv("HOME", home_);
+  SetEnv("XDG_CONFIG_HOME", home_ + "/config");
+  SetEnv("XDG_DATA_HOME", home_ + "/data");
+  SetEnv("XDG_CACHE_HOME", home_ + "/cache");
+  SetEnv("XDG_RUNTIME_DIR", home_ + "/runtime");
+  SetEnv("GSETTINGS_BACKEND", "memory");
+  SetEnv("NO_AT_BRIDGE", "1");
+  SetEnv("LC_ALL", "C.UTF-8");  // xdotool reads its text argument in the locale's encoding
   // The desktop of whoever runs the tests stays out: no Wayland, no session bus, no
   // input method (a test that wants one starts its own).
   for (const char* name : {"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "GTK_IM_MODULE",
-                           "XMODIFIERS", "IBUS_ADDRESS"}) {
-    unsetenv(name);
+                           "XMODIFIERS", "IBUS_ADDRESS", "GDK_BACKEND"}) {
+    SetEnv(name, std::nullopt);
   }
 
   children_.push_back(StartServer());
-  setenv("DISPLAY", display_.c_str(), 1);
+  SetEnv("DISPLAY", display_);
 
   StartHelper({"openbox", "--sm-disable"});
   if (!WaitUntil(10000, [] {
@@ -152,16 +152,46 @@ XSession::XSession() {
       })) {
     Fail("openbox did not start");
   }
-  // A white background that the compositor paints behind translucent windows.
-  int painted = -1;
-  RunCommand(std::string(KESTRUNE_DESKTOP_BACKGROUND) + " '#FFFFFF'", &painted);
-  if (painted != 0) Fail("cannot paint the desktop white");
-  StartHelper({"xcompmgr"});
-  if (!WaitUntil(10000, [] {
+  // The background that the compositor paints behind translucent windows.
+  PaintDesktop(desktop.colour);
+  if (!desktop.compositor) return;
+  StartCompositor();
+  if (!WaitUntil(10000, [&] {
         return RunCommand("import -silent -window root -crop 1x1+0+1079 -depth 8 txt:- 2>/dev/null")
-                   .find("#FFFFFF") != std::string::npos;
+                   .find(desktop.colour) != std::string::npos;
       })) {
     Fail("the compositor did not start");
+  }
+}
+
+void XSession::PaintDesktop(const std::string& colour) {
+  int painted = -1;
+  RunCommand(std::string(KESTRUNE_DESKTOP_BACKGROUND) + " '" + colour + "'", &painted);
+  if (painted != 0) Fail("cannot paint the desktop " + colour);
+}
+
+void XSession::StartCompositor() {
+  if (compositor_ <= 0) compositor_ = Spawn({"xcompmgr"});
+}
+
+void XSession::StopCompositor() {
+  if (compositor_ <= 0) return;
+  kill(compositor_, SIGTERM);
+  waitpid(compositor_, nullptr, 0);
+  compositor_ = -1;
+}
+
+void XSession::SetEnv(const char* name, std::optional<std::string> value) {
+  const bool seen = std::any_of(saved_env_.begin(), saved_env_.end(),
+                                [&](const auto& saved) { return saved.first == name; });
+  if (!seen) {
+    const char* before = std::getenv(name);
+    saved_env_.emplace_back(name, before ? std::optional<std::string>(before) : std::nullopt);
+  }
+  if (value) {
+    setenv(name, value->c_str(), 1);
+  } else {
+    unsetenv(name);
   }
 }
 
@@ -183,12 +213,20 @@ pid_t XSession::StartServer() {
 void XSession::StartHelper(const std::vector<std::string>& argv) { children_.push_back(Spawn(argv)); }
 
 XSession::~XSession() {
+  StopCompositor();
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     kill(*it, SIGTERM);
     waitpid(*it, nullptr, 0);
   }
   std::error_code ignored;
   std::filesystem::remove_all(home_, ignored);
+  for (auto it = saved_env_.rbegin(); it != saved_env_.rend(); ++it) {
+    if (it->second) {
+      setenv(it->first.c_str(), it->second->c_str(), 1);
+    } else {
+      unsetenv(it->first.c_str());
+    }
+  }
 }
 
 void StopProcessGroup(pid_t leader) {

@@ -6,17 +6,27 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace kestrune_test {
 
+// How the desktop of a session looks: its colour ("#RRGGBB", upper case) and whether a
+// compositor blends translucent windows over it.
+struct DesktopOptions {
+  std::string colour = "#FFFFFF";
+  bool compositor = true;
+};
+
 class XSession {
  public:
   // Starts the server and the helpers and points DISPLAY, HOME and XDG_* of this process at
-  // them; aborts the test program with a message when the server cannot start.
-  XSession();
+  // them; aborts the test program with a message when the server cannot start. A session made
+  // while another one runs takes over until it ends, then gives the environment back.
+  explicit XSession(const DesktopOptions& desktop = {});
   ~XSession();
   XSession(const XSession&) = delete;
   XSession& operator=(const XSession&) = delete;
@@ -24,13 +34,23 @@ class XSession {
   const std::string& display() const { return display_; }
   const std::string& home() const { return home_; }
 
+  // The compositor on demand: started without waiting, stopped by its process id.
+  void StartCompositor();
+  void StopCompositor();
+  // Paints the desktop another colour ("#RRGGBB").
+  void PaintDesktop(const std::string& colour);
+
  private:
   pid_t StartServer();
   void StartHelper(const std::vector<std::string>& argv);
+  // setenv or unsetenv (no value), remembering the value before the first change.
+  void SetEnv(const char* name, std::optional<std::string> value);
 
   std::string display_;
   std::string home_;
   std::vector<pid_t> children_;  // stopped in reverse order
+  pid_t compositor_ = -1;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_env_;
 };
 
 // Binds each character of `utf8` outside ASCII to a key that has no symbols, for the life of

@@ -3,6 +3,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <map>
@@ -52,13 +53,18 @@ class GtkBackend : public Backend {
   }
 
   SIZE ScreenSize() override {
-    GdkDisplay* display = gdk_display_get_default();
-    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-    if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+    GdkMonitor* monitor = PrimaryMonitor();
     if (monitor == nullptr) return {0, 0};
     GdkRectangle geometry;
     gdk_monitor_get_geometry(monitor, &geometry);
     return {geometry.width, geometry.height};
+  }
+
+  // The primary screen's density as GDK sees it (GDK_SCALE, or the desktop's setting);
+  // windows keep their size in the layer's pixels.
+  int DeviceScale() override {
+    GdkMonitor* monitor = PrimaryMonitor();
+    return monitor != nullptr ? std::max(1, gdk_monitor_get_scale_factor(monitor)) : 1;
   }
 
   // g_get_monotonic_time is also the clock of GLib's sources, so deadlines match exactly.
@@ -184,6 +190,12 @@ class GtkBackend : public Backend {
   }
 
  private:
+  static GdkMonitor* PrimaryMonitor() {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    return monitor != nullptr ? monitor : gdk_display_get_monitor(display, 0);
+  }
+
   NativeWindow* Find(HWND hwnd) {
     auto it = windows_.find(hwnd);
     return it == windows_.end() ? nullptr : it->second.get();
@@ -238,6 +250,10 @@ class GtkBackend : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> CreateGtkBackend() {
+  // X11 first, through XWayland on a Wayland desktop: there a program places its own windows
+  // (the splash and the main window open centred). Plain Wayland when no X server answers.
+  // GDK_BACKEND, when set, is the user's choice and stays so.
+  if (g_getenv("GDK_BACKEND") == nullptr) gdk_set_allowed_backends("x11,wayland");
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
   return std::make_unique<GtkBackend>();
 }

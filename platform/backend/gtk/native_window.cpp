@@ -14,6 +14,7 @@ namespace {
 
 int Width(const RECT& r) { return std::max<int>(1, r.right - r.left); }
 int Height(const RECT& r) { return std::max<int>(1, r.bottom - r.top); }
+GdkRectangle Area(const RECT& r) { return {r.left, r.top, Width(r), Height(r)}; }
 
 // A pixbuf (straight RGBA bytes) from one icon picture (straight ARGB words).
 GdkPixbuf* IconPixbuf(const IconImage& icon) {
@@ -48,7 +49,12 @@ void NativeWindow::Build() {
   widget_ = NewLayerWindow(hwnd_);
   RegisterTopLevel(hwnd_, widget_);
   GtkWindow* window = GTK_WINDOW(widget_);
-  gtk_widget_set_app_paintable(widget_, TRUE);
+  // The layer's pixels go into a canvas inside the window, so that GTK still draws the title
+  // bar where it decorates windows itself (Wayland). A layered window shows only the canvas.
+  canvas_ = gtk_drawing_area_new();
+  gtk_container_add(GTK_CONTAINER(widget_), canvas_);
+  gtk_widget_show(canvas_);
+  gtk_widget_set_app_paintable(widget_, desc_.layered);
   gtk_window_set_resizable(window, FALSE);
   gtk_window_set_title(window, desc_.title_utf8.c_str());
   gtk_window_set_skip_taskbar_hint(window, !desc_.taskbar);
@@ -62,39 +68,54 @@ void NativeWindow::Build() {
   } else {
     gtk_window_set_decorated(window, desc_.caption);
   }
-  gtk_widget_add_events(widget_, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK |
-                                     GDK_BUTTON_RELEASE_MASK | GDK_KEY_PRESS_MASK |
-                                     GDK_KEY_RELEASE_MASK | GDK_LEAVE_NOTIFY_MASK |
+  gtk_widget_add_events(widget_, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
                                      GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
+  gtk_widget_add_events(canvas_, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK |
+                                     GDK_BUTTON_RELEASE_MASK | GDK_LEAVE_NOTIFY_MASK);
   im_ = std::make_unique<InputMethod>(hwnd_, [this](BackendEvent event) { Emit(std::move(event)); });
   im_->SetCursorRect(text_cursor_);
-  g_signal_connect(widget_, "draw", G_CALLBACK(OnDraw), this);
+  g_signal_connect(canvas_, "draw", G_CALLBACK(OnDraw), this);
   g_signal_connect(widget_, "key-press-event", G_CALLBACK(OnKey), this);
   g_signal_connect(widget_, "key-release-event", G_CALLBACK(OnKey), this);
-  g_signal_connect(widget_, "button-press-event", G_CALLBACK(OnButton), this);
-  g_signal_connect(widget_, "button-release-event", G_CALLBACK(OnButton), this);
-  g_signal_connect(widget_, "motion-notify-event", G_CALLBACK(OnMotion), this);
-  g_signal_connect(widget_, "leave-notify-event", G_CALLBACK(OnLeave), this);
+  g_signal_connect(canvas_, "button-press-event", G_CALLBACK(OnButton), this);
+  g_signal_connect(canvas_, "button-release-event", G_CALLBACK(OnButton), this);
+  g_signal_connect(canvas_, "motion-notify-event", G_CALLBACK(OnMotion), this);
+  g_signal_connect(canvas_, "leave-notify-event", G_CALLBACK(OnLeave), this);
   g_signal_connect(widget_, "focus-in-event", G_CALLBACK(OnFocus), this);
   g_signal_connect(widget_, "focus-out-event", G_CALLBACK(OnFocus), this);
   g_signal_connect(widget_, "delete-event", G_CALLBACK(OnDelete), this);
   g_signal_connect(widget_, "map-event", G_CALLBACK(OnMap), this);
+  g_signal_connect(widget_, "unmap-event", G_CALLBACK(OnUnmap), this);
   g_signal_connect(widget_, "realize", G_CALLBACK(OnRealize), this);
-  g_signal_connect(widget_, "unrealize", G_CALLBACK(OnUnrealize), this);
+  g_signal_connect(canvas_, "realize", G_CALLBACK(OnCanvasRealize), this);
+  g_signal_connect(canvas_, "unrealize", G_CALLBACK(OnCanvasUnrealize), this);
+  // A compositor that starts or stops changes who blends the layered picture.
+  g_signal_connect_swapped(gtk_widget_get_screen(widget_), "composited-changed",
+                           G_CALLBACK(gtk_widget_queue_draw), widget_);
   ApplyGeometry();
   ApplyIcons();
   gtk_widget_set_sensitive(widget_, enabled_);
-  if (visible_) gtk_widget_show(widget_);
+  if (visible_) Show();
+}
+
+void NativeWindow::Show() {
+  // The desktop under a layered window can be copied only while the window does not cover it.
+  if (desc_.layered) backdrop_.Capture(gtk_widget_get_screen(widget_), Area(desc_.outer));
+  gtk_widget_show(widget_);
 }
 
 void NativeWindow::Teardown() {
   if (widget_ == nullptr) return;
   // Nothing more reaches the layer from a window that is going away.
   g_signal_handlers_disconnect_by_data(widget_, this);
+  g_signal_handlers_disconnect_by_data(canvas_, this);
+  g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(widget_), widget_);
   ForgetTopLevel(hwnd_);
   im_.reset();
   gtk_widget_destroy(widget_);
   widget_ = nullptr;
+  canvas_ = nullptr;
+  mapped_ = false;
   pressed_.clear();
 }
 
@@ -103,7 +124,7 @@ void NativeWindow::ApplyGeometry() {
   // A normal window's native size is the layer's client area; the window manager adds its own
   // frame around it. The frame's top-left corner goes where the layer put its outer rectangle.
   const RECT& area = desc_.layered ? desc_.outer : desc_.client;
-  gtk_widget_set_size_request(widget_, Width(area), Height(area));
+  gtk_widget_set_size_request(canvas_, Width(area), Height(area));
   gtk_window_resize(window, Width(area), Height(area));
   gtk_window_move(window, desc_.outer.left, desc_.outer.top);
 }
@@ -123,6 +144,11 @@ void NativeWindow::SetTitle(const std::string& title_utf8) {
 }
 
 void NativeWindow::SetBounds(const RECT& outer, const RECT& client) {
+  // Before the move: the copy under the new place keeps the old one where the window still is.
+  if (desc_.layered && visible_) {
+    backdrop_.Follow(gtk_widget_get_screen(widget_), Area(outer));
+    gtk_widget_queue_draw(canvas_);  // the server moves the old pixels, old copy included
+  }
   desc_.outer = outer;
   desc_.client = client;
   ApplyGeometry();
@@ -133,7 +159,7 @@ void NativeWindow::SetVisible(bool visible) {
   visible_ = visible;
   if (visible) {
     ApplyGeometry();  // a window manager may have forgotten the position while it was hidden
-    gtk_widget_show(widget_);
+    Show();
   } else {
     gtk_widget_hide(widget_);
     pressed_.clear();
@@ -149,6 +175,7 @@ void NativeWindow::SetLayered(bool layered) {
   if (layered == desc_.layered) return;
   desc_.layered = layered;
   picture_.reset();
+  backdrop_.Forget();
   Teardown();
   Build();
   if (wants_focus_) Activate();
@@ -189,13 +216,18 @@ void NativeWindow::PresentLayered(const PixelBuffer& pixels) {
 }
 
 void NativeWindow::Retain(const PixelBuffer& pixels, RECT area) {
-  if (pixels.width <= 0 || pixels.height <= 0 ||
-      pixels.pixels.size() < static_cast<size_t>(pixels.width) * pixels.height) {
+  const int scale = pixels.scale;
+  if (pixels.width <= 0 || pixels.height <= 0 || scale < 1 ||
+      pixels.pixels.size() < static_cast<size_t>(pixels.device_width()) * pixels.device_height()) {
     return;
   }
-  if (!picture_ || cairo_image_surface_get_width(picture_.get()) != pixels.width ||
-      cairo_image_surface_get_height(picture_.get()) != pixels.height) {
-    picture_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels.width, pixels.height));
+  if (!picture_ || cairo_image_surface_get_width(picture_.get()) != pixels.device_width() ||
+      cairo_image_surface_get_height(picture_.get()) != pixels.device_height()) {
+    picture_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels.device_width(),
+                                              pixels.device_height()));
+    // Drawn at the window's logical size: device pixel for device pixel on a screen of the
+    // buffer's density.
+    cairo_surface_set_device_scale(picture_.get(), scale, scale);
     area = {0, 0, pixels.width, pixels.height};
   }
   area.left = std::clamp<LONG>(area.left, 0, pixels.width);
@@ -206,13 +238,13 @@ void NativeWindow::Retain(const PixelBuffer& pixels, RECT area) {
   cairo_surface_flush(picture_.get());
   unsigned char* data = cairo_image_surface_get_data(picture_.get());
   int stride = cairo_image_surface_get_stride(picture_.get());
-  for (LONG y = area.top; y < area.bottom; ++y) {
-    std::memcpy(data + y * stride + area.left * 4,
-                &pixels.pixels[static_cast<size_t>(y) * pixels.width + area.left],
-                static_cast<size_t>(area.right - area.left) * 4);
+  for (LONG y = area.top * scale; y < area.bottom * scale; ++y) {
+    std::memcpy(data + y * stride + area.left * scale * 4,
+                &pixels.pixels[static_cast<size_t>(y) * pixels.device_width() + area.left * scale],
+                static_cast<size_t>(area.right - area.left) * scale * 4);
   }
   cairo_surface_mark_dirty(picture_.get());
-  gtk_widget_queue_draw_area(widget_, area.left, area.top, area.right - area.left,
+  gtk_widget_queue_draw_area(canvas_, area.left, area.top, area.right - area.left,
                              area.bottom - area.top);
 }
 
@@ -227,8 +259,12 @@ void NativeWindow::Emit(BackendEvent event) { sink_(std::move(event)); }
 
 gboolean NativeWindow::OnDraw(GtkWidget*, cairo_t* cr, NativeWindow* self) {
   // Source, not over: a layered picture replaces what was there, alpha included. Until the
-  // first picture arrives the window is fully transparent.
+  // first picture arrives the window is fully transparent. Where nothing shows per-pixel alpha,
+  // the picture goes over the copy of the desktop instead, as a compositor would blend it.
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  if (self->desc_.layered && !ShowsAlpha(self->widget_) && self->backdrop_.Paint(cr)) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  }
   if (self->picture_) {
     cairo_set_source_surface(cr, self->picture_.get(), 0, 0);
   } else {
@@ -326,12 +362,24 @@ gboolean NativeWindow::OnDelete(GtkWidget*, GdkEvent*, NativeWindow* self) {
 
 gboolean NativeWindow::OnMap(GtkWidget* widget, GdkEvent*, NativeWindow* self) {
   // Without a window manager a new window gets the keyboard focus only when asked once mapped.
+  // Once per mapping: on Wayland presenting a shown window reports it mapped again.
+  if (self->mapped_) return FALSE;
+  self->mapped_ = true;
   if (self->wants_focus_) gtk_window_present(GTK_WINDOW(widget));
   return FALSE;
 }
 
+gboolean NativeWindow::OnUnmap(GtkWidget*, GdkEvent*, NativeWindow* self) {
+  self->mapped_ = false;
+  return FALSE;
+}
+
+void NativeWindow::OnCanvasRealize(GtkWidget* canvas, NativeWindow* self) {
+  // The text cursor is in the canvas's coordinates, the layer's client coordinates.
+  self->im_->SetClientWindow(gtk_widget_get_window(canvas));
+}
+
 void NativeWindow::OnRealize(GtkWidget* widget, NativeWindow* self) {
-  self->im_->SetClientWindow(gtk_widget_get_window(widget));
   self->SetPointer(self->pointer_);
   if (!self->desc_.layered) {
     // No minimise, maximise or resize: only moving and closing. The window manager decides
@@ -344,6 +392,8 @@ void NativeWindow::OnRealize(GtkWidget* widget, NativeWindow* self) {
   }
 }
 
-void NativeWindow::OnUnrealize(GtkWidget*, NativeWindow* self) { self->im_->SetClientWindow(nullptr); }
+void NativeWindow::OnCanvasUnrealize(GtkWidget*, NativeWindow* self) {
+  self->im_->SetClientWindow(nullptr);
+}
 
 }  // namespace platform::gtk

@@ -11,20 +11,13 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/gtk/desktop_backdrop.h"
 #include "platform/backend/gtk/input_method.h"
+#include "platform/gdi/cairo_ptr.h"
 
 namespace platform::gtk {
 
 using EventSink = std::function<void(BackendEvent)>;
-
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-
-struct GObjectDeleter {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
 
 class NativeWindow {
  public:
@@ -59,6 +52,7 @@ class NativeWindow {
  private:
   void Build();
   void Teardown();
+  void Show();
   void ApplyGeometry();
   void ApplyIcons();
   void Emit(BackendEvent event);
@@ -75,8 +69,10 @@ class NativeWindow {
   static gboolean OnFocus(GtkWidget* widget, GdkEventFocus* event, NativeWindow* self);
   static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, NativeWindow* self);
   static gboolean OnMap(GtkWidget* widget, GdkEvent* event, NativeWindow* self);
+  static gboolean OnUnmap(GtkWidget* widget, GdkEvent* event, NativeWindow* self);
   static void OnRealize(GtkWidget* widget, NativeWindow* self);
-  static void OnUnrealize(GtkWidget* widget, NativeWindow* self);
+  static void OnCanvasRealize(GtkWidget* canvas, NativeWindow* self);
+  static void OnCanvasUnrealize(GtkWidget* canvas, NativeWindow* self);
   void OnKeyPress(GdkEventKey* event);
   void OnKeyRelease(GdkEventKey* event);
 
@@ -84,14 +80,18 @@ class NativeWindow {
   NativeWindowDesc desc_;
   EventSink sink_;
   GtkWidget* widget_ = nullptr;
+  GtkWidget* canvas_ = nullptr;  // the client area (a layered window: the whole window)
   std::unique_ptr<InputMethod> im_;
   RECT text_cursor_{};
   const char* pointer_ = "default";
   SurfacePtr picture_;
+  // What a layered window shows through its transparent pixels when nothing else blends them.
+  DesktopBackdrop backdrop_;
   std::vector<IconImage> icons_;
   bool visible_ = false;
   bool enabled_ = true;
   bool wants_focus_ = false;
+  bool mapped_ = false;  // the map event of the current mapping was seen
   // Virtual-key codes of the keys held down, by hardware key code: releases after synthetic
   // typing can arrive without a key value.
   std::map<guint16, UINT> pressed_;

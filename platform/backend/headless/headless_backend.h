@@ -28,7 +28,9 @@ class HeadlessBackend : public Backend {
     bool destroyed = false;
   };
 
-  explicit HeadlessBackend(SIZE screen = {1920, 1080}) : screen_(screen) {}
+  // `device_scale`: device pixels per pixel of the layer, as on a screen of that density.
+  explicit HeadlessBackend(SIZE screen = {1920, 1080}, int device_scale = 1)
+      : screen_(screen), device_scale_(device_scale) {}
 
   // Input, in the coordinates the GTK backend reports: a top-level's client area (the whole
   // window for layered windows).
@@ -87,6 +89,7 @@ class HeadlessBackend : public Backend {
 
   // Backend.
   SIZE ScreenSize() override { return screen_; }
+  int DeviceScale() override { return device_scale_; }
   int64_t NowMs() override { return now_ms_; }
   void CreateNativeWindow(HWND hwnd, const NativeWindowDesc& desc) override;
   void DestroyNativeWindow(HWND hwnd) override;
@@ -124,6 +127,7 @@ class HeadlessBackend : public Backend {
   bool AwaitWake();
 
   SIZE screen_;
+  int device_scale_;
   int64_t now_ms_ = 1000;
   std::deque<BackendEvent> pending_;
   std::multimap<int64_t, std::function<void()>> script_;
