@@ -43,7 +43,6 @@ std::string ChartEtag(const ChartRequest& request) {
 
 bool EtagMatches(std::string_view if_none_match, std::string_view etag) {
   if (etag.empty()) return false;
-  if (TrimSpace(if_none_match) == "*") return true;
   while (!if_none_match.empty()) {
     const size_t comma = if_none_match.find(',');
     std::string_view tag = TrimSpace(if_none_match.substr(0, comma));
@@ -54,5 +53,7 @@ bool EtagMatches(std::string_view if_none_match, std::string_view etag) {
   }
   return false;
 }
+
+bool IsAnyTag(std::string_view if_none_match) { return TrimSpace(if_none_match) == "*"; }
 
 }  // namespace chartd

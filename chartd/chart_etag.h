@@ -13,8 +13,10 @@ namespace chartd {
 // keys' values ("l" or "L", ".png" or "png") and percent-encoding do not change it.
 std::string ChartEtag(const ChartRequest& request);
 
-// Whether an If-None-Match value ("*", or a comma-separated list of tags, weak ones included)
-// names `etag`. Weak comparison, as If-None-Match asks.
+// Whether an If-None-Match value (a comma-separated list of tags, weak ones included) names
+// `etag`. Weak comparison, as If-None-Match asks.
 bool EtagMatches(std::string_view if_none_match, std::string_view etag);
+// Whether an If-None-Match value is "*": any picture of this request matches.
+bool IsAnyTag(std::string_view if_none_match);
 
 }  // namespace chartd

@@ -60,18 +60,30 @@ std::optional<HttpAnswer> RefuseBody(const RequestHead& head) {
   return std::nullopt;
 }
 
+std::string ContentTypeOf(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::kSvg:
+      return "image/svg+xml";
+    case OutputFormat::kGif:
+      return "image/gif";
+    case OutputFormat::kPng:
+      return "image/png";
+    case OutputFormat::kValidate:
+      break;
+  }
+  return kTextPlain;
+}
+
 // The picture in the asked format.
 HttpAnswer DrawAnswer(const QrSymbol& symbol, const ChartPlacement& placement,
                       OutputFormat format) {
-  HttpAnswer answer{200, "", "", Caching::kImmutable, {}, {}};
+  HttpAnswer answer{200, ContentTypeOf(format), "", Caching::kImmutable, {}, {}};
   if (format == OutputFormat::kSvg) {
-    answer.content_type = "image/svg+xml";
     answer.body = DrawChartSvg(symbol, placement);
     return answer;
   }
   const BilevelImage image = DrawChart(symbol, placement);
   const bool gif = format == OutputFormat::kGif;
-  answer.content_type = gif ? "image/gif" : "image/png";
   answer.body = gif ? EncodeBilevelGif(image) : EncodeBilevelPng(image);
   if (answer.body.empty()) return PlainText(500, "internal error: the picture encoder failed");
   return answer;
@@ -121,10 +133,13 @@ HttpAnswer AnswerChart(std::string_view query, std::string_view form_body,
   const ChartRequest& request = form.request;
   const bool picture = form.errors.empty() && request.format != OutputFormat::kValidate;
   const std::string etag = picture ? ChartEtag(request) : std::string();
+  const HttpAnswer not_modified{304, ContentTypeOf(request.format), "", Caching::kImmutable, {},
+                                etag};
   // The tag stands for this request's picture, which only a request that draws without fault
-  // ever received: a matching tag is answered at once.
-  if (picture && EtagMatches(if_none_match, etag)) {
-    return HttpAnswer{304, "", "", Caching::kImmutable, {}, etag};
+  // ever received: a matching tag is answered at once. "*" waits until the symbol is known
+  // to fit, since a request that is refused has no picture to match.
+  if (picture && !IsAnyTag(if_none_match) && EtagMatches(if_none_match, etag)) {
+    return not_modified;
   }
   std::optional<QrSymbol> symbol;
   std::optional<ChartPlacement> placement;
@@ -145,6 +160,7 @@ HttpAnswer AnswerChart(std::string_view query, std::string_view form_body,
     return PlainText(200, form.errors.empty() ? "ok" : lines);
   }
   if (!form.errors.empty()) return PlainText(400, form.errors.front());
+  if (IsAnyTag(if_none_match)) return not_modified;
   HttpAnswer answer = DrawAnswer(*symbol, *placement, request.format);
   if (answer.status == 200) answer.etag = etag;
   return answer;
