@@ -105,10 +105,14 @@ struct Client {
          ConnectionDeadlines::Entry* entry, std::string client_host)
       : connection(fd, std::move(tls), FormatClient(address), settings),
         deadline(entry),
-        host(std::move(client_host)) {}
+        host(std::move(client_host)),
+        // Loopback clients share one address, so there a connection is the client whose turn
+        // comes in the costly queue (one connection has one costly request at a time).
+        queue_turn(IsLoopback(address) ? connection.client() : host) {}
   HttpConnection connection;
   ConnectionDeadlines::Entry* deadline;
   std::string host;
+  std::string queue_turn;
   bool greeted = false;
   bool evicted = false;                // guarded by State::mutex
   // When it began to wait for a request (at least 1); 0 while a worker or a job has it.
@@ -324,7 +328,7 @@ void ChartServer::State::Serve(Client* client) {
 // so no worker touches the connection; the job arms it for writing once the answer is there.
 bool ChartServer::State::Defer(Client* client) {
   std::function<HttpAnswer()> job = client->connection.TakeJob();
-  const bool queued = costly->Submit(client->host, [this, client, job = std::move(job)] {
+  const bool queued = costly->Submit(client->queue_turn, [this, client, job = std::move(job)] {
     client->connection.Deliver(job());
     Watch(client->connection.fd(), client, EPOLLOUT | EPOLLONESHOT, EPOLL_CTL_MOD);
   });
