@@ -92,9 +92,12 @@ std::string UrlHost(const std::string& address) {
 }
 
 HttpAnswer Busy() {
-  return HttpAnswer{503, "text/plain; charset=utf-8",
+  return HttpAnswer{503,
+                    "text/plain; charset=utf-8",
                     "busy: too many large charts are waiting; try again shortly\n",
-                    Caching::kNoStore, {}, {}};
+                    Caching::kNoStore,
+                    {},
+                    {}};
 }
 
 }  // namespace
@@ -114,7 +117,7 @@ struct Client {
   std::string host;
   std::string queue_turn;
   bool greeted = false;
-  bool evicted = false;                // guarded by State::mutex
+  bool evicted = false;  // guarded by State::mutex
   // When it began to wait for a request (at least 1); 0 while a worker or a job has it.
   std::atomic<Clock::rep> idle_since{0};
 };
@@ -388,8 +391,7 @@ std::optional<std::string> SetUpListeners(ChartServer::State& state) {
                                      ? Endpoint::kChartsAndMetrics
                                      : Endpoint::kCharts;
   if (options.metrics != MetricsPlace::kOwnListener) return std::nullopt;
-  Result<ListenSocket> socket =
-      OpenListenSocket(options.metrics_address, options.metrics_port);
+  Result<ListenSocket> socket = OpenListenSocket(options.metrics_address, options.metrics_port);
   if (!socket) return "metrics: " + socket.error;
   state.metrics_listener.emplace();
   state.metrics_listener->fd = socket.value->fd;
@@ -425,14 +427,13 @@ Result<std::unique_ptr<ChartServer>> ChartServer::Start(const ServerOptions& opt
     close(state->main.fd);
     return R::Fail(*error);
   }
-  state->deadlines.emplace(std::chrono::seconds(options.timeout_seconds),
-                           std::chrono::seconds(options.greeting_seconds),
-                           [s = state.get()](ConnectionDeadlines::Overdue overdue) {
-                             s->metrics.CountRefusal(
-                                 overdue == ConnectionDeadlines::Overdue::kGreeting
-                                     ? Refusal::kGreetingTimeout
-                                     : Refusal::kRequestTimeout);
-                           });
+  state->deadlines.emplace(
+      std::chrono::seconds(options.timeout_seconds), std::chrono::seconds(options.greeting_seconds),
+      [s = state.get()](ConnectionDeadlines::Overdue overdue) {
+        s->metrics.CountRefusal(overdue == ConnectionDeadlines::Overdue::kGreeting
+                                    ? Refusal::kGreetingTimeout
+                                    : Refusal::kRequestTimeout);
+      });
   state->epoll_fd = epoll_create1(EPOLL_CLOEXEC);
   state->stop_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   state->retry_fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);

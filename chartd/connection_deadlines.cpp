@@ -20,7 +20,9 @@ struct ConnectionDeadlines::Entry {
 ConnectionDeadlines::ConnectionDeadlines(std::chrono::milliseconds limit,
                                          std::chrono::milliseconds greeting,
                                          std::function<void(Overdue)> cut)
-    : limit_(limit), greeting_(std::min(greeting, limit)), cut_(std::move(cut)),
+    : limit_(limit),
+      greeting_(std::min(greeting, limit)),
+      cut_(std::move(cut)),
       watcher_([this] { Watch(); }) {}
 
 ConnectionDeadlines::~ConnectionDeadlines() {

@@ -6,8 +6,8 @@
 #include "bilevel_gif.h"
 #include "chart_etag.h"
 #include "chart_image.h"
-#include "chart_svg.h"
 #include "chart_request.h"
+#include "chart_svg.h"
 #include "qr_symbol.h"
 #include "text_encoding.h"
 
@@ -168,7 +168,8 @@ HttpAnswer AnswerChart(std::string_view query, std::string_view form_body,
 
 HttpAnswer AnswerRequest(const RequestHead& head, std::string_view body) {
   if (std::optional<HttpAnswer> refused = RefuseBeforeBody(head)) return *refused;
-  if (PathOf(head.target) == "/healthz") return HttpAnswer{200, kTextPlain, "ok", Caching::kNoStore, {}, {}};
+  if (PathOf(head.target) == "/healthz")
+    return HttpAnswer{200, kTextPlain, "ok", Caching::kNoStore, {}, {}};
   return AnswerChart(QueryOf(head.target), body, head.if_none_match);
 }
 

@@ -106,8 +106,12 @@ HttpConnection::Step HttpConnection::Produce() {
     return Step::kDeferred;
   }
   if (ServesMetrics(*settings_, head)) {
-    Finish(HttpAnswer{200, "text/plain; version=0.0.4; charset=utf-8", settings_->metrics_text(),
-                      Caching::kNoStore, {}, {}},
+    Finish(HttpAnswer{200,
+                      "text/plain; version=0.0.4; charset=utf-8",
+                      settings_->metrics_text(),
+                      Caching::kNoStore,
+                      {},
+                      {}},
            body_sent, consumed);
   } else {
     Finish(AnswerRequest(head, body), body_sent, consumed);

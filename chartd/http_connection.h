@@ -23,8 +23,8 @@ enum class Endpoint { kCharts, kChartsAndMetrics, kMetricsOnly };
 struct ServeSettings {
   AccessLog access_log = AccessLog::kOff;
   Endpoint endpoint = Endpoint::kCharts;
-  ServerMetrics* metrics = nullptr;            // counts every answer when set
-  std::function<std::string()> metrics_text;   // the body of GET /metrics
+  ServerMetrics* metrics = nullptr;             // counts every answer when set
+  std::function<std::string()> metrics_text;    // the body of GET /metrics
   const std::atomic<bool>* stopping = nullptr;  // once true, every answer closes its connection
   bool defer_costly = false;  // costly charts are handed back to the server (Io::kDeferred)
 };

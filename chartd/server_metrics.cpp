@@ -12,8 +12,8 @@ constexpr std::array<std::string_view, static_cast<size_t>(Refusal::kCount)> kRe
     "out_of_file_descriptors"};
 
 size_t StatusRow(int status) {
-  const auto* found = std::find(ServerMetrics::kStatuses.begin(), ServerMetrics::kStatuses.end(),
-                                status);
+  const auto* found =
+      std::find(ServerMetrics::kStatuses.begin(), ServerMetrics::kStatuses.end(), status);
   return static_cast<size_t>(found - ServerMetrics::kStatuses.begin());
 }
 

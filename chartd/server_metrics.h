@@ -12,11 +12,11 @@
 namespace chartd {
 
 enum class Refusal {
-  kPerClientLimit,     // closed at once: the client's address holds too many connections
-  kGreetingTimeout,    // no handshake or no first request byte within the greeting time
-  kRequestTimeout,     // idle, or no complete request within --timeout
-  kEvictedAtLimit,     // waiting for a request when a new connection needed the slot
-  kOutOfDescriptors,   // accept failed for want of file descriptors
+  kPerClientLimit,    // closed at once: the client's address holds too many connections
+  kGreetingTimeout,   // no handshake or no first request byte within the greeting time
+  kRequestTimeout,    // idle, or no complete request within --timeout
+  kEvictedAtLimit,    // waiting for a request when a new connection needed the slot
+  kOutOfDescriptors,  // accept failed for want of file descriptors
   kCount
 };
 
@@ -33,9 +33,8 @@ class ServerMetrics {
                                                     414, 415, 431, 500, 503, 505};
   static constexpr std::array<std::string_view, 5> kFormats = {"png", "svg", "gif", "text",
                                                                "other"};
-  static constexpr std::array<double, 13> kBuckets = {0.001, 0.0025, 0.005, 0.01, 0.025,
-                                                      0.05,  0.1,    0.25,  0.5,  1,
-                                                      2.5,   5,      10};
+  static constexpr std::array<double, 13> kBuckets = {0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1,
+                                                      0.25,  0.5,    1,     2.5,  5,     10};
 
  private:
   using Counter = std::atomic<uint64_t>;

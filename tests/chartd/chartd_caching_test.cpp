@@ -66,9 +66,8 @@ TEST_F(ChartdCaching, IfNoneMatchWithTheTagGets304WithoutABody) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.if_none_match + " " + c.method);
-    const HttpReply reply =
-        client_->Get(std::string("/chart?") + kQuery, c.method, "",
-                     {"If-None-Match: " + c.if_none_match});
+    const HttpReply reply = client_->Get(std::string("/chart?") + kQuery, c.method, "",
+                                         {"If-None-Match: " + c.if_none_match});
     ASSERT_EQ(reply.status, c.status) << reply.error;
     EXPECT_EQ(reply.Header("etag"), etag);
     EXPECT_EQ(reply.Header("cache-control"), "public, max-age=31536000, immutable");

@@ -176,8 +176,8 @@ struct RawClient {
 };
 
 TEST(ChartdLimits, AtTheTotalLimitConnectionsWaitingForARequestMakeRoom) {
-  Chartd server({"--max-connections", "3", "--threads", "1", "--timeout", "10",
-                 "--greeting-timeout", "10"});
+  Chartd server(
+      {"--max-connections", "3", "--threads", "1", "--timeout", "10", "--greeting-timeout", "10"});
   ASSERT_TRUE(server.running());
   // Three keep-alive clients after one answer each: the first has waited longest.
   std::vector<std::unique_ptr<RawClient>> kept;
@@ -196,8 +196,8 @@ TEST(ChartdLimits, AtTheTotalLimitConnectionsWaitingForARequestMakeRoom) {
 }
 
 TEST(ChartdLimits, AtTheTotalLimitConnectionsInTheMiddleOfARequestAreKept) {
-  Chartd server({"--max-connections", "3", "--threads", "1", "--timeout", "10",
-                 "--greeting-timeout", "10"});
+  Chartd server(
+      {"--max-connections", "3", "--threads", "1", "--timeout", "10", "--greeting-timeout", "10"});
   ASSERT_TRUE(server.running());
   std::vector<std::unique_ptr<RawClient>> busy;
   for (int i = 0; i < 3; ++i) {

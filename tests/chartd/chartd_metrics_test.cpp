@@ -36,8 +36,8 @@ std::map<std::string, double> Scrape(HttpsClient& client) {
 
 double Requests(const std::map<std::string, double>& samples, const char* status,
                 const char* format) {
-  const std::string name = std::string("chartd_requests_total{status=\"") + status +
-                           "\",format=\"" + format + "\"}";
+  const std::string name =
+      std::string("chartd_requests_total{status=\"") + status + "\",format=\"" + format + "\"}";
   const auto found = samples.find(name);
   return found == samples.end() ? 0 : found->second;
 }
@@ -56,7 +56,8 @@ TEST(ChartdMetrics, CountWhatWasSent) {
   replies.push_back(client.Get("/nowhere"));
   replies.push_back(client.Get("/healthz"));
   long bytes = 0;
-  for (const HttpReply& reply : replies) bytes += reply.header_bytes + static_cast<long>(reply.body.size());
+  for (const HttpReply& reply : replies)
+    bytes += reply.header_bytes + static_cast<long>(reply.body.size());
 
   const std::map<std::string, double> samples = Scrape(client);
   EXPECT_EQ(Requests(samples, "200", "png"), 2);
@@ -93,7 +94,7 @@ TEST(ChartdMetrics, RefusedConnectionsAreCountedByReason) {
   Chartd server({"--max-per-client", "1", "--greeting-timeout", "1"});
   ASSERT_TRUE(server.running());
   HttpsClient client(server.base(), PkiFile("ca.pem"));
-  ASSERT_EQ(client.Get("/healthz").status, 200);  // holds the one connection of 127.0.0.1
+  ASSERT_EQ(client.Get("/healthz").status, 200);            // holds the one connection of 127.0.0.1
   EXPECT_TRUE(ClosedSoon(ConnectLoopback(server.port())));  // closed at once
   // The per-client limit leaves no room for a silent socket here, so a second server shows
   // the greeting time-out.

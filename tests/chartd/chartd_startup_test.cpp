@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <csignal>
-
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -94,11 +93,27 @@ TEST(ChartdStartup, PortInUseFailsClearly) {
 TEST(ChartdStartup, HelpListsEveryOption) {
   const ExitResult help = RunProgram(Args({"--help"}));
   EXPECT_EQ(help.exit_code, 0);
-  for (const char* option :
-       {"--address", "--port", "--cert", "--key", "--plain", "--threads", "--max-connections",
-        "--max-per-client", "--timeout", "--greeting-timeout", "--stop-timeout", "--tls-priority",
-        "--access-log", "--access-log-json", "--metrics-address", "--metrics-port", "--no-metrics",
-        "--help", "47811", "127.0.0.1", "SIGHUP"}) {
+  for (const char* option : {"--address",
+                             "--port",
+                             "--cert",
+                             "--key",
+                             "--plain",
+                             "--threads",
+                             "--max-connections",
+                             "--max-per-client",
+                             "--timeout",
+                             "--greeting-timeout",
+                             "--stop-timeout",
+                             "--tls-priority",
+                             "--access-log",
+                             "--access-log-json",
+                             "--metrics-address",
+                             "--metrics-port",
+                             "--no-metrics",
+                             "--help",
+                             "47811",
+                             "127.0.0.1",
+                             "SIGHUP"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }
@@ -123,7 +138,8 @@ TEST(ChartdStartup, AccessLogHasOneLinePerRequestAndIsOffByDefault) {
   };
   for (const Form& form : forms) {
     SCOPED_TRACE(*form.option ? form.option : "default");
-    Chartd server(*form.option ? std::vector<std::string>{form.option} : std::vector<std::string>{});
+    Chartd server(*form.option ? std::vector<std::string>{form.option}
+                               : std::vector<std::string>{});
     ASSERT_TRUE(server.running());
     HttpsClient client(server.base(), PkiFile("ca.pem"));
     EXPECT_EQ(client.Get("/healthz").status, 200);

@@ -35,7 +35,8 @@ bool ServedWith(const Chartd& server, const Offer& offer) {
     TlsSession session(fd, "", offer.priority);
     if (session.established()) {
       EXPECT_EQ(session.Version(), offer.version);
-      served = session.Send(kHealth) && session.ReadAnswer(3000).find("200 OK") != std::string::npos;
+      served =
+          session.Send(kHealth) && session.ReadAnswer(3000).find("200 OK") != std::string::npos;
     }
   }
   close(fd);
@@ -144,8 +145,9 @@ TEST(ChartdTls, SighupServesANewPairToNewConnectionsAndKeepsOpenOnes) {
     const size_t logged = server.ErrorOutput().size();
     kill(server.pid(), SIGHUP);
     ASSERT_TRUE(server.WaitForError(b.message, 5000)) << server.ErrorOutput();
-    EXPECT_NE(server.ErrorOutput().find("chartd: SIGHUP: kept the old certificate and key: ", logged),
-              std::string::npos);
+    EXPECT_NE(
+        server.ErrorOutput().find("chartd: SIGHUP: kept the old certificate and key: ", logged),
+        std::string::npos);
     EXPECT_EQ(new_serial(), renewed);
   }
   close(open_fd);

@@ -1,13 +1,13 @@
 // The queue of costly charts: clients take turns whatever the order of arrival, and the
 // bounds in all and per client hold.
+#include "fair_work_queue.h"
+
 #include <gtest/gtest.h>
 
 #include <future>
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include "fair_work_queue.h"
 
 namespace chartd {
 namespace {

@@ -85,7 +85,8 @@ std::string TlsSession::ReadAnswer(int limit_ms) {
     const size_t head_end = received.find("\r\n\r\n");
     if (head_end != std::string::npos) {
       const size_t field = received.find("Content-Length: ");
-      const size_t length = field < head_end ? std::strtoul(received.c_str() + field + 16, nullptr, 10) : 0;
+      const size_t length =
+          field < head_end ? std::strtoul(received.c_str() + field + 16, nullptr, 10) : 0;
       if (received.size() >= head_end + 4 + length) return received;
     }
     const ssize_t got = gnutls_record_recv(session_, buffer, sizeof buffer);
