@@ -244,8 +244,9 @@ TEST(ChartdLimits, OutOfFileDescriptorsTheServerWaitsInsteadOfSpinning) {
   const long before = CpuTicks(server.pid());
   sleep(2);
   const long used = CpuTicks(server.pid()) - before;
-  // Accepting in a loop would burn the whole two seconds of a core (about 200 ticks).
-  EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 2) << used << " ticks in 2 s";
+  // Accepting in a loop burns whatever share of a core the machine leaves it (a quarter of
+  // one, 50 ticks, on a busy machine); waiting costs next to nothing.
+  EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 10) << used << " ticks in 2 s";
   for (int fd : held.fds) close(fd);
   held.fds.clear();
   HttpsClient client(server.base(), "");
