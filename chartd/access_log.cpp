@@ -1,5 +1,5 @@
 // One line per answered request on standard error, written with a single call so that lines
-// from several server threads never interleave.
+// from several server threads never interleave: plain text, or one JSON object per line.
 #include "access_log.h"
 
 #include <unistd.h>
@@ -26,15 +26,36 @@ void AppendEscaped(std::string& out, std::string_view text) {
   if (text.size() > kMaxLoggedTarget) out += "...";
 }
 
-}  // namespace
+// A JSON string's content: quotes, backslashes and every byte outside printable ASCII escaped.
+void AppendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  for (char c : text.substr(0, kMaxLoggedTarget)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\') {
+      char hex[7];
+      std::snprintf(hex, sizeof hex, "\\u%04X", byte);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  if (text.size() > kMaxLoggedTarget) out += "...";
+  out += '"';
+}
 
-std::string FormatAccessLine(const AccessRecord& record) {
+std::string UtcNow() {
   char when[32];
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
   gmtime_r(&now, &utc);
   std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  std::string line = std::string(when) + " " + record.client + " \"";
+  return when;
+}
+
+}  // namespace
+
+std::string FormatAccessLine(const AccessRecord& record) {
+  std::string line = UtcNow() + " " + record.client + " \"";
   AppendEscaped(line, record.method);
   line += " ";
   AppendEscaped(line, record.target);
@@ -43,8 +64,23 @@ std::string FormatAccessLine(const AccessRecord& record) {
   return line;
 }
 
-void WriteAccessLine(const AccessRecord& record) {
-  const std::string line = FormatAccessLine(record);
+std::string FormatAccessJson(const AccessRecord& record) {
+  std::string line = "{\"time\":\"" + UtcNow() + "\",\"client\":";
+  AppendJsonString(line, record.client);
+  line += ",\"method\":";
+  AppendJsonString(line, record.method);
+  line += ",\"target\":";
+  AppendJsonString(line, record.target);
+  line += ",\"status\":" + std::to_string(record.status) + ",\"type\":";
+  AppendJsonString(line, record.content_type);
+  line += ",\"bytes\":" + std::to_string(record.body_bytes) +
+          ",\"micros\":" + std::to_string(record.micros) + "}\n";
+  return line;
+}
+
+void WriteAccessLine(const AccessRecord& record, AccessLog format) {
+  const std::string line =
+      format == AccessLog::kJson ? FormatAccessJson(record) : FormatAccessLine(record);
   // A lost log line must not disturb serving, so a short or failed write is ignored.
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
 }

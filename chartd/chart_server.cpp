@@ -1,32 +1,47 @@
 // The HTTPS server around AnswerRequest: GnuTLS sessions on non-blocking sockets, a pool of
-// threads sharing one epoll set, and limits on connections and time per request.
+// threads sharing one epoll set, a fair queue for costly charts, limits on connections and
+// time per request, metrics, certificate reload and a graceful stop.
 #include "chart_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <climits>
+#include <condition_variable>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "connection_deadlines.h"
+#include "fair_work_queue.h"
 #include "http_connection.h"
 #include "listen_socket.h"
+#include "server_metrics.h"
 #include "session_tickets.h"
 #include "tls_credentials.h"
 
 namespace chartd {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int kAcceptBatch = 16;
+// Costly charts that may wait in all, and per client address.
+constexpr size_t kCostlyQueue = 64;
+constexpr size_t kCostlyQueuePerClient = 16;
+// How long accepting pauses when the process is out of file descriptors.
+constexpr long kDescriptorRetryNanos = 100'000'000;
 
 std::string FormatHost(const sockaddr_storage& address) {
   char host[INET6_ADDRSTRLEN] = "?";
@@ -54,36 +69,100 @@ std::string FormatClient(const sockaddr_storage& address) {
   return text.append(std::to_string(PortOf(address)));
 }
 
+// Whether a listening socket has a connection in its queue.
+bool ConnectionWaiting(int listen_fd) {
+  pollfd waiting{listen_fd, POLLIN, 0};
+  return poll(&waiting, 1, 0) > 0;
+}
+
+bool IsLoopback(const sockaddr_storage& address) {
+  if (address.ss_family == AF_INET) {
+    return (ntohl(reinterpret_cast<const sockaddr_in&>(address).sin_addr.s_addr) >> 24) == 127;
+  }
+  if (address.ss_family != AF_INET6) return false;
+  const in6_addr& ip = reinterpret_cast<const sockaddr_in6&>(address).sin6_addr;
+  return IN6_IS_ADDR_LOOPBACK(&ip) || (IN6_IS_ADDR_V4MAPPED(&ip) && ip.s6_addr[12] == 127);
+}
+
+// Never 0, which stands for "busy".
+Clock::rep NowTicks() { return std::max<Clock::rep>(1, Clock::now().time_since_epoch().count()); }
+
+std::string UrlHost(const std::string& address) {
+  return address.find(':') != std::string::npos ? "[" + address + "]" : address;
+}
+
+HttpAnswer Busy() {
+  return HttpAnswer{503,
+                    "text/plain; charset=utf-8",
+                    "busy: too many large charts are waiting; try again shortly\n",
+                    Caching::kNoStore,
+                    {},
+                    {}};
+}
+
 }  // namespace
 
-// A connection with what the server keeps beside it: its deadline and its client's address.
+// A connection with what the server keeps beside it.
 struct Client {
+  Client(int fd, TlsSettings tls, const sockaddr_storage& address, const ServeSettings* settings,
+         ConnectionDeadlines::Entry* entry, std::string client_host)
+      : connection(fd, std::move(tls), FormatClient(address), settings),
+        deadline(entry),
+        host(std::move(client_host)),
+        // Loopback clients share one address, so there a connection is the client whose turn
+        // comes in the costly queue (one connection has one costly request at a time).
+        queue_turn(IsLoopback(address) ? connection.client() : host) {}
   HttpConnection connection;
   ConnectionDeadlines::Entry* deadline;
   std::string host;
+  std::string queue_turn;
+  bool greeted = false;
+  bool evicted = false;  // guarded by State::mutex
+  // When it began to wait for a request (at least 1); 0 while a worker or a job has it.
+  std::atomic<Clock::rep> idle_since{0};
+};
+
+// A listening socket and what its connections serve.
+struct Listener {
+  int fd = -1;
+  int port = 0;
+  bool tls = false;
+  ServeSettings settings;
 };
 
 struct ChartServer::State {
   ServerOptions options;
-  int port = 0;
-  TlsCredentials credentials;
+  TlsPriority priority;
   std::optional<SessionTickets> tickets;  // TLS only
+  ServerMetrics metrics;
+  std::atomic<bool> stopping = false;
+  Listener main;
+  std::optional<Listener> metrics_listener;
   std::optional<ConnectionDeadlines> deadlines;
-  int listen_fd = -1;
+  std::unique_ptr<FairWorkQueue> costly;
   int epoll_fd = -1;
   int stop_fd = -1;
+  int retry_fd = -1;  // a timer that resumes accepting after running out of descriptors
   std::vector<std::thread> workers;
 
   std::mutex mutex;  // guards what follows
+  std::shared_ptr<gnutls_certificate_credentials_st> credentials;
   std::unordered_map<Client*, std::unique_ptr<Client>> clients;
   std::unordered_map<std::string, int> per_host;
   bool listening_paused = false;
+  std::condition_variable all_closed;
 
   void Work();
-  void AcceptSome();
-  void Admit(int fd, const sockaddr_storage& address);
+  void AcceptSome(Listener& listener);
+  bool EvictLongestIdle();
+  void PauseForDescriptors();
+  void ResumeListening();
+  void Admit(int fd, const sockaddr_storage& address, const Listener& listener);
   void Serve(Client* client);
+  bool Defer(Client* client);
   void Close(Client* client);
+  void BeginStop();
+  std::string MetricsText();
   void Watch(int fd, void* key, uint32_t events, int operation) const;
 };
 
@@ -103,8 +182,14 @@ void ChartServer::State::Work() {
     for (int i = 0; i < ready; ++i) {
       void* key = events[i].data.ptr;
       if (key == &stop_fd) return;
-      if (key == &listen_fd) {
-        AcceptSome();
+      if (key == &retry_fd) {
+        uint64_t expirations;
+        [[maybe_unused]] const ssize_t got = read(retry_fd, &expirations, sizeof expirations);
+        ResumeListening();
+      } else if (key == &main) {
+        AcceptSome(main);
+      } else if (metrics_listener && key == &*metrics_listener) {
+        AcceptSome(*metrics_listener);
       } else {
         Serve(static_cast<Client*>(key));
       }
@@ -112,61 +197,146 @@ void ChartServer::State::Work() {
   }
 }
 
-// Accepts waiting connections up to the total limit; beyond it they wait in the kernel's queue
-// until a connection closes.
-void ChartServer::State::AcceptSome() {
+void ChartServer::State::ResumeListening() {
+  if (stopping) return;
+  Watch(main.fd, &main, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_MOD);
+  if (metrics_listener) {
+    Watch(metrics_listener->fd, &*metrics_listener, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_MOD);
+  }
+}
+
+// Accepts waiting connections. At the total limit, the connection that has waited longest for
+// a request is closed to make room; when none waits, new ones wait in the kernel's queue until
+// a connection closes.
+void ChartServer::State::AcceptSome(Listener& listener) {
   for (int i = 0; i < kAcceptBatch; ++i) {
     {
       std::lock_guard lock(mutex);
       if (static_cast<int>(clients.size()) >= options.max_connections) {
+        // Nobody waits yet: the next connection wakes this again.
+        if (!ConnectionWaiting(listener.fd)) break;
+        // The evicted connection's close resumes accepting, as any close at the limit does.
+        EvictLongestIdle();
         listening_paused = true;
         return;
       }
     }
     sockaddr_storage address{};
     socklen_t length = sizeof address;
-    const int fd = accept4(listen_fd, reinterpret_cast<sockaddr*>(&address), &length,
+    const int fd = accept4(listener.fd, reinterpret_cast<sockaddr*>(&address), &length,
                            SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) break;
-    Admit(fd, address);
+    if (fd < 0) {
+      // Out of descriptors the waiting connection stays queued and the socket stays readable:
+      // accepting again at once would spin, so it pauses instead.
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        PauseForDescriptors();
+        return;
+      }
+      break;
+    }
+    Admit(fd, address, listener);
   }
-  Watch(listen_fd, &listen_fd, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_MOD);
+  Watch(listener.fd, &listener, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_MOD);
 }
 
-void ChartServer::State::Admit(int fd, const sockaddr_storage& address) {
+// Called with the mutex held.
+bool ChartServer::State::EvictLongestIdle() {
+  Client* longest = nullptr;
+  Clock::rep oldest = 0;
+  for (auto& [key, client] : clients) {
+    const Clock::rep since = client->idle_since;
+    if (since == 0 || client->evicted) continue;
+    if (longest == nullptr || since < oldest) {
+      longest = client.get();
+      oldest = since;
+    }
+  }
+  if (longest == nullptr) return false;
+  // As with a deadline, the worker that sees the end of the stream closes it.
+  longest->evicted = true;
+  shutdown(longest->connection.fd(), SHUT_RDWR);
+  metrics.CountRefusal(Refusal::kEvictedAtLimit);
+  return true;
+}
+
+void ChartServer::State::PauseForDescriptors() {
+  metrics.CountRefusal(Refusal::kOutOfDescriptors);
+  itimerspec retry{};
+  retry.it_value.tv_nsec = kDescriptorRetryNanos;
+  timerfd_settime(retry_fd, 0, &retry, nullptr);
+}
+
+void ChartServer::State::Admit(int fd, const sockaddr_storage& address, const Listener& listener) {
   std::string host = FormatHost(address);
+  const int per_client_limit = options.max_per_client > 0 ? options.max_per_client
+                               : IsLoopback(address)      ? INT_MAX
+                                                          : kDefaultMaxPerClient;
   Client* client;
   {
     std::lock_guard lock(mutex);
     int& count = per_host[host];
-    if (count >= options.max_per_client) {
+    if (count >= per_client_limit) {
+      if (count == 0) per_host.erase(host);
       close(fd);  // beyond the per-client limit: closed at once
+      metrics.CountRefusal(Refusal::kPerClientLimit);
       return;
     }
     ++count;
     // Without TCP_NODELAY small answers wait for delayed acknowledgements (about 40 ms each).
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    auto owned = std::unique_ptr<Client>(new Client{
-        HttpConnection(fd, credentials.get(), tickets ? &*tickets : nullptr,
-                       options.access_log ? FormatClient(address) : std::string(),
-                       options.access_log),
-        deadlines->Add(fd), std::move(host)});
+    TlsSettings tls;
+    if (listener.tls) tls = {credentials, priority.get(), tickets ? &*tickets : nullptr};
+    auto owned = std::make_unique<Client>(fd, std::move(tls), address, &listener.settings,
+                                          deadlines->Add(fd), std::move(host));
     client = owned.get();
+    client->idle_since = NowTicks();
     clients.emplace(client, std::move(owned));
   }
   Watch(fd, client, EPOLLIN | EPOLLRDHUP | EPOLLONESHOT, EPOLL_CTL_ADD);
 }
 
 void ChartServer::State::Serve(Client* client) {
-  const Io next = client->connection.Advance();
-  if (client->connection.TakeAnswered()) deadlines->Restart(client->deadline);
-  if (next == Io::kClosed) {
-    Close(client);
+  client->idle_since = 0;
+  while (true) {
+    const Io next = client->connection.Advance();
+    if (!client->greeted && client->connection.greeted()) {
+      client->greeted = true;
+      deadlines->Greeted(client->deadline);
+    }
+    if (client->connection.TakeAnswered()) deadlines->Restart(client->deadline);
+    if (next == Io::kDeferred) {
+      if (Defer(client)) return;
+      continue;  // refused at once: the refusal goes out now
+    }
+    if (next == Io::kClosed) {
+      Close(client);
+      return;
+    }
+    if (next == Io::kWantRead && client->connection.AwaitingRequest()) {
+      client->idle_since = NowTicks();
+      if (stopping) {
+        Close(client);
+        return;
+      }
+    }
+    const uint32_t direction = next == Io::kWantWrite ? EPOLLOUT : EPOLLIN | EPOLLRDHUP;
+    Watch(client->connection.fd(), client, direction | EPOLLONESHOT, EPOLL_CTL_MOD);
     return;
   }
-  const uint32_t direction = next == Io::kWantWrite ? EPOLLOUT : EPOLLIN | EPOLLRDHUP;
-  Watch(client->connection.fd(), client, direction | EPOLLONESHOT, EPOLL_CTL_MOD);
+}
+
+// Hands a costly request to the fair queue; false when the queue refused it, in which case the
+// connection already holds the refusal. While the job waits or runs the socket is not armed,
+// so no worker touches the connection; the job arms it for writing once the answer is there.
+bool ChartServer::State::Defer(Client* client) {
+  std::function<HttpAnswer()> job = client->connection.TakeJob();
+  const bool queued = costly->Submit(client->queue_turn, [this, client, job = std::move(job)] {
+    client->connection.Deliver(job());
+    Watch(client->connection.fd(), client, EPOLLOUT | EPOLLONESHOT, EPOLL_CTL_MOD);
+  });
+  if (!queued) client->connection.Deliver(Busy());
+  return queued;
 }
 
 void ChartServer::State::Close(Client* client) {
@@ -179,34 +349,109 @@ void ChartServer::State::Close(Client* client) {
     clients.erase(client);  // closes the socket
     resume = listening_paused;
     listening_paused = false;
+    if (clients.empty()) all_closed.notify_all();
   }
-  if (resume) Watch(listen_fd, &listen_fd, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_MOD);
+  if (resume) ResumeListening();
 }
+
+// No more connections are accepted; those waiting for a request are closed (their workers see
+// the end of the stream), and every answer from now on closes its connection.
+void ChartServer::State::BeginStop() {
+  std::lock_guard lock(mutex);
+  stopping = true;
+  epoll_ctl(epoll_fd, EPOLL_CTL_DEL, main.fd, nullptr);
+  if (metrics_listener) epoll_ctl(epoll_fd, EPOLL_CTL_DEL, metrics_listener->fd, nullptr);
+  for (auto& [key, client] : clients) {
+    if (client->idle_since != 0) shutdown(client->connection.fd(), SHUT_RDWR);
+  }
+}
+
+std::string ChartServer::State::MetricsText() {
+  size_t open = 0;
+  {
+    std::lock_guard lock(mutex);
+    open = clients.size();
+  }
+  return metrics.Format(open);
+}
+
+namespace {
+
+// Opens the listener of /metrics when it has its own address, and says what each one serves.
+std::optional<std::string> SetUpListeners(ChartServer::State& state) {
+  const ServerOptions& options = state.options;
+  ServeSettings settings;
+  settings.access_log = options.access_log;
+  settings.metrics = &state.metrics;
+  settings.metrics_text = [s = &state] { return s->MetricsText(); };
+  settings.stopping = &state.stopping;
+  settings.defer_costly = true;
+  state.main.settings = settings;
+  state.main.settings.endpoint = options.metrics == MetricsPlace::kMainListener
+                                     ? Endpoint::kChartsAndMetrics
+                                     : Endpoint::kCharts;
+  if (options.metrics != MetricsPlace::kOwnListener) return std::nullopt;
+  Result<ListenSocket> socket = OpenListenSocket(options.metrics_address, options.metrics_port);
+  if (!socket) return "metrics: " + socket.error;
+  state.metrics_listener.emplace();
+  state.metrics_listener->fd = socket.value->fd;
+  state.metrics_listener->port = socket.value->port;
+  state.metrics_listener->settings = settings;
+  state.metrics_listener->settings.endpoint = Endpoint::kMetricsOnly;
+  state.metrics_listener->settings.defer_costly = false;
+  return std::nullopt;
+}
+
+}  // namespace
 
 Result<std::unique_ptr<ChartServer>> ChartServer::Start(const ServerOptions& options) {
   using R = Result<std::unique_ptr<ChartServer>>;
   auto state = std::make_unique<State>();
   state->options = options;
   if (!options.plain) {
+    Result<TlsPriority> priority = ParseTlsPriority(options.tls_priority);
+    if (!priority) return R::Fail(priority.error);
+    state->priority = std::move(*priority.value);
     Result<TlsCredentials> credentials = LoadTlsCredentials(options.cert_file, options.key_file);
     if (!credentials) return R::Fail(credentials.error);
     state->credentials = std::move(*credentials.value);
     state->tickets.emplace();
   }
+  // The main socket first: it is the one a service manager may have handed over.
   Result<ListenSocket> socket = OpenListenSocket(options.address, options.port);
   if (!socket) return R::Fail(socket.error);
-  state->listen_fd = socket.value->fd;
-  state->port = socket.value->port;
-  state->deadlines.emplace(std::chrono::seconds(options.timeout_seconds));
+  state->main.fd = socket.value->fd;
+  state->main.port = socket.value->port;
+  state->main.tls = !options.plain;
+  if (std::optional<std::string> error = SetUpListeners(*state)) {
+    close(state->main.fd);
+    return R::Fail(*error);
+  }
+  state->deadlines.emplace(
+      std::chrono::seconds(options.timeout_seconds), std::chrono::seconds(options.greeting_seconds),
+      [s = state.get()](ConnectionDeadlines::Overdue overdue) {
+        s->metrics.CountRefusal(overdue == ConnectionDeadlines::Overdue::kGreeting
+                                    ? Refusal::kGreetingTimeout
+                                    : Refusal::kRequestTimeout);
+      });
   state->epoll_fd = epoll_create1(EPOLL_CLOEXEC);
   state->stop_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (state->epoll_fd < 0 || state->stop_fd < 0) {
+  state->retry_fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  if (state->epoll_fd < 0 || state->stop_fd < 0 || state->retry_fd < 0) {
     return R::Fail("cannot start the event loop: out of file descriptors");
   }
-  state->Watch(state->stop_fd, &state->stop_fd, EPOLLIN, EPOLL_CTL_ADD);
-  state->Watch(state->listen_fd, &state->listen_fd, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_ADD);
   const unsigned threads = options.threads > 0 ? static_cast<unsigned>(options.threads)
                                                : std::max(1u, std::thread::hardware_concurrency());
+  // Costly charts get half the threads, so that cheap requests always find a core.
+  state->costly = std::make_unique<FairWorkQueue>(std::max(1u, threads / 2), kCostlyQueue,
+                                                  kCostlyQueuePerClient);
+  state->Watch(state->stop_fd, &state->stop_fd, EPOLLIN, EPOLL_CTL_ADD);
+  state->Watch(state->retry_fd, &state->retry_fd, EPOLLIN, EPOLL_CTL_ADD);
+  state->Watch(state->main.fd, &state->main, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_ADD);
+  if (state->metrics_listener) {
+    state->Watch(state->metrics_listener->fd, &*state->metrics_listener, EPOLLIN | EPOLLONESHOT,
+                 EPOLL_CTL_ADD);
+  }
   for (unsigned i = 0; i < threads; ++i) state->workers.emplace_back([s = state.get()] { s->Work(); });
   return R::Ok(std::unique_ptr<ChartServer>(new ChartServer(std::move(state))));
 }
@@ -217,20 +462,43 @@ ChartServer::~ChartServer() {
   const uint64_t one = 1;
   [[maybe_unused]] const ssize_t written = write(state_->stop_fd, &one, sizeof one);
   for (std::thread& worker : state_->workers) worker.join();
+  state_->costly.reset();  // its jobs refer to clients
   for (auto& [key, client] : state_->clients) state_->deadlines->Remove(client->deadline);
   state_->clients.clear();
-  for (int fd : {state_->listen_fd, state_->epoll_fd, state_->stop_fd}) {
+  for (int fd : {state_->main.fd, state_->epoll_fd, state_->stop_fd, state_->retry_fd}) {
     if (fd >= 0) close(fd);
   }
+  if (state_->metrics_listener) close(state_->metrics_listener->fd);
 }
 
-int ChartServer::port() const { return state_->port; }
+int ChartServer::port() const { return state_->main.port; }
 
 std::string ChartServer::BaseAddress() const {
-  const std::string& address = state_->options.address;
-  const std::string host = address.find(':') != std::string::npos ? "[" + address + "]" : address;
-  return std::string(state_->options.plain ? "http" : "https") + "://" + host + ":" +
-         std::to_string(state_->port);
+  return std::string(state_->options.plain ? "http" : "https") + "://" +
+         UrlHost(state_->options.address) + ":" + std::to_string(state_->main.port);
+}
+
+std::string ChartServer::MetricsAddress() const {
+  if (!state_->metrics_listener) return {};
+  return "http://" + UrlHost(state_->options.metrics_address) + ":" +
+         std::to_string(state_->metrics_listener->port) + "/metrics";
+}
+
+std::optional<std::string> ChartServer::ReloadCredentials() {
+  if (state_->options.plain) return "serving plain HTTP: there is no certificate to reload";
+  Result<TlsCredentials> loaded =
+      LoadTlsCredentials(state_->options.cert_file, state_->options.key_file);
+  if (!loaded) return loaded.error;
+  std::lock_guard lock(state_->mutex);
+  state_->credentials = std::move(*loaded.value);
+  return std::nullopt;
+}
+
+void ChartServer::Stop() {
+  state_->BeginStop();
+  std::unique_lock lock(state_->mutex);
+  state_->all_closed.wait_for(lock, std::chrono::seconds(state_->options.stop_seconds),
+                              [this] { return state_->clients.empty(); });
 }
 
 }  // namespace chartd

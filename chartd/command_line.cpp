@@ -22,8 +22,10 @@ std::optional<std::string> ReadNumber(std::string_view name, std::string_view te
 }
 
 bool TakesValue(std::string_view name) {
-  for (std::string_view known : {"--address", "--port", "--cert", "--key", "--threads",
-                                 "--max-connections", "--max-per-client", "--timeout"}) {
+  for (std::string_view known :
+       {"--address", "--port", "--cert", "--key", "--threads", "--max-connections",
+        "--max-per-client", "--timeout", "--greeting-timeout", "--stop-timeout", "--tls-priority",
+        "--metrics-address", "--metrics-port"}) {
     if (name == known) return true;
   }
   return false;
@@ -44,12 +46,31 @@ std::optional<std::string> ApplyValue(std::string_view name, std::string_view va
     options.key_file = value;
     return std::nullopt;
   }
+  if (name == "--tls-priority") {
+    options.tls_priority = value;
+    if (Result<TlsPriority> parsed = ParseTlsPriority(options.tls_priority); !parsed) {
+      return parsed.error;
+    }
+    return std::nullopt;
+  }
+  if (name == "--metrics-address") {
+    options.metrics_address = value;
+    if (options.metrics != MetricsPlace::kOff) options.metrics = MetricsPlace::kOwnListener;
+    return std::nullopt;
+  }
+  if (name == "--metrics-port") {
+    if (options.metrics != MetricsPlace::kOff) options.metrics = MetricsPlace::kOwnListener;
+    return ReadNumber(name, value, 0, 65535, options.metrics_port);
+  }
   if (name == "--port") return ReadNumber(name, value, 0, 65535, options.port);
   if (name == "--threads") return ReadNumber(name, value, 1, 256, options.threads);
   if (name == "--max-connections")
     return ReadNumber(name, value, 1, 100000, options.max_connections);
   if (name == "--max-per-client") return ReadNumber(name, value, 1, 100000, options.max_per_client);
   if (name == "--timeout") return ReadNumber(name, value, 1, 3600, options.timeout_seconds);
+  if (name == "--greeting-timeout")
+    return ReadNumber(name, value, 1, 3600, options.greeting_seconds);
+  if (name == "--stop-timeout") return ReadNumber(name, value, 0, 3600, options.stop_seconds);
   return "unknown option " + std::string(name);
 }
 
@@ -67,8 +88,12 @@ Result<CommandLine> ParseCommandLine(int argc, const char* const* argv) {
       line.options.plain = true;
       continue;
     }
-    if (arg == "--access-log") {
-      line.options.access_log = true;
+    if (arg == "--access-log" || arg == "--access-log-json") {
+      line.options.access_log = arg == "--access-log" ? AccessLog::kText : AccessLog::kJson;
+      continue;
+    }
+    if (arg == "--no-metrics") {
+      line.options.metrics = MetricsPlace::kOff;
       continue;
     }
     if (arg.substr(0, 2) != "--")
@@ -104,6 +129,7 @@ Serves QR code pictures over HTTPS:
       &chof=svg, &chof=gif or &chof=validate               SVG, GIF, or the faults as text
   POST /chart with the same keys as a form body             the same
   GET /healthz                                              "ok"
+  GET /metrics                                              counters, Prometheus text format
 
 Options:
   --address ADDR          numeric IPv4 or IPv6 address to listen on (default 127.0.0.1)
@@ -112,13 +138,26 @@ Options:
   --cert FILE             server certificate in PEM, optionally followed by its chain
   --key FILE              private key of the certificate in PEM
   --plain                 plain HTTP without TLS; --cert and --key are then not needed
+  --tls-priority STRING   GnuTLS priority string of the TLS sessions (default
+                          NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2: TLS 1.2 and 1.3 only)
   --threads N             worker threads (default: the number of cores)
   --max-connections N     open connections in total (default 512)
-  --max-per-client N      open connections per client address (default 64)
+  --max-per-client N      open connections per client address (default: 64 for clients on
+                          other hosts, none for loopback clients, which all share one address)
   --timeout SECONDS       a connection is closed when it has been idle for this long, or has
                           not delivered a complete request this long after connecting or after
                           its previous answer (default 10)
+  --greeting-timeout SECONDS
+                          a new connection is closed when it has not finished its TLS handshake
+                          and sent the first byte of a request this long after connecting
+                          (default 2)
+  --stop-timeout SECONDS  on SIGTERM, how long answers under way may take to finish (default 10)
   --access-log            one line per request on standard error (default off)
+  --access-log-json       the same as one JSON object per line
+  --metrics-address ADDR  serve /metrics on its own plain-HTTP listener at this numeric address
+                          (default 127.0.0.1) instead of the main one
+  --metrics-port N        the port of that listener (0 picks a free one)
+  --no-metrics            do not serve /metrics at all
   --help                  this text
 
 Socket activation: started by systemd through a socket unit (or by systemd-socket-activate),
@@ -126,8 +165,14 @@ chartd serves the one listening socket it is handed (LISTEN_PID, LISTEN_FDS) and
 --address and --port.
 
 Requests are bounded: request line and headers up to 32 KiB, query up to 10 KiB, a form body
-(POST /chart only) up to 16 KiB.
-chartd stops on SIGINT or SIGTERM.
+(POST /chart only) up to 16 KiB. At --max-connections the connection that has waited longest
+for a request is closed to make room. Large charts are drawn on threads of their own, taken
+client by client; when 64 wait (16 from one address) the next one gets 503.
+
+Signals: SIGHUP reads the certificate and key files again (open connections keep the old pair;
+a pair that cannot be used is reported and the old one kept). SIGTERM or SIGINT stops
+accepting, lets answers under way finish (see --stop-timeout) and exits.
+
 )";
 }
 

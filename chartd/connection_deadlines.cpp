@@ -13,11 +13,17 @@ using Clock = std::chrono::steady_clock;
 struct ConnectionDeadlines::Entry {
   int fd;
   std::atomic<Clock::rep> since;  // start of the current period, in Clock ticks
+  std::atomic<bool> greeted = false;
   bool cut = false;
 };
 
-ConnectionDeadlines::ConnectionDeadlines(std::chrono::milliseconds limit)
-    : limit_(limit), watcher_([this] { Watch(); }) {}
+ConnectionDeadlines::ConnectionDeadlines(std::chrono::milliseconds limit,
+                                         std::chrono::milliseconds greeting,
+                                         std::function<void(Overdue)> cut)
+    : limit_(limit),
+      greeting_(std::min(greeting, limit)),
+      cut_(std::move(cut)),
+      watcher_([this] { Watch(); }) {}
 
 ConnectionDeadlines::~ConnectionDeadlines() {
   {
@@ -38,6 +44,8 @@ ConnectionDeadlines::Entry* ConnectionDeadlines::Add(int fd) {
   return raw;
 }
 
+void ConnectionDeadlines::Greeted(Entry* entry) { entry->greeted = true; }
+
 void ConnectionDeadlines::Restart(Entry* entry) {
   entry->since = Clock::now().time_since_epoch().count();
 }
@@ -49,7 +57,7 @@ void ConnectionDeadlines::Remove(Entry* entry) {
 
 void ConnectionDeadlines::Watch() {
   const auto tick =
-      std::clamp(limit_ / 4, std::chrono::milliseconds(20), std::chrono::milliseconds(250));
+      std::clamp(greeting_ / 4, std::chrono::milliseconds(20), std::chrono::milliseconds(250));
   std::unique_lock lock(mutex_);
   while (!wake_.wait_for(lock, tick, [this] { return stopping_; })) CutOverdue();
 }
@@ -59,10 +67,13 @@ void ConnectionDeadlines::Watch() {
 void ConnectionDeadlines::CutOverdue() {
   const Clock::rep now = Clock::now().time_since_epoch().count();
   const Clock::rep limit = std::chrono::duration_cast<Clock::duration>(limit_).count();
+  const Clock::rep greeting = std::chrono::duration_cast<Clock::duration>(greeting_).count();
   for (auto& [raw, entry] : entries_) {
-    if (entry->cut || now - entry->since.load() <= limit) continue;
+    const bool greeted = entry->greeted;
+    if (entry->cut || now - entry->since.load() <= (greeted ? limit : greeting)) continue;
     shutdown(entry->fd, SHUT_RDWR);
     entry->cut = true;
+    if (cut_) cut_(greeted ? Overdue::kRequest : Overdue::kGreeting);
   }
 }
 

@@ -17,18 +17,21 @@ Io PlainFailure() { return errno == EAGAIN || errno == EWOULDBLOCK ? Io::kWantRe
 
 }  // namespace
 
-ConnectionTransport::ConnectionTransport(int fd, gnutls_certificate_credentials_t credentials,
-                                         const SessionTickets* tickets)
-    : fd_(fd), handshaken_(credentials == nullptr) {
-  if (credentials == nullptr) return;
+ConnectionTransport::ConnectionTransport(int fd, TlsSettings tls)
+    : fd_(fd), credentials_(std::move(tls.credentials)), handshaken_(credentials_ == nullptr) {
+  if (credentials_ == nullptr) return;
   if (gnutls_init(&session_, GNUTLS_SERVER | GNUTLS_NONBLOCK) != GNUTLS_E_SUCCESS) {
     session_ = nullptr;
     return;
   }
-  gnutls_set_default_priority(session_);
-  gnutls_credentials_set(session_, GNUTLS_CRD_CERTIFICATE, credentials);
+  if (tls.priority != nullptr) {
+    gnutls_priority_set(session_, tls.priority);
+  } else {
+    gnutls_set_default_priority(session_);
+  }
+  gnutls_credentials_set(session_, GNUTLS_CRD_CERTIFICATE, credentials_.get());
   gnutls_certificate_server_set_request(session_, GNUTLS_CERT_IGNORE);
-  if (tickets != nullptr) tickets->EnableOn(session_);
+  if (tls.tickets != nullptr) tls.tickets->EnableOn(session_);
   gnutls_transport_set_int(session_, fd);
 }
 

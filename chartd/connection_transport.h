@@ -3,6 +3,7 @@
 
 #include <gnutls/gnutls.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,14 +11,21 @@
 
 namespace chartd {
 
-enum class Io { kDone, kWantRead, kWantWrite, kClosed };
+// kDeferred is the connection's: its answer is being made elsewhere (see HttpConnection).
+enum class Io { kDone, kWantRead, kWantWrite, kClosed, kDeferred };
+
+// What a TLS session is made with; no credentials means plain bytes. A session keeps its own
+// reference to the credentials, so that a certificate reload never pulls them from under it.
+struct TlsSettings {
+  std::shared_ptr<gnutls_certificate_credentials_st> credentials;
+  gnutls_priority_t priority = nullptr;
+  const SessionTickets* tickets = nullptr;  // may be null: returning clients then do not resume
+};
 
 class ConnectionTransport {
  public:
-  // Takes ownership of `fd`; `credentials` null means plain bytes. `tickets` (may be null) let
-  // returning clients resume their TLS session.
-  ConnectionTransport(int fd, gnutls_certificate_credentials_t credentials,
-                      const SessionTickets* tickets);
+  // Takes ownership of `fd`.
+  ConnectionTransport(int fd, TlsSettings tls);
   ~ConnectionTransport();
   ConnectionTransport(const ConnectionTransport&) = delete;
   ConnectionTransport& operator=(const ConnectionTransport&) = delete;
@@ -38,6 +46,7 @@ class ConnectionTransport {
  private:
   Io Waiting() const;
   int fd_;
+  std::shared_ptr<gnutls_certificate_credentials_st> credentials_;
   gnutls_session_t session_ = nullptr;
   bool handshaken_ = false;
 };

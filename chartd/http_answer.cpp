@@ -4,9 +4,10 @@
 #include <strings.h>
 
 #include "bilevel_gif.h"
+#include "chart_etag.h"
 #include "chart_image.h"
-#include "chart_svg.h"
 #include "chart_request.h"
+#include "chart_svg.h"
 #include "qr_symbol.h"
 #include "text_encoding.h"
 
@@ -17,7 +18,7 @@ constexpr char kTextPlain[] = "text/plain; charset=utf-8";
 constexpr char kFormType[] = "application/x-www-form-urlencoded";
 
 HttpAnswer PlainText(int status, std::string line) {
-  return HttpAnswer{status, kTextPlain, std::move(line) + "\n", Caching::kNoStore, {}};
+  return HttpAnswer{status, kTextPlain, std::move(line) + "\n", Caching::kNoStore, {}, {}};
 }
 
 HttpAnswer NotAllowed(std::string line, std::string allow) {
@@ -59,24 +60,54 @@ std::optional<HttpAnswer> RefuseBody(const RequestHead& head) {
   return std::nullopt;
 }
 
+std::string ContentTypeOf(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::kSvg:
+      return "image/svg+xml";
+    case OutputFormat::kGif:
+      return "image/gif";
+    case OutputFormat::kPng:
+      return "image/png";
+    case OutputFormat::kValidate:
+      break;
+  }
+  return kTextPlain;
+}
+
 // The picture in the asked format.
 HttpAnswer DrawAnswer(const QrSymbol& symbol, const ChartPlacement& placement,
                       OutputFormat format) {
-  HttpAnswer answer{200, "", "", Caching::kImmutable, {}};
+  HttpAnswer answer{200, ContentTypeOf(format), "", Caching::kImmutable, {}, {}};
   if (format == OutputFormat::kSvg) {
-    answer.content_type = "image/svg+xml";
     answer.body = DrawChartSvg(symbol, placement);
     return answer;
   }
   const BilevelImage image = DrawChart(symbol, placement);
   const bool gif = format == OutputFormat::kGif;
-  answer.content_type = gif ? "image/gif" : "image/png";
   answer.body = gif ? EncodeBilevelGif(image) : EncodeBilevelPng(image);
   if (answer.body.empty()) return PlainText(500, "internal error: the picture encoder failed");
   return answer;
 }
 
+// The cost of a chart in rough units of a microsecond on one core: the symbol's modules grow with
+// the text and the level (choosing a mask goes over all of them eight times), and compressing
+// the picture with its pixels. Above the limit (about seven times the program's usual request;
+// 300 bytes at level L in 300 x 300 pixels) a chart counts as costly.
+constexpr size_t kCostlyUnits = 384;
+
 }  // namespace
+
+bool IsCostlyChart(const RequestHead& head, std::string_view body) {
+  if (PathOf(head.target) != "/chart") return false;
+  const ChartForm form = ParseChartForm(QueryOf(head.target), body);
+  const ChartRequest& request = form.request;
+  if (!form.errors.empty() || request.format == OutputFormat::kValidate) return false;
+  // Higher levels need more modules for the same text: up to 2.3 times as many at H.
+  static constexpr size_t kLevelWeight[] = {10, 13, 18, 23};
+  const size_t symbol = request.text.size() * kLevelWeight[static_cast<int>(request.level)] / 10;
+  const size_t picture = static_cast<size_t>(request.width) * request.height / 1000;
+  return symbol + picture > kCostlyUnits;
+}
 
 std::optional<HttpAnswer> RefuseBeforeBody(const RequestHead& head) {
   const std::string_view method = head.method;
@@ -93,12 +124,23 @@ std::optional<HttpAnswer> RefuseBeforeBody(const RequestHead& head) {
   return RefuseBody(head);
 }
 
-HttpAnswer AnswerChart(std::string_view query, std::string_view form_body) {
+HttpAnswer AnswerChart(std::string_view query, std::string_view form_body,
+                       std::string_view if_none_match) {
   if (query.size() > kMaxQueryBytes) {
     return PlainText(414, "query: longer than " + std::to_string(kMaxQueryBytes) + " bytes");
   }
   ChartForm form = ParseChartForm(query, form_body);
   const ChartRequest& request = form.request;
+  const bool picture = form.errors.empty() && request.format != OutputFormat::kValidate;
+  const std::string etag = picture ? ChartEtag(request) : std::string();
+  const HttpAnswer not_modified{304, ContentTypeOf(request.format), "", Caching::kImmutable, {},
+                                etag};
+  // The tag stands for this request's picture, which only a request that draws without fault
+  // ever received: a matching tag is answered at once. "*" waits until the symbol is known
+  // to fit, since a request that is refused has no picture to match.
+  if (picture && !IsAnyTag(if_none_match) && EtagMatches(if_none_match, etag)) {
+    return not_modified;
+  }
   std::optional<QrSymbol> symbol;
   std::optional<ChartPlacement> placement;
   if (form.errors.empty()) {
@@ -118,13 +160,17 @@ HttpAnswer AnswerChart(std::string_view query, std::string_view form_body) {
     return PlainText(200, form.errors.empty() ? "ok" : lines);
   }
   if (!form.errors.empty()) return PlainText(400, form.errors.front());
-  return DrawAnswer(*symbol, *placement, request.format);
+  if (IsAnyTag(if_none_match)) return not_modified;
+  HttpAnswer answer = DrawAnswer(*symbol, *placement, request.format);
+  if (answer.status == 200) answer.etag = etag;
+  return answer;
 }
 
 HttpAnswer AnswerRequest(const RequestHead& head, std::string_view body) {
   if (std::optional<HttpAnswer> refused = RefuseBeforeBody(head)) return *refused;
-  if (PathOf(head.target) == "/healthz") return HttpAnswer{200, kTextPlain, "ok", Caching::kNoStore, {}};
-  return AnswerChart(QueryOf(head.target), body);
+  if (PathOf(head.target) == "/healthz")
+    return HttpAnswer{200, kTextPlain, "ok", Caching::kNoStore, {}, {}};
+  return AnswerChart(QueryOf(head.target), body, head.if_none_match);
 }
 
 }  // namespace chartd

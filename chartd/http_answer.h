@@ -17,6 +17,7 @@ struct HttpAnswer {
   std::string body;
   Caching caching = Caching::kNoStore;
   std::string allow;  // the Allow header of a 405
+  std::string etag;   // pictures only
 };
 
 // Longest raw query that /chart reads; the longest text that fits a QR code, percent-encoded,
@@ -30,10 +31,17 @@ inline constexpr size_t kMaxBodyBytes = 16384;
 // the request may go on.
 std::optional<HttpAnswer> RefuseBeforeBody(const RequestHead& head);
 
+// Whether a complete request asks for a chart whose drawing costs far more than a typical one:
+// a large symbol (long text, high error correction) or a large picture. Such requests are
+// answered on threads of their own, so that they cannot hold up cheap ones.
+bool IsCostlyChart(const RequestHead& head, std::string_view body);
+
 // The answer to a complete request: its head and its body.
 HttpAnswer AnswerRequest(const RequestHead& head, std::string_view body);
 
-// The answer to /chart with the raw query string (without "?") and the raw form body.
-HttpAnswer AnswerChart(std::string_view query, std::string_view form_body = {});
+// The answer to /chart with the raw query string (without "?") and the raw form body; 304
+// without drawing when `if_none_match` already names the picture's tag.
+HttpAnswer AnswerChart(std::string_view query, std::string_view form_body = {},
+                       std::string_view if_none_match = {});
 
 }  // namespace chartd

@@ -2,23 +2,45 @@
 // refuses malformed ones with chartd's own one-line answer.
 #include "http_connection.h"
 
-#include "http_answer.h"
-#include "http_response.h"
-
 namespace chartd {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-HttpAnswer Refusal(int status, const std::string& reason) {
-  return HttpAnswer{status, "text/plain; charset=utf-8", reason + "\n", Caching::kNoStore, {}};
+HttpAnswer RefusalAnswer(int status, const std::string& reason) {
+  return HttpAnswer{status, "text/plain; charset=utf-8", reason + "\n", Caching::kNoStore, {}, {}};
+}
+
+std::string_view PathOf(std::string_view target) { return target.substr(0, target.find('?')); }
+
+bool ServesMetrics(const ServeSettings& settings, const RequestHead& head) {
+  return settings.endpoint != Endpoint::kCharts && PathOf(head.target) == "/metrics";
+}
+
+// The refusal that a request's head alone decides, so that its body is never read.
+std::optional<HttpAnswer> RefuseEarly(const ServeSettings& settings, const RequestHead& head) {
+  if (ServesMetrics(settings, head)) {
+    if (head.method != "GET" && head.method != "HEAD") {
+      HttpAnswer refused = RefusalAnswer(405, "method not allowed: /metrics answers GET and HEAD");
+      refused.allow = "GET, HEAD";
+      return refused;
+    }
+    if (head.transfer_encoding || head.content_length.value_or(0) > 0) {
+      return RefusalAnswer(413, "body: only POST /chart takes a body");
+    }
+    return std::nullopt;
+  }
+  if (settings.endpoint == Endpoint::kMetricsOnly) {
+    return RefusalAnswer(404, "not found: this address serves /metrics");
+  }
+  return RefuseBeforeBody(head);
 }
 
 }  // namespace
 
-HttpConnection::HttpConnection(int fd, gnutls_certificate_credentials_t credentials,
-                               const SessionTickets* tickets, std::string client, bool access_log)
-    : transport_(fd, credentials, tickets), client_(std::move(client)), access_log_(access_log) {}
+HttpConnection::HttpConnection(int fd, TlsSettings tls, std::string client,
+                               const ServeSettings* settings)
+    : transport_(fd, std::move(tls)), client_(std::move(client)), settings_(settings) {}
 
 bool HttpConnection::TakeAnswered() {
   const bool answered = answered_;
@@ -26,59 +48,107 @@ bool HttpConnection::TakeAnswered() {
   return answered;
 }
 
+bool HttpConnection::AwaitingRequest() const {
+  return in_.empty() && out_.empty() && !deferred_ && !draining_ && !transport_.HasBuffered();
+}
+
+std::function<HttpAnswer()> HttpConnection::TakeJob() { return std::move(job_); }
+
 void HttpConnection::Queue(std::string bytes, bool final_answer) {
   out_ = std::move(bytes);
   sent_ = 0;
   final_pending_ = final_answer;
 }
 
-// Answers the request at the start of in_ when it is complete; false when more bytes are
-// needed first.
-bool HttpConnection::Produce() {
+// Answers the request at the start of in_ when it is complete, or hands it over as a job when
+// it is costly; kNeedMore when more bytes are needed first.
+HttpConnection::Step HttpConnection::Produce() {
   if (in_.size() < kMaxHeadBytes && in_.find('\n', scanned_) == std::string::npos) {
     scanned_ = in_.size();
-    return false;
+    return Step::kNeedMore;
   }
   const HeadReading reading = ReadRequestHead(in_);
   if (reading.state == HeadReading::State::kNeedMore) {
     scanned_ = in_.size();
-    return false;
+    return Step::kNeedMore;
   }
   const RequestHead& head = reading.head;
   record_.method = head.method;
   record_.target = head.target;
-  HttpAnswer answer;
-  size_t consumed = 0;
+  const BodySent body_sent = head.method == "HEAD" ? BodySent::kNo : BodySent::kYes;
   if (reading.state == HeadReading::State::kRefused) {
-    answer = Refusal(reading.status, reading.reason);
     record_.target = in_.substr(0, in_.find('\n'));  // the log shows what was refused
     close_after_ = true;  // where this request ends is unknown, so nothing after it is read
-  } else if (std::optional<HttpAnswer> refused = RefuseBeforeBody(head)) {
-    answer = std::move(*refused);
+    Finish(RefusalAnswer(reading.status, reading.reason), body_sent, in_.size());
+    return Step::kAnswered;
+  }
+  if (std::optional<HttpAnswer> refused = RefuseEarly(*settings_, head)) {
     const bool body_unread = head.transfer_encoding || head.content_length.value_or(0) > 0;
     close_after_ = body_unread || !head.keep_alive;
-    consumed = reading.length;
-  } else {
-    const size_t body_length = static_cast<size_t>(head.content_length.value_or(0));
-    if (in_.size() < reading.length + body_length) {
-      if (!head.expect_continue || continue_sent_) return false;
-      continue_sent_ = true;
-      Queue(kContinueResponse, false);
-      return true;
-    }
-    answer = AnswerRequest(head, std::string_view(in_).substr(reading.length, body_length));
-    close_after_ = !head.keep_alive;
-    consumed = reading.length + body_length;
+    Finish(*refused, body_sent, reading.length);
+    return Step::kAnswered;
   }
-  const BodySent body = head.method == "HEAD" ? BodySent::kNo : BodySent::kYes;
+  const size_t body_length = static_cast<size_t>(head.content_length.value_or(0));
+  if (in_.size() < reading.length + body_length) {
+    if (!head.expect_continue || continue_sent_) return Step::kNeedMore;
+    continue_sent_ = true;
+    Queue(kContinueResponse, false);
+    return Step::kAnswered;
+  }
+  const std::string_view body = std::string_view(in_).substr(reading.length, body_length);
+  close_after_ = !head.keep_alive;
+  const size_t consumed = reading.length + body_length;
+  if (settings_->defer_costly && IsCostlyChart(head, body)) {
+    job_ = [head, body = std::string(body)] { return AnswerRequest(head, body); };
+    deferred_ = true;
+    deferred_body_ = body_sent;
+    deferred_consumed_ = consumed;
+    return Step::kDeferred;
+  }
+  if (ServesMetrics(*settings_, head)) {
+    Finish(HttpAnswer{200,
+                      "text/plain; version=0.0.4; charset=utf-8",
+                      settings_->metrics_text(),
+                      Caching::kNoStore,
+                      {},
+                      {}},
+           body_sent, consumed);
+  } else {
+    Finish(AnswerRequest(head, body), body_sent, consumed);
+  }
+  return Step::kAnswered;
+}
+
+void HttpConnection::Deliver(HttpAnswer answer) {
+  deferred_ = false;
+  Finish(answer, deferred_body_, deferred_consumed_);
+}
+
+// Queues the answer's bytes and drops the request's from in_.
+void HttpConnection::Finish(const HttpAnswer& answer, BodySent body, size_t consumed) {
+  if (settings_->stopping != nullptr && *settings_->stopping) close_after_ = true;
   Queue(FormatResponse(answer, body, close_after_ ? AfterAnswer::kClose : AfterAnswer::kKeepOpen),
         true);
   record_.status = answer.status;
+  record_.content_type = answer.content_type;
   record_.body_bytes = body == BodySent::kYes ? answer.body.size() : 0;
+  record_.sent_bytes = out_.size();
   in_.erase(0, close_after_ ? in_.size() : consumed);
   scanned_ = 0;
   continue_sent_ = false;
-  return true;
+}
+
+// Counts and logs the answer that just went out.
+void HttpConnection::Record() {
+  const auto elapsed = Clock::now() - started_;
+  record_.client = client_;
+  record_.micros = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
+  if (settings_->metrics != nullptr) {
+    settings_->metrics->CountAnswer(record_.status, record_.content_type, record_.sent_bytes,
+                                    std::chrono::duration<double>(elapsed).count());
+  }
+  if (settings_->access_log != AccessLog::kOff) WriteAccessLine(record_, settings_->access_log);
+  record_ = AccessRecord{};
 }
 
 // After the last answer, what the client still sends is read and dropped until it closes (or
@@ -94,6 +164,7 @@ Io HttpConnection::Drain() {
 }
 
 Io HttpConnection::Advance() {
+  if (deferred_) return Io::kDeferred;
   if (const Io shake = transport_.Handshake(); shake != Io::kDone) return shake;
   while (true) {
     if (draining_) return Drain();
@@ -103,14 +174,7 @@ Io HttpConnection::Advance() {
       sent_ = 0;
       if (final_pending_) {
         answered_ = true;
-        if (access_log_) {
-          record_.client = client_;
-          record_.micros =
-              std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started_)
-                  .count();
-          WriteAccessLine(record_);
-        }
-        record_ = AccessRecord{};
+        Record();
         if (close_after_) {
           transport_.EndSending();
           draining_ = true;
@@ -121,10 +185,18 @@ Io HttpConnection::Advance() {
         if (in_.empty() && !transport_.HasBuffered()) return Io::kWantRead;
       }
     }
-    if (Produce()) continue;
+    switch (Produce()) {
+      case Step::kAnswered:
+        continue;
+      case Step::kDeferred:
+        return Io::kDeferred;
+      case Step::kNeedMore:
+        break;
+    }
     const bool fresh = in_.empty();
     if (const Io got = transport_.Receive(in_); got != Io::kDone) return got;
     if (fresh) started_ = Clock::now();
+    greeted_ = true;
   }
 }
 

@@ -125,6 +125,7 @@ std::optional<HeadReading> CheckHeaderLine(std::string_view line, RequestHead& h
   if (Is(name, "Connection")) ReadConnection(value, head);
   if (Is(name, "Expect")) head.expect_continue = Is(value, "100-continue");
   if (Is(name, "Content-Type")) head.content_type = value;
+  if (Is(name, "If-None-Match")) head.if_none_match = value;
   return std::nullopt;
 }
 

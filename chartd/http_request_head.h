@@ -20,6 +20,7 @@ struct RequestHead {
   bool transfer_encoding = false;  // any Transfer-Encoding: bodies of unknown length
   bool expect_continue = false;
   std::string content_type;
+  std::string if_none_match;  // the tags a cache already holds, as sent
 };
 
 struct HeadReading {

@@ -10,6 +10,8 @@ const char* StatusPhrase(int status) {
   switch (status) {
     case 200:
       return "OK";
+    case 304:
+      return "Not Modified";
     case 400:
       return "Bad Request";
     case 404:
@@ -26,6 +28,8 @@ const char* StatusPhrase(int status) {
       return "Unsupported Media Type";
     case 431:
       return "Request Header Fields Too Large";
+    case 503:
+      return "Service Unavailable";
     case 505:
       return "HTTP Version Not Supported";
     default:
@@ -66,14 +70,19 @@ std::string FormatResponse(const HttpAnswer& answer, BodySent body, AfterAnswer 
   out.reserve(320 + (body == BodySent::kYes ? answer.body.size() : 0));
   out += "HTTP/1.1 " + std::to_string(answer.status) + " " + StatusPhrase(answer.status) + "\r\n";
   out += "Date: " + HttpDate() + "\r\n";
-  out += "Content-Type: " + answer.content_type + "\r\n";
-  out += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+  // A 304 has no body, and its headers describe the picture the client already holds.
+  if (answer.status != 304) {
+    out += "Content-Type: " + answer.content_type + "\r\n";
+    out += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+  }
+  if (!answer.etag.empty()) out += "ETag: " + answer.etag + "\r\n";
   out += answer.caching == Caching::kImmutable
              ? "Cache-Control: public, max-age=31536000, immutable\r\n"
              : "Cache-Control: no-store\r\n";
   out += "X-Content-Type-Options: nosniff\r\n";
   if (!answer.allow.empty()) out += "Allow: " + answer.allow + "\r\n";
   if (answer.status >= 400) out += "X-Chartd-Reason: " + ReasonHeader(answer.body) + "\r\n";
+  if (answer.status == 503) out += "Retry-After: 1\r\n";
   out += after == AfterAnswer::kClose ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
   out += "\r\n";
   if (body == BodySent::kYes) out += answer.body;

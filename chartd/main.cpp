@@ -1,5 +1,5 @@
 // chartd: the chart service executable. Parses options, starts the server, prints the address
-// it serves, and runs until SIGINT or SIGTERM.
+// it serves, reloads its certificate on SIGHUP, and runs until SIGINT or SIGTERM.
 #include <malloc.h>
 
 #include <csignal>
@@ -23,12 +23,13 @@ int main(int argc, char** argv) {
   // time, saves system calls and page faults on every answer.
   mallopt(M_MMAP_THRESHOLD, 4 << 20);
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
-  // Block the stop signals before any server thread exists, so that only sigwait sees them.
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGINT);
-  sigaddset(&stop_signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  // Block the signals before any server thread exists, so that only sigwait sees them.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
   auto server = chartd::ChartServer::Start(line.value->options);
@@ -36,10 +37,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "chartd: %s\n", server.error.c_str());
     return 1;
   }
-  std::printf("chartd: serving %s\n", (*server.value)->BaseAddress().c_str());
+  chartd::ChartServer& running = **server.value;
+  const std::string metrics = running.MetricsAddress();
+  std::printf("chartd: serving %s%s%s\n", running.BaseAddress().c_str(),
+              metrics.empty() ? "" : " metrics ", metrics.c_str());
   std::fflush(stdout);
   int signal_number = 0;
-  sigwait(&stop_signals, &signal_number);
+  while (sigwait(&signals, &signal_number) == 0 && signal_number == SIGHUP) {
+    if (const std::optional<std::string> error = running.ReloadCredentials()) {
+      std::fprintf(stderr, "chartd: SIGHUP: kept the old certificate and key: %s\n",
+                   error->c_str());
+    } else {
+      std::fprintf(stderr, "chartd: SIGHUP: reloaded the certificate and key\n");
+    }
+  }
+  running.Stop();
   server.value->reset();
   return 0;
 }

@@ -1,6 +1,7 @@
 // chartd's bounds, observed from outside: silent and trickling clients are cut off at the
-// time-out while others are served, connection limits hold, oversized requests are refused,
-// and load mixed with such clients costs well-behaved ones nothing and memory stays bounded.
+// time-out while others are served, connection limits hold without locking out new clients,
+// running out of descriptors does not spin, oversized requests are refused, and load mixed with
+// such clients costs well-behaved ones nothing and memory stays bounded.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -10,7 +11,10 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <regex>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -139,19 +143,119 @@ TEST(ChartdLimits, ConnectionsBeyondThePerClientLimitAreClosedAtOnce) {
   EXPECT_TRUE(ServedSoon(server));
 }
 
-TEST(ChartdLimits, ConnectionsBeyondTheTotalLimitWaitUntilASlotIsFree) {
-  Chartd server({"--max-connections", "3", "--threads", "1", "--timeout", "10"});
+TEST(ChartdLimits, HundredIdleLoopbackSocketsDoNotLockOutANewClient) {
+  // All local clients share 127.0.0.1: idle sockets from it must neither use up a per-client
+  // limit nor, at the total limit, keep a new client waiting.
+  for (const char* limit : {"512", "100"}) {
+    SCOPED_TRACE(std::string("--max-connections ") + limit);
+    Chartd server({"--max-connections", limit, "--timeout", "10"});
+    ASSERT_TRUE(server.running());
+    Sockets idle;
+    for (int i = 0; i < 100; ++i) idle.fds.push_back(ConnectLoopback(server.port()));
+    HttpsClient newcomer(server.base(), PkiFile("ca.pem"));
+    newcomer.set_timeout_ms(2000);
+    const HttpReply reply = newcomer.Get("/chart?cht=qr&chs=120x120&chl=newcomer");
+    EXPECT_EQ(reply.status, 200) << reply.error;
+    // Sockets that never greet are closed after the greeting time (2 s by default), long
+    // before the 10 s time-out.
+    int cut = 0;
+    for (int fd : idle.fds) {
+      if (!ClosedByServer(fd, 4000)) break;
+      ++cut;
+    }
+    EXPECT_EQ(cut, 100);
+  }
+}
+
+// A TLS connection to the server, its handshake done.
+struct RawClient {
+  explicit RawClient(int port) : fd(ConnectLoopback(port)), session(fd) {}
+  ~RawClient() { close(fd); }
+  int fd;
+  TlsSession session;
+};
+
+TEST(ChartdLimits, AtTheTotalLimitConnectionsWaitingForARequestMakeRoom) {
+  Chartd server(
+      {"--max-connections", "3", "--threads", "1", "--timeout", "10", "--greeting-timeout", "10"});
   ASSERT_TRUE(server.running());
-  Sockets held;
-  for (int i = 0; i < 3; ++i) held.fds.push_back(ConnectLoopback(server.port()));
+  // Three keep-alive clients after one answer each: the first has waited longest.
+  std::vector<std::unique_ptr<RawClient>> kept;
+  for (int i = 0; i < 3; ++i) {
+    kept.push_back(std::make_unique<RawClient>(server.port()));
+    ASSERT_TRUE(kept.back()->session.established());
+    ASSERT_TRUE(kept.back()->session.Send("GET /healthz HTTP/1.1\r\nHost: a\r\n\r\n"));
+    EXPECT_NE(kept.back()->session.ReadAnswer(3000).find("200 OK"), std::string::npos);
+    usleep(50 * 1000);
+  }
+  HttpsClient newcomer(server.base(), PkiFile("ca.pem"));
+  newcomer.set_timeout_ms(3000);
+  EXPECT_EQ(newcomer.Get("/healthz").status, 200);
+  EXPECT_TRUE(ClosedByServer(kept[0]->fd, 3000)) << "the longest idle connection stays open";
+  EXPECT_FALSE(ClosedByServer(kept[2]->fd, 0));
+}
+
+TEST(ChartdLimits, AtTheTotalLimitConnectionsInTheMiddleOfARequestAreKept) {
+  Chartd server(
+      {"--max-connections", "3", "--threads", "1", "--timeout", "10", "--greeting-timeout", "10"});
+  ASSERT_TRUE(server.running());
+  std::vector<std::unique_ptr<RawClient>> busy;
+  for (int i = 0; i < 3; ++i) {
+    busy.push_back(std::make_unique<RawClient>(server.port()));
+    ASSERT_TRUE(busy.back()->session.established());
+    ASSERT_TRUE(busy.back()->session.Send("GET /healthz HTTP/1.1\r\n"));  // half a request
+  }
   usleep(200 * 1000);
-  // The server accepts no fourth connection; it waits in the kernel's queue, costing nothing.
+  // No connection waits for a request, so the fourth waits in the kernel's queue.
   HttpsClient waiting(server.base(), PkiFile("ca.pem"));
   waiting.set_timeout_ms(800);
   EXPECT_EQ(waiting.Get("/healthz").status, 0);
+  // Each one is still there to finish its request.
+  for (auto& client : busy) {
+    ASSERT_TRUE(client->session.Send("Host: a\r\n\r\n"));
+    EXPECT_NE(client->session.ReadAnswer(3000).find("200 OK"), std::string::npos);
+  }
+  // Now they wait for their next request, and a new client gets a slot.
+  EXPECT_TRUE(ServedSoon(server));
+}
+
+// CPU time (user and system) that a process has used, in clock ticks.
+long CpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i >= 14) ticks += std::atol(field.c_str());
+  }
+  return ticks;
+}
+
+TEST(ChartdLimits, OutOfFileDescriptorsTheServerWaitsInsteadOfSpinning) {
+  // With 32 descriptors, 40 clients use them all up; the rest wait in the kernel's queue,
+  // which keeps the listening socket readable all the while.
+  Chartd server({"--plain", "--threads", "1", "--timeout", "30", "--greeting-timeout", "30"},
+                Listen::kOwnSocket, {PRLIMIT_EXE, "--nofile=32:32"});
+  ASSERT_TRUE(server.running());
+  Sockets held;
+  for (int i = 0; i < 40; ++i) held.fds.push_back(ConnectLoopback(server.port()));
+  usleep(300 * 1000);
+  const long before = CpuTicks(server.pid());
+  sleep(2);
+  const long used = CpuTicks(server.pid()) - before;
+  // Accepting in a loop burns whatever share of a core the machine leaves it (a quarter of
+  // one, 50 ticks, on a busy machine); waiting costs next to nothing.
+  EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 10) << used << " ticks in 2 s";
   for (int fd : held.fds) close(fd);
   held.fds.clear();
-  EXPECT_TRUE(ServedSoon(server));
+  HttpsClient client(server.base(), "");
+  bool served = false;
+  for (int attempt = 0; attempt < 50 && !served; ++attempt) {
+    served = client.Get("/healthz").status == 200;
+    if (!served) usleep(100 * 1000);
+  }
+  EXPECT_TRUE(served);
 }
 
 TEST(ChartdLimits, OversizedRequestsAreRefusedAndServingGoesOn) {
@@ -250,7 +354,8 @@ class OversizedSenders {
 };
 
 TEST(ChartdLimits, LoadBesideIdleAndOversizedClientsHasNoErrorsAndBoundedMemory) {
-  Chartd server({"--timeout", "10"});
+  // The idle clients are to stay through the load, so they get as long to greet as to ask.
+  Chartd server({"--timeout", "10", "--greeting-timeout", "10"});
   ASSERT_TRUE(server.running());
   // Warm-up: the worker threads, TLS sessions and allocator pools reach their working size.
   const WrkRun warm_up = RunWrk(server, 8, 2);

@@ -152,7 +152,7 @@ ExitResult RunProgram(const std::vector<std::string>& argv, int limit_seconds) {
   return result;
 }
 
-Chartd::Chartd(std::vector<std::string> extra, Listen listen) {
+Chartd::Chartd(std::vector<std::string> extra, Listen listen, std::vector<std::string> launcher) {
   std::vector<std::string> argv = {CHARTD_EXE, "--port", "0"};
   bool plain = false;
   for (const std::string& arg : extra) plain = plain || arg == "--plain";
@@ -165,14 +165,18 @@ Chartd::Chartd(std::vector<std::string> extra, Listen listen) {
     StartActivated(argv, plain);
     return;
   }
+  argv.insert(argv.begin(), launcher.begin(), launcher.end());
   pid_ = Spawn(argv, err_file_, out_fd_);
   // The server prints "chartd: serving https://127.0.0.1:PORT" once it accepts connections.
   const std::string line = ReadLine(out_fd_, 10000);
   const size_t start = line.find("http");
-  const size_t colon = line.rfind(':');
-  if (start == std::string::npos || colon == std::string::npos) return;
-  base_ = line.substr(start, line.find('\n') - start);
-  port_ = std::atoi(line.c_str() + colon + 1);
+  if (start == std::string::npos) return;
+  // The line may go on with " metrics http://...".
+  base_ = line.substr(start, line.find_first_of(" \n", start) - start);
+  port_ = std::atoi(base_.c_str() + base_.rfind(':') + 1);
+  if (const size_t metrics = line.find(" metrics "); metrics != std::string::npos) {
+    metrics_ = line.substr(metrics + 9, line.find('\n') - metrics - 9);
+  }
 }
 
 void Chartd::StartActivated(std::vector<std::string> argv, bool plain) {
@@ -189,6 +193,16 @@ void Chartd::StartActivated(std::vector<std::string> argv, bool plain) {
     }
     usleep(10000);
   }
+}
+
+std::string Chartd::ErrorOutput() const { return ReadFile(err_file_); }
+
+bool Chartd::WaitForError(const std::string& text, int limit_ms) const {
+  for (int waited_ms = 0; waited_ms < limit_ms; waited_ms += 10) {
+    if (ErrorOutput().find(text) != std::string::npos) return true;
+    usleep(10000);
+  }
+  return false;
 }
 
 ExitResult Chartd::Stop() {

@@ -39,15 +39,23 @@ class Chartd {
   // `extra` follows "--port 0"; the test certificate and key are added unless --plain is given.
   // Under socket activation the server is ready for requests but chartd itself has not started
   // yet: it prints its "serving" line (see Stop) once the first connection came.
-  explicit Chartd(std::vector<std::string> extra = {}, Listen listen = Listen::kOwnSocket);
+  // `launcher` goes before chartd's own command line (such as prlimit and its options).
+  explicit Chartd(std::vector<std::string> extra = {}, Listen listen = Listen::kOwnSocket,
+                  std::vector<std::string> launcher = {});
   ~Chartd();
   Chartd(const Chartd&) = delete;
   Chartd& operator=(const Chartd&) = delete;
 
   bool running() const { return !base_.empty(); }
   const std::string& base() const { return base_; }  // "https://127.0.0.1:40123"
+  // "http://127.0.0.1:40124/metrics" when /metrics has its own listener, else empty.
+  const std::string& metrics() const { return metrics_; }
   int port() const { return port_; }
   pid_t pid() const { return pid_; }  // to read the server's memory use from /proc
+  // What the server has written to standard error so far.
+  std::string ErrorOutput() const;
+  // Waits up to `limit_ms` for `text` to appear on standard error.
+  bool WaitForError(const std::string& text, int limit_ms) const;
   // Stops the server and returns its exit code (0 after a clean stop) and standard error.
   ExitResult Stop();
 
@@ -58,6 +66,7 @@ class Chartd {
   int out_fd_ = -1;
   std::string err_file_;
   std::string base_;
+  std::string metrics_;
   int port_ = 0;
 };
 

@@ -79,6 +79,7 @@ HttpReply HttpsClient::Get(const std::string& target, const std::string& method,
   }
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
   curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &reply.new_connections);
+  curl_easy_getinfo(curl, CURLINFO_HEADER_SIZE, &reply.header_bytes);
   return reply;
 }
 

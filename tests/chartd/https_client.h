@@ -17,6 +17,7 @@ struct HttpReply {
   std::map<std::string, std::string> headers;  // names in lower case
   std::string body;
   long new_connections = 0;  // connections opened for this request
+  long header_bytes = 0;     // the status line and headers as received, line ends included
   std::string Header(const std::string& name) const;
 };
 

@@ -1,0 +1,15 @@
+-- wrk script for bench/chartd/flood: the largest symbols there are (version 40, level H: 1,270
+-- bytes of text) on each connection, FLOOD_DELAY_MS apart, and one machine-readable line:
+-- requests/s, answers other than 2xx.
+local text = {}
+for i = 1, 1270 do text[i] = string.char(97 + (i * 7919) % 26) end
+local path = "/chart?cht=qr&chs=547x547&chld=H%7C0&chl=" .. table.concat(text)
+local pause = tonumber(os.getenv("FLOOD_DELAY_MS") or "31")
+
+function request() return wrk.format("GET", path) end
+function delay() return pause end
+
+function done(summary, latency, requests)
+  io.write(string.format("FLOOD %.1f %d\n", summary.requests / (summary.duration / 1e6),
+                         summary.errors.status))
+end

@@ -1,0 +1,22 @@
+// Entity tags of chart pictures: the same normalised request always draws the same picture, so
+// its tag is derived from the request alone and a revalidation needs no drawing.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "chart_request.h"
+
+namespace chartd {
+
+// A strong tag ("\"...\"", 32 hex digits) from the parsed request: key order, spelling of the
+// keys' values ("l" or "L", ".png" or "png") and percent-encoding do not change it.
+std::string ChartEtag(const ChartRequest& request);
+
+// Whether an If-None-Match value (a comma-separated list of tags, weak ones included) names
+// `etag`. Weak comparison, as If-None-Match asks.
+bool EtagMatches(std::string_view if_none_match, std::string_view etag);
+// Whether an If-None-Match value is "*": any picture of this request matches.
+bool IsAnyTag(std::string_view if_none_match);
+
+}  // namespace chartd

@@ -1,0 +1,25 @@
+// Which TLS versions, ciphers and groups chartd's sessions accept: a GnuTLS priority string,
+// parsed once when the server starts.
+#pragma once
+
+#include <gnutls/gnutls.h>
+
+#include <memory>
+#include <string>
+
+#include "result.h"
+
+namespace chartd {
+
+// TLS 1.2 and 1.3 only, with GnuTLS's normal choice of ciphers, key exchanges and signatures.
+inline constexpr char kDefaultTlsPriority[] = "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2";
+
+struct PriorityDeleter {
+  void operator()(gnutls_priority_st* priority) const { gnutls_priority_deinit(priority); }
+};
+using TlsPriority = std::unique_ptr<gnutls_priority_st, PriorityDeleter>;
+
+// The error quotes the part of `text` that GnuTLS did not understand.
+Result<TlsPriority> ParseTlsPriority(const std::string& text);
+
+}  // namespace chartd
