@@ -14,6 +14,11 @@ class GdiWindowTest : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
+    StartLayer();
+  }
+  // The test's window class and GDI+, in the layer of the backend installed now: installing
+  // another backend starts the layer clean.
+  void StartLayer() {
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = DefWindowProcA;
@@ -167,6 +172,7 @@ TEST_F(GdiWindowTest, AtTwiceTheDensityBitmapsAreSquaresAndTextHasDevicePixelDet
   auto dense = std::make_unique<platform::HeadlessBackend>(SIZE{1920, 1080}, 2);
   backend_ = dense.get();
   platform::InstallBackend(std::move(dense));
+  StartLayer();
   HWND top = CreateWindowExA(0, "GdiTestWindow", "top", WS_POPUP | WS_VISIBLE, 0, 0, 200, 150,
                              nullptr, nullptr, nullptr, nullptr);
   CreateWindowExA(0, "GdiTestWindow", "child", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 100, 30, 20,
