@@ -1,10 +1,12 @@
 // What the frame's own control classes share: a state object per control window, made on
-// WM_NCCREATE from the control's definition and freed on WM_NCDESTROY, and class registration.
+// WM_NCCREATE from the control's definition and freed on WM_NCDESTROY in the same scaffold the
+// layer's built-in controls use (base/control_states.h), and class registration.
 #pragma once
 
 #include <cstring>
 
 #include "app/frame_state.h"
+#include "base/control_states.h"
 #include "app/window_definition.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/user.h"
@@ -17,12 +19,19 @@ inline bool IsOfClass(HWND hwnd, const char* class_name) {
   return GetClassNameA(hwnd, name, sizeof name) > 0 && std::strcmp(name, class_name) == 0;
 }
 
+// The states of every control of State's kind.
+template <typename State>
+kestrune::ControlStates<HWND, State>& StatesOf() {
+  static kestrune::ControlStates<HWND, State> states;
+  return states;
+}
+
 // The state of a control of State's class (State::kClassName); nullptr for any other window, so
-// a state is never read as another kind's.
+// a state is never read as another kind's, even under a handle value an older window had.
 template <typename State>
 State* StateOf(HWND hwnd) {
   if (hwnd == nullptr || !IsOfClass(hwnd, State::kClassName)) return nullptr;
-  return reinterpret_cast<State*>(GetWindowLongA(hwnd, GWL_USERDATA));
+  return StatesOf<State>().Find(hwnd);
 }
 
 // The definition a control window was made from (its creation parameter).
@@ -35,15 +44,13 @@ inline const ControlDefinition* DefinitionOf(LPARAM create_lparam) {
 template <typename State>
 bool HandleStateLifetime(HWND hwnd, UINT msg, LPARAM lparam, LRESULT* result) {
   if (msg == WM_NCCREATE) {
-    auto* state = new State;
-    if (const ControlDefinition* definition = DefinitionOf(lparam)) state->Configure(*definition);
-    SetWindowLongA(hwnd, GWL_USERDATA, reinterpret_cast<LONG_PTR>(state));
+    State& state = StatesOf<State>().Attach(hwnd);
+    if (const ControlDefinition* definition = DefinitionOf(lparam)) state.Configure(*definition);
     *result = DefWindowProcA(hwnd, msg, 0, lparam);
     return true;
   }
   if (msg == WM_NCDESTROY) {
-    delete StateOf<State>(hwnd);
-    SetWindowLongA(hwnd, GWL_USERDATA, 0);
+    StatesOf<State>().Detach(hwnd);
     *result = 0;
     return true;
   }
