@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/user/accessible_annotations.h"
+#include "platform/ole/com_object.h"
 #include "platform/win32/oleacc.h"
 
 const MSAAPROPID PROPID_ACC_NAME = {
@@ -27,22 +28,8 @@ Annotations* Target(HWND hwnd, DWORD id_object, DWORD id_child) {
   return platform::AnnotationsFor(hwnd);
 }
 
-class AccPropServices final : public IAccPropServices {
+class AccPropServices final : public platform::ComObject<IAccPropServices, IID_IAccPropServices> {
  public:
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    *object = nullptr;
-    if (riid != IID_IUnknown && riid != IID_IAccPropServices) return E_NOINTERFACE;
-    *object = static_cast<IAccPropServices*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
 
   HRESULT SetPropValue(const BYTE*, DWORD, MSAAPROPID, VARIANT) override { return E_NOTIMPL; }
   HRESULT SetPropServer(const BYTE*, DWORD, const MSAAPROPID*, int, IAccPropServer*,
@@ -90,8 +77,7 @@ class AccPropServices final : public IAccPropServices {
   }
 
  private:
-  ~AccPropServices() = default;
-  ULONG references_ = 1;
+  ~AccPropServices() override = default;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/kernel/global_memory.h"
+#include "platform/ole/com_object.h"
 #include "platform/win32/ole.h"
 
 namespace {
@@ -31,31 +32,14 @@ class SharedBlock {
   bool delete_on_release_;
 };
 
-class HGlobalStream final : public IStream {
+class HGlobalStream final
+    : public platform::ComObject<IStream, IID_ISequentialStream, IID_IStream> {
  public:
   explicit HGlobalStream(std::shared_ptr<SharedBlock> block, uint64_t position = 0)
       : block_(std::move(block)), position_(position) {}
 
   HGLOBAL block() const { return block_->handle(); }
 
-  HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
-    if (ppvObject == nullptr) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_ISequentialStream || riid == IID_IStream) {
-      *ppvObject = static_cast<IStream*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppvObject = nullptr;
-    return E_NOINTERFACE;
-  }
-
-  ULONG AddRef() override { return ++references_; }
-
-  ULONG Release() override {
-    ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
 
   HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override {
     if (pcbRead != nullptr) *pcbRead = 0;
@@ -190,7 +174,6 @@ class HGlobalStream final : public IStream {
 
   std::shared_ptr<SharedBlock> block_;
   uint64_t position_;
-  ULONG references_ = 1;
 };
 
 }  // namespace

@@ -2,7 +2,6 @@
 // of OLE; PNG is not one of them), drawn with Cairo into the DC, transparent pixels blended over
 // what the DC already shows.
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "codecs/sniff_format.h"
 #include "platform/gdi/cairo_ptr.h"
 #include "platform/gdi/dc_cairo.h"
+#include "platform/ole/com_object.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/olectl.h"
 
@@ -40,28 +40,12 @@ std::vector<uint32_t> Premultiplied(const std::vector<uint32_t>& argb) {
   return out;
 }
 
-class OlePicture final : public IPicture {
+class OlePicture final : public platform::ComObject<IPicture, IID_IPicture> {
  public:
   OlePicture(const DecodedImage& image, bool icon)
       : width_(image.width), height_(image.height), icon_(icon),
         pixels_(Premultiplied(image.frames.front().argb)) {}
 
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (riid != IID_IUnknown && riid != IID_IPicture) {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    *object = static_cast<IPicture*>(this);
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
 
   HRESULT get_Type(SHORT* type) override {
     if (type == nullptr) return E_POINTER;
@@ -106,13 +90,12 @@ class OlePicture final : public IPicture {
   }
 
  private:
-  ~OlePicture() = default;
+  ~OlePicture() override = default;
 
   int width_;
   int height_;
   bool icon_;
   std::vector<uint32_t> pixels_;
-  std::atomic<ULONG> references_{1};
 };
 
 // lSize bytes from the stream's current position, or all that is left when lSize is 0.
