@@ -21,6 +21,7 @@ void LayerState::Clear() {
   while (!parts_.empty()) {
     Owned last = std::move(parts_.back().second);
     parts_.pop_back();
+    ++epoch_;  // every remembered reference is looked up again
   }
 }
 

@@ -4,6 +4,7 @@
 // (each test does) starts the layer clean, and nothing of one run's handles resolves in the next.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -21,6 +22,9 @@ class LayerState {
   // Destroys every part, newest first, each while the state is still current: a part that asks
   // for another as it goes gets it (made anew if it went already), and that goes next.
   void Clear();
+
+  // Counts every change of the parts, so a cached reference to a part knows when it is stale.
+  uint64_t epoch() const { return epoch_; }
 
   template <typename T>
   T& Part() {
@@ -40,14 +44,23 @@ class LayerState {
   using Owned = std::unique_ptr<void, void (*)(void*)>;
 
   std::vector<std::pair<const void*, Owned>> parts_;  // destroyed newest first
+  uint64_t epoch_ = 0;
 };
 
 // The state of the layer as it is now.
 LayerState& CurrentLayer();
-// Part T of the current layer's state.
+// Part T of the current layer's state. The tables are asked for on every message, so the part
+// found is remembered until the layer's parts change.
 template <typename T>
 T& LayerPart() {
-  return CurrentLayer().Part<T>();
+  static T* part = nullptr;
+  static uint64_t epoch = 0;
+  LayerState& layer = CurrentLayer();
+  if (part == nullptr || epoch != layer.epoch()) {
+    part = &layer.Part<T>();
+    epoch = layer.epoch();
+  }
+  return *part;
 }
 
 }  // namespace platform
