@@ -73,6 +73,7 @@ enum class EventKind {
   kFocusOut,    // the native window stopped being the active one
   kClose,       // the user asked to close the window (close box)
   kExpose,      // the native window needs its pixels again
+  kScaleChanged,  // the native window's screen density changed (DeviceScale() tells the new one)
   kDialogDone,  // dialog_id finished; dialog_ok and dialog_path say how
 };
 

@@ -152,6 +152,10 @@ void HandleBackendEvent(const BackendEvent& event) {
         NotifySurfaceChanged(event.window, {0, 0, top->surface->width, top->surface->height});
       }
       break;
+    case EventKind::kScaleChanged:
+      // The window keeps its size; its pixels are made anew with the new density and painted.
+      if (Window* top = FindWindowRecord(event.window)) SyncSurfaceSize(*top);
+      break;
     case EventKind::kDialogDone:
       // The modal loop waiting for this answer may be blocked in GetMessageA: a null message
       // wakes it so that it sees the answer.

@@ -217,6 +217,38 @@ TEST_F(GdiWindowTest, AtTwiceTheDensityBitmapsAreSquaresAndTextHasDevicePixelDet
   EXPECT_GT(mixed_squares(text_area), 10);
 }
 
+// The density changes while the window shows (a desktop's scale setting): the window keeps its
+// size and is painted again with the new density's device pixels.
+TEST_F(GdiWindowTest, ADensityChangeWhileShownPaintsTheWindowAgainAtTheNewDensity) {
+  HWND top = CreateWindowExA(0, "GdiTestWindow", "top", WS_POPUP | WS_VISIBLE, 0, 0, 200, 150,
+                             nullptr, nullptr, nullptr, nullptr);
+  CreateWindowExA(0, "GdiTestWindow", "child", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 100, 30, 20,
+                  top, nullptr, nullptr, nullptr);
+  DrainMessages();
+  const COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
+  const uint32_t border =
+      0xFF000000u | GetRValue(frame) << 16 | GetGValue(frame) << 8 | GetBValue(frame);
+  for (int scale : {2, 1, 3}) {
+    SCOPED_TRACE(scale);
+    backend_->ChangeDeviceScale(scale);
+    DrainMessages();
+    const platform::PixelBuffer pixels = platform::WindowPixels(*backend_, top);
+    ASSERT_EQ(pixels.scale, scale);
+    EXPECT_EQ(pixels.width, 200);
+    ASSERT_EQ(pixels.device_width(), 200 * scale);
+    // Every device pixel of the child's left border, painted anew.
+    for (int y = 100 * scale; y < 120 * scale; ++y) {
+      for (int x = 10 * scale; x < 11 * scale; ++x) {
+        ASSERT_EQ(pixels.pixels[static_cast<size_t>(y) * pixels.device_width() + x], border)
+            << x << "," << y;
+      }
+    }
+    RECT window;
+    GetWindowRect(top, &window);
+    EXPECT_EQ(window.right - window.left, 200);
+  }
+}
+
 TEST_F(GdiWindowTest, TextOnAChildDcIsPresented) {
   HWND top = CreateWindowExA(0, "GdiTestWindow", "top", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 150,
                              nullptr, nullptr, nullptr, nullptr);

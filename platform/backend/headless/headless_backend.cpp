@@ -81,6 +81,13 @@ void HeadlessBackend::MoveMouse(HWND top, int x, int y) {
 
 void HeadlessBackend::Close(HWND top) { Inject(Event(EventKind::kClose, top)); }
 
+void HeadlessBackend::ChangeDeviceScale(int device_scale) {
+  device_scale_ = device_scale;
+  for (const auto& [hwnd, window] : windows_) {
+    if (!window.destroyed) Inject(Event(EventKind::kScaleChanged, hwnd));
+  }
+}
+
 void HeadlessBackend::CreateNativeWindow(HWND hwnd, const NativeWindowDesc& desc) {
   NativeWindow& window = windows_[hwnd];
   window = {};

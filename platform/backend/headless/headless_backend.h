@@ -45,6 +45,8 @@ class HeadlessBackend : public Backend {
   void Click(HWND top, int x, int y);
   void MoveMouse(HWND top, int x, int y);
   void Close(HWND top);
+  // The screen's density changes while the program runs: every native window is told.
+  void ChangeDeviceScale(int device_scale);
 
   // Clock.
   void AdvanceClock(int64_t ms) { now_ms_ += ms; }
