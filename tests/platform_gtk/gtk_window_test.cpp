@@ -1,8 +1,14 @@
 // Windows on a real X server: where a normal window lands with its frame, what the window
 // manager is told about it, the pixels the layer painted, per-pixel alpha of a layered window,
 // and the close box.
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "gtk_fixture.h"
 #include "x_session.h"
@@ -145,33 +151,83 @@ TEST_F(GtkWindowTest, LayeredWindowBlendsWithWhatIsBehindIt) {
 
 // Without a compositor the X server shows a window's colour as it is; the backend then draws a
 // still picture over the desktop it copied before mapping, copies it again on a move (keeping
-// the old copy where the window itself stood), and follows the compositor as it stops and starts.
+// the old copy where the window itself stood), whether the program or the window manager moved
+// it, and follows the compositor as it stops and starts.
 TEST_F(GtkWindowTest, LayeredWindowShowsTheDesktopWithoutACompositorAndFollowsOne) {
   constexpr Rgb kWhite{255, 255, 255}, kRed{255, 0, 0}, kGreen{0, 255, 0};
-  HWND top = MakeTop("layered still", WS_POPUP | WS_VISIBLE, WS_EX_LAYERED, 400, 300, 60, 20);
-  ASSERT_FALSE(WaitForXWindow("layered still").empty());
-  // Transparent, a green stripe, transparent.
-  auto stripe = [](int x) { return x >= 20 && x < 40 ? 0xFF00FF00u : 0u; };
-  ASSERT_TRUE(ShowLayeredPicture(top, {400, 300}, stripe));
-  ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(430, 310) == kGreen; }, 3000));
+  struct Case {
+    const char* title;
+    bool moved_by_window_manager;
+  };
+  for (const Case& c :
+       {Case{"moved by the program", false}, Case{"moved by the window manager", true}}) {
+    SCOPED_TRACE(c.title);
+    HWND top = MakeTop(c.title, WS_POPUP | WS_VISIBLE, WS_EX_LAYERED, 400, 300, 60, 20);
+    std::string id = WaitForXWindow(c.title);
+    ASSERT_FALSE(id.empty());
+    // Transparent, a green stripe, transparent.
+    auto stripe = [](int x) { return x >= 20 && x < 40 ? 0xFF00FF00u : 0u; };
+    ASSERT_TRUE(ShowLayeredPicture(top, {400, 300}, stripe));
+    ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(430, 310) == kGreen; }, 3000));
 
-  session().StopCompositor();
-  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(410, 310) == kWhite; }, 3000))
-      << "transparent pixels after the compositor stopped: " << ScreenPixel(410, 310);
+    session().StopCompositor();
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(410, 310) == kWhite; }, 3000))
+        << "transparent pixels after the compositor stopped: " << ScreenPixel(410, 310);
 
-  // A red desktop now; the window moves 30 pixels right, partly over where it was.
-  session().PaintDesktop("#FF0000");
-  SetWindowPos(top, nullptr, 430, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(460, 310) == kGreen; }, 3000));
-  PumpFor(200);
-  EXPECT_EQ(ScreenPixel(435, 310), kWhite) << "where the window stood: the desktop copied then";
-  EXPECT_EQ(ScreenPixel(480, 310), kRed) << "beyond it: the desktop now";
+    // A red desktop now; the window moves 30 pixels right, partly over where it was.
+    session().PaintDesktop("#FF0000");
+    if (c.moved_by_window_manager) {
+      RunCommand("xdotool windowmove " + id + " 430 300");
+    } else {
+      SetWindowPos(top, nullptr, 430, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(460, 310) == kGreen; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(480, 310) == kRed; }, 3000))
+        << "beyond where it stood, the desktop now: " << ScreenPixel(480, 310);
+    EXPECT_EQ(ScreenPixel(435, 310), kWhite) << "where the window stood: the desktop copied then";
 
-  session().StartCompositor();
-  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(435, 310) == kRed; }, 5000))
-      << "after the compositor started: " << ScreenPixel(435, 310);
-  EXPECT_EQ(ScreenPixel(460, 310), kGreen);
-  session().PaintDesktop("#FFFFFF");
+    session().StartCompositor();
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(435, 310) == kRed; }, 5000))
+        << "after the compositor started: " << ScreenPixel(435, 310);
+    EXPECT_EQ(ScreenPixel(460, 310), kGreen);
+    session().PaintDesktop("#FFFFFF");
+    DestroyWindow(top);
+    PumpFor(100);
+  }
+}
+
+// The desktop's scale becomes 2 while a window shows (an XSETTINGS manager starts announcing
+// it, as a desktop's display settings do): the window keeps its size in the layer's pixels and
+// doubles on the screen, and the layer paints it again with the screen's detail, so the edge of
+// the child stays sharp instead of the old picture being scaled up.
+TEST_F(GtkWindowTest, AScaleChangeWhileShownPaintsTheWindowAgainAtTheNewScale) {
+  constexpr Rgb kRed{255, 0, 0}, kBlue{0, 0, 255};
+  HWND top = MakeTop(kTitleGbk, kFixedCaption, 0, 200, 150, 398, 225);
+  MakeChild(top, 10, 10, 50, 40);
+  std::string id = WaitForXWindow(kTitleUtf8);
+  ASSERT_FALSE(id.empty());
+  PumpFor(300);
+  const Placement before = PlacementOf(id);
+
+  const std::string settings = std::string(std::getenv("HOME")) + "/xsettingsd.conf";
+  std::ofstream(settings) << "Gdk/WindowScalingFactor 2\n";
+  pid_t manager = Spawn({"xsettingsd", "-c", settings});
+  EXPECT_TRUE(PumpUntil([&] { return PlacementOf(id).width == 2 * before.width; }, 5000))
+      << "the window did not follow the scale (is xsettingsd installed?)";
+  const Placement p = PlacementOf(id);
+  // Across the child's left edge, two device pixels of each colour and no blend between them.
+  std::vector<Rgb> edge;
+  for (int i = 0; i < 10 && edge != std::vector<Rgb>{kBlue, kBlue, kRed, kRed}; ++i) {
+    PumpFor(200);  // the picture goes out when the program has nothing else to do
+    edge.clear();
+    for (int x = 18; x < 22; ++x) edge.push_back(ScreenPixel(p.x + x, p.y + 2 * 30));
+  }
+  EXPECT_EQ(edge, (std::vector<Rgb>{kBlue, kBlue, kRed, kRed}));
+  RECT client;
+  GetClientRect(top, &client);
+  EXPECT_EQ(client.right * 2, p.width);
+  kill(manager, SIGTERM);
+  waitpid(manager, nullptr, 0);
 }
 
 TEST_F(GtkWindowTest, CloseBoxAsksTheLayerWhichMayRefuse) {

@@ -1,9 +1,26 @@
 // Copying the desktop under a layered window from the X server's screen.
 #include "platform/backend/gtk/desktop_backdrop.h"
 
+#include <X11/extensions/shape.h>
 #include <gdk/gdkx.h>
 
 namespace platform::gtk {
+namespace {
+
+// The outermost X window that holds `window`, the child of the root: the window manager's frame,
+// or the window itself where nothing frames it.
+::Window OutermostWindow(Display* display, ::Window window) {
+  for (;;) {
+    ::Window root = None, parent = None, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return window;
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == None) return window;
+    window = parent;
+  }
+}
+
+}  // namespace
 
 void DesktopBackdrop::Capture(GdkScreen* screen, const GdkRectangle& area) {
   copy_ = ReadScreen(screen, area);
@@ -21,6 +38,36 @@ void DesktopBackdrop::Follow(GdkScreen* screen, const GdkRectangle& area) {
   }
   copy_ = std::move(moved);
   area_ = area;
+}
+
+void DesktopBackdrop::FollowMoved(GdkWindow* window, const GdkRectangle& area) {
+  if (!copy_ || gdk_rectangle_equal(&area, &area_) || !GDK_IS_X11_WINDOW(window)) return;
+  GdkDisplay* gdk_display = gdk_window_get_display(window);
+  if (!gdk_display_supports_shapes(gdk_display)) return;
+  // The window manager's frame keeps the window's last pixels when the server redirects them,
+  // so the outermost window is shaped to nothing. The server paints the backgrounds that this
+  // uncovers before it answers the read; the parts the window covered before come from the old
+  // copy all the same.
+  Display* display = GDK_DISPLAY_XDISPLAY(gdk_display);
+  gdk_x11_display_error_trap_push(gdk_display);  // the frame may go meanwhile
+  const ::Window outer = OutermostWindow(display, GDK_WINDOW_XID(window));
+  Bool shaped = False, clip_shaped;
+  int x, y, clip_x, clip_y;
+  unsigned int width, height, clip_width, clip_height;
+  XShapeQueryExtents(display, outer, &shaped, &x, &y, &width, &height, &clip_shaped, &clip_x,
+                     &clip_y, &clip_width, &clip_height);
+  int count = 0, ordering = Unsorted;
+  XRectangle* shape =
+      shaped ? XShapeGetRectangles(display, outer, ShapeBounding, &count, &ordering) : nullptr;
+  XShapeCombineRectangles(display, outer, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, YXBanded);
+  Follow(gdk_window_get_screen(window), area);
+  if (shape != nullptr) {
+    XShapeCombineRectangles(display, outer, ShapeBounding, 0, 0, shape, count, ShapeSet, ordering);
+    XFree(shape);
+  } else {
+    XShapeCombineMask(display, outer, ShapeBounding, 0, 0, None, ShapeSet);
+  }
+  gdk_x11_display_error_trap_pop_ignored(gdk_display);
 }
 
 bool DesktopBackdrop::Paint(cairo_t* cr) const {

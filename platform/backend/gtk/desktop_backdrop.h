@@ -17,6 +17,9 @@ class DesktopBackdrop {
   // Follows a move (or a resize) that is about to happen: copies the screen under the new area,
   // keeping the old copy where the window itself still covers the screen.
   void Follow(GdkScreen* screen, const GdkRectangle& area);
+  // Follows a move that has already happened (the window manager's): `window` covers its new
+  // place by now, so it is taken off the screen for the moment of the copy.
+  void FollowMoved(GdkWindow* window, const GdkRectangle& area);
   void Forget() { copy_.reset(); }
 
   // Paints the copy as the window's background, with the SOURCE operator; false when there is

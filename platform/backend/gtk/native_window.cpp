@@ -84,6 +84,8 @@ void NativeWindow::Build() {
   g_signal_connect(widget_, "focus-in-event", G_CALLBACK(OnFocus), this);
   g_signal_connect(widget_, "focus-out-event", G_CALLBACK(OnFocus), this);
   g_signal_connect(widget_, "delete-event", G_CALLBACK(OnDelete), this);
+  g_signal_connect(widget_, "configure-event", G_CALLBACK(OnConfigure), this);
+  g_signal_connect(widget_, "notify::scale-factor", G_CALLBACK(OnScaleFactor), this);
   g_signal_connect(widget_, "map-event", G_CALLBACK(OnMap), this);
   g_signal_connect(widget_, "unmap-event", G_CALLBACK(OnUnmap), this);
   g_signal_connect(widget_, "realize", G_CALLBACK(OnRealize), this);
@@ -358,6 +360,22 @@ gboolean NativeWindow::OnDelete(GtkWidget*, GdkEvent*, NativeWindow* self) {
   // The layer decides: it sends WM_SYSCOMMAND/SC_CLOSE, and the window procedure may refuse.
   self->Emit(self->MakeEvent(EventKind::kClose));
   return TRUE;
+}
+
+gboolean NativeWindow::OnConfigure(GtkWidget* widget, GdkEventConfigure* event,
+                                   NativeWindow* self) {
+  // The program's own moves were followed before they happened; this catches the others.
+  if (self->desc_.layered && self->visible_ && !ShowsAlpha(widget)) {
+    self->backdrop_.FollowMoved(gtk_widget_get_window(widget),
+                                {event->x, event->y, event->width, event->height});
+    gtk_widget_queue_draw(self->canvas_);
+  }
+  return FALSE;
+}
+
+void NativeWindow::OnScaleFactor(GtkWidget*, GParamSpec*, NativeWindow* self) {
+  // The layer paints the window again at the new density; until then GTK scales the old picture.
+  self->Emit(self->MakeEvent(EventKind::kScaleChanged));
 }
 
 gboolean NativeWindow::OnMap(GtkWidget* widget, GdkEvent*, NativeWindow* self) {

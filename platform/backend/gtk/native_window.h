@@ -68,6 +68,8 @@ class NativeWindow {
   static gboolean OnLeave(GtkWidget* widget, GdkEventCrossing* event, NativeWindow* self);
   static gboolean OnFocus(GtkWidget* widget, GdkEventFocus* event, NativeWindow* self);
   static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, NativeWindow* self);
+  static gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, NativeWindow* self);
+  static void OnScaleFactor(GtkWidget* widget, GParamSpec* property, NativeWindow* self);
   static gboolean OnMap(GtkWidget* widget, GdkEvent* event, NativeWindow* self);
   static gboolean OnUnmap(GtkWidget* widget, GdkEvent* event, NativeWindow* self);
   static void OnRealize(GtkWidget* widget, NativeWindow* self);
