@@ -5,6 +5,9 @@ namespace platform::gtk {
 namespace {
 
 gboolean PresentOnMap(GtkWidget* widget, GdkEvent*, gpointer) {
+  // Once: on Wayland presenting a shown window reports it mapped again, and presenting on each
+  // of those would never end.
+  g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(PresentOnMap), nullptr);
   gtk_window_present(GTK_WINDOW(widget));
   return FALSE;
 }
