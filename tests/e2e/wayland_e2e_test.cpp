@@ -2,13 +2,17 @@
 // without, where GTK speaks Wayland: the splash and the main window show, and "生成" (pressed
 // through the program's accessible objects, as weston's headless backend has no input devices)
 // puts the QR code on the screen, read back from weston's screenshot; the save dialog saves it.
+// With a keyboard (weston on its X11 backend), the message box and an input method work there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "accessibility_bus.h"
+#include "input_method_session.h"
 #include "main_window.h"
 #include "program_test.h"
 #include "program_under_test.h"
@@ -84,6 +88,64 @@ TEST_F(ProgramTest, OnWaylandBothWindowsShowAndGenerateMakesThePicture) {
     }
     EXPECT_TRUE(std::filesystem::exists(saved));
     EXPECT_EQ(DecodeQr(saved), kInitialText);
+    EXPECT_TRUE(program.running());
+  }
+}
+
+// With a keyboard (weston shown in a window of the test's X server, whose keyboard is weston's
+// seat): the message box that "保存" shows before any picture is answered with Return, and
+// pinyin typed through ibus puts Chinese into the text box, whose QR code then holds it.
+TEST_F(ProgramTest, OnWaylandTheMessageBoxIsAnsweredAndPinyinTypesChinese) {
+  struct Case {
+    const char* name;
+    WestonSession::XWayland xwayland;
+  };
+  for (const Case& c : {Case{"with XWayland", WestonSession::XWayland::kWith},
+                        Case{"Wayland only", WestonSession::XWayland::kWithout}}) {
+    SCOPED_TRACE(c.name);
+    WestonSession weston(c.xwayland, WestonSession::Seat::kTestXServer);
+    ASSERT_EQ(weston.error(), "");
+    AccessibilityBus bus;
+    ASSERT_TRUE(bus.ok()) << "the accessibility bus did not start";
+    InputMethodSession input_method(InputMethod::kIbus);  // on the same session bus
+    ASSERT_EQ(input_method.Start(), "");
+    ProgramUnderTest program(dir_);
+    EXPECT_TRUE(WaitUntil(10000, [&] {
+      return ScreenReader({"windows"}).find(std::string("frame \"") + kMainTitle + "\"") !=
+             std::string::npos;
+    })) << "no main window";
+
+    // The keyboard moves the focus; AT-SPI only says where it is.
+    auto tab_to = [&](const std::string& control) {
+      for (int i = 0; i < 6 && ScreenReader({"focused"}).rfind(control, 0) != 0; ++i) {
+        weston.Keys("Tab");
+      }
+      return ScreenReader({"focused"}).rfind(control, 0) == 0;
+    };
+    EXPECT_TRUE(tab_to("push button \"保存\""));
+    weston.Keys("space");
+    const std::string box = ScreenReader({"dialog", "信息："});
+    EXPECT_EQ(box.substr(0, box.find('\n')), "alert \"信息：\" [active]") << box;
+    EXPECT_NE(box.find("label \"找不到数据，无法保存\""), std::string::npos) << box;
+    weston.Keys("Return");
+    EXPECT_TRUE(WaitUntil(5000, [&] {
+      return ScreenReader({"windows"}).find("信息：") == std::string::npos;
+    })) << "the message box is still open";
+
+    // weston gives the focus back to no window: its window switcher does.
+    weston.Keys("super+Tab");
+    EXPECT_TRUE(tab_to("entry \"要生成的网址或文本：\""));
+    weston.Keys("ctrl+a BackSpace");
+    EXPECT_TRUE(input_method.ActivatePinyin());
+    weston.Type("zhongwen");
+    weston.Keys("space");
+    EXPECT_EQ(ScreenReader({"press", "生成"}), "click True\n");
+    std::string read;
+    WaitUntil(10000, [&] {
+      read = weston.ScreenShot(Path("typed.png")) ? DecodeQr(Path("typed.png")) : "";
+      return read == "中文";
+    });
+    EXPECT_EQ(read, "中文");
     EXPECT_TRUE(program.running());
   }
 }

@@ -80,7 +80,11 @@ void WriteFcitx5Configuration() {
 const char* NameOf(InputMethod method) { return method == InputMethod::kIbus ? "ibus" : "fcitx5"; }
 
 std::string InputMethodSession::Start() {
-  if (!bus_.Start()) return "the private session bus did not start (is dbus-daemon installed?)";
+  // A test that has a session bus already (the accessibility bus's) shares it, as a desktop's
+  // programs do: with the program on another session bus than ibus, ibus composed nothing.
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr && !bus_.Start()) {
+    return "the private session bus did not start (is dbus-daemon installed?)";
+  }
   std::string error = method_ == InputMethod::kIbus ? StartIbus() : StartFcitx5();
   if (!error.empty()) return error;
   setenv("GTK_IM_MODULE", NameOf(method_), 1);
@@ -94,9 +98,16 @@ std::string InputMethodSession::Start() {
 }
 
 std::string InputMethodSession::StartIbus() {
-  // With its panel: the panel's window is the candidate window. ibus-daemon ends itself when
-  // its parent goes, so it stays a child of the test process.
-  daemon_ = Spawn({"ibus-daemon", "--xim", "--replace"}, -1, ProcessGroup::kOwn);
+  // With its panel: the panel's window is the candidate window. The panel is an X11 program:
+  // without an X display (a Wayland desktop without XWayland) ibus runs without it, and
+  // without XIM. ibus-daemon ends itself when its parent goes, so it stays a child of the test
+  // process.
+  const bool on_x = std::getenv("DISPLAY") != nullptr;
+  // The address files of daemons that an earlier session of this test started are stale.
+  std::error_code ignored;
+  std::filesystem::remove_all(ConfigHome() + "/ibus/bus", ignored);
+  daemon_ = Spawn({"ibus-daemon", on_x ? "--xim" : "--panel=disable", "--replace"}, -1,
+                  ProcessGroup::kOwn);
   if (!WaitUntil(kStartTimeoutMs, [] { return Succeeds("ibus list-engine"); })) {
     return "ibus-daemon does not answer (are ibus and ibus-gtk3 installed?)";
   }
@@ -104,8 +115,9 @@ std::string InputMethodSession::StartIbus() {
   const std::string address = IbusAddress();
   if (address.empty()) return "ibus-daemon wrote no address file";
   setenv("IBUS_ADDRESS", address.c_str(), 1);
-  if (!WaitUntil(kStartTimeoutMs,
-                 [&] { return NameOwned("--address=" + address, "org.freedesktop.IBus.Panel"); })) {
+  if (on_x && !WaitUntil(kStartTimeoutMs, [&] {
+        return NameOwned("--address=" + address, "org.freedesktop.IBus.Panel");
+      })) {
     return "the ibus panel (ibus-ui-gtk3) did not start";
   }
   // The engine chosen before any window exists becomes every new input context's engine.

@@ -1,6 +1,7 @@
 // A desktop input method with its pinyin engine in the test's X session: ibus with its panel
-// (the panel's window lists the candidates), or fcitx5 with its classic user interface, each on
-// a private session bus. Programs that the test starts afterwards use it through the
+// (the panel's window lists the candidates; on Wayland without XWayland, no panel), or fcitx5
+// with its classic user interface, each on a private session bus (or on the test's session bus
+// where it has one already). Programs that the test starts afterwards use it through the
 // environment that Start() sets (GTK_IM_MODULE, XMODIFIERS, the bus addresses).
 #pragma once
 

@@ -46,6 +46,7 @@ bool SessionBus::Start() {
 }
 
 SessionBus::~SessionBus() {
+  if (pid_ <= 0) return;  // never started
   StopProcessGroup(pid_);
   unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
