@@ -37,6 +37,7 @@ void OnSplashCreated() {
 void OnFrameTimer(int k) {
   // A frame that does not decode leaves the previous one on the screen; the chain goes on.
   if (skin::PngSkin* skin = skin::GlobalSkin()) skin->SetBackImageFromBytes(frame_source(k));
+  ReleaseFramePages(k);  // each frame is shown once
   if (k < kFrameCount) {
     app::SetTimerPeriod(names::kSplashWindow, names::SplashTimer(k + 1), kFramePeriodMs);
     app::SetTimerPeriod(names::kSplashWindow, names::SplashTimer(k), 0);

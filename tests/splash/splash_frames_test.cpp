@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -133,6 +134,39 @@ TEST(SplashFrames, EmbeddedBytesAreTheCommittedFilesInOrder) {
                 std::equal(file.begin(), file.end(), embedded.begin(), embedded.end()))
         << name;
   }
+}
+
+long ResidentKb() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0;
+  long resident = 0;
+  statm >> size >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Released pages leave the process's resident memory, and read back unchanged from the program
+// file when a frame is read again.
+TEST(SplashFrames, ReleasedFramesLeaveResidentMemoryAndReadBackUnchanged) {
+  uint64_t sum = 0;
+  size_t total = 0;
+  for (int k = 1; k <= splash::kFrameCount; ++k) {
+    for (uint8_t byte : splash::FramePng(k)) sum += byte;  // every page resident
+    total += splash::FramePng(k).size();
+  }
+  const long before = ResidentKb();
+  for (int k : {0, splash::kFrameCount + 1}) splash::ReleaseFramePages(k);  // nothing to do
+  for (int k = 1; k <= splash::kFrameCount; ++k) splash::ReleaseFramePages(k);
+  EXPECT_LT(ResidentKb(), before - static_cast<long>(total / 1024 / 2));
+
+  for (int k = 1; k <= splash::kFrameCount; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame_%02d.png", k);
+    const std::vector<uint8_t> file = ReadFile(std::string(KESTRUNE_FRAMES_DIR) + name);
+    const std::span<const uint8_t> embedded = splash::FramePng(k);
+    EXPECT_TRUE(std::equal(file.begin(), file.end(), embedded.begin(), embedded.end())) << name;
+    for (uint8_t byte : embedded) sum -= byte;
+  }
+  EXPECT_EQ(sum, 0u);
 }
 
 TEST(SplashFrames, IndexOutsideTheSetGivesEmptyBytes) {
