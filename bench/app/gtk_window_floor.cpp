@@ -2,6 +2,10 @@
 // that shows one window of the main window's size and ends after a second. With "chooser" it also
 // opens the save chooser the program's "保存" opens (save action, a "*.jpg" filter), once, for a
 // second. What Kestrune uses beyond this is its own cost rather than the toolkit's.
+// With "warm" it only opens the display and ends: the first GTK3 program on an X server probes
+// OpenGL (on Mesa that maps its software renderer, about 50 MB) and leaves the visuals it found
+// on the root window for every later one. A desktop that has run one GTK3 program is warm; the
+// measurements run on a warm display so that neither side pays the probe.
 #include <gtk/gtk.h>
 
 #include <cstring>
@@ -36,6 +40,7 @@ gboolean OpenChooser(gpointer window) {
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
+  if (argc > 1 && std::strcmp(argv[1], "warm") == 0) return 0;
   const bool chooser = argc > 1 && std::strcmp(argv[1], "chooser") == 0;
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "floor");
