@@ -37,13 +37,13 @@ void OnSplashCreated() {
 void OnFrameTimer(int k) {
   // A frame that does not decode leaves the previous one on the screen; the chain goes on.
   if (skin::PngSkin* skin = skin::GlobalSkin()) skin->SetBackImageFromBytes(frame_source(k));
-  ReleaseFramePages(k);  // each frame is shown once
   if (k < kFrameCount) {
     app::SetTimerPeriod(names::kSplashWindow, names::SplashTimer(k + 1), kFramePeriodMs);
     app::SetTimerPeriod(names::kSplashWindow, names::SplashTimer(k), 0);
     return;
   }
   app::SetTimerPeriod(names::kSplashWindow, names::SplashTimer(k), 0);
+  ReleaseFramePages();  // the animation is over
   // The main window must be open before the splash window goes, or the quit rule would end the
   // program.
   app::LoadWindow(names::kMainWindow);

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "splash/embedded_frames.h"
@@ -26,15 +27,19 @@ std::span<const uint8_t> FramePng(int k) {
   return {stored.data + kStoredHeaderSize, stored.size - kStoredHeaderSize};
 }
 
-void ReleaseFramePages(int k) {
-  const StoredBytes stored = StoredFrame(k);
-  if (stored.size == 0) return;
-  // Only whole pages inside the frame, so the neighbours' pages are left as they are. The frames
-  // are constant data of the program file: dropped pages come back from the file, unchanged.
+void ReleaseFramePages() {
+  // Only whole pages inside the table, so neighbouring constants keep theirs. The frames are
+  // constant data of the program file: dropped pages come back from the file, unchanged.
   const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto begin = reinterpret_cast<uintptr_t>(stored.data);
+  uintptr_t begin = UINTPTR_MAX;
+  uintptr_t end = 0;
+  for (int k = 1; k <= kFrameCount; ++k) {
+    const StoredBytes stored = StoredFrame(k);
+    begin = std::min(begin, reinterpret_cast<uintptr_t>(stored.data));
+    end = std::max(end, reinterpret_cast<uintptr_t>(stored.data) + stored.size);
+  }
   const uintptr_t first = (begin + page - 1) / page * page;
-  const uintptr_t last = (begin + stored.size) / page * page;
+  const uintptr_t last = end / page * page;
   if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 

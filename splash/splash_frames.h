@@ -28,9 +28,9 @@ StoredBytes StoredFrame(int k);
 // outside 1 to kFrameCount.
 std::span<const uint8_t> FramePng(int k);
 
-// Tells the system that frame k's pages are not needed for now, once it has been decoded: the
-// bytes stay readable (touched again, they are read back from the program file), but no longer
-// count in the process's resident memory. Nothing happens for a k outside 1 to kFrameCount.
-void ReleaseFramePages(int k);
+// Tells the system that the frames' pages are not needed for now, once the animation is over:
+// the bytes stay readable (touched again, they are read back from the program file), but no
+// longer count in the process's resident memory.
+void ReleaseFramePages();
 
 }  // namespace splash

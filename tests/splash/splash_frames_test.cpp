@@ -154,8 +154,7 @@ TEST(SplashFrames, ReleasedFramesLeaveResidentMemoryAndReadBackUnchanged) {
     total += splash::FramePng(k).size();
   }
   const long before = ResidentKb();
-  for (int k : {0, splash::kFrameCount + 1}) splash::ReleaseFramePages(k);  // nothing to do
-  for (int k = 1; k <= splash::kFrameCount; ++k) splash::ReleaseFramePages(k);
+  splash::ReleaseFramePages();
   EXPECT_LT(ResidentKb(), before - static_cast<long>(total / 1024 / 2));
 
   for (int k = 1; k <= splash::kFrameCount; ++k) {
