@@ -1,23 +1,16 @@
 // The process heap: HeapCompact hands pages freed in bulk back to the system.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "platform/win32/kernel.h"
 
+#include "tests/address_space_growth.h"
+
 namespace {
 
-long ResidentKb() {
-  std::ifstream statm("/proc/self/statm");
-  long size = 0;
-  long resident = 0;
-  statm >> size >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 TEST(ProcessHeap, CompactHandsPagesFreedInBulkBack) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -32,11 +25,11 @@ TEST(ProcessHeap, CompactHandsPagesFreedInBulkBack) {
   }
   char* above = new char[4000];
   for (char* block : blocks) delete[] block;
-  const long before = ResidentKb();
+  const long before = test_support::SelfStatusKb("VmRSS");
   SetLastError(ERROR_INVALID_HANDLE);
   EXPECT_EQ(HeapCompact(GetProcessHeap(), 0), 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(NO_ERROR));
-  EXPECT_LT(ResidentKb(), before - 4 * 1024);  // at least a quarter of it
+  EXPECT_LT(test_support::SelfStatusKb("VmRSS"), before - 4 * 1024);  // at least a quarter of it
   delete[] above;
 }
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -14,6 +13,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/address_space_growth.h"
 
 namespace {
 
@@ -136,13 +137,6 @@ TEST(SplashFrames, EmbeddedBytesAreTheCommittedFilesInOrder) {
   }
 }
 
-long ResidentKb() {
-  std::ifstream statm("/proc/self/statm");
-  long size = 0;
-  long resident = 0;
-  statm >> size >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 // Released pages leave the process's resident memory, and read back unchanged from the program
 // file when a frame is read again.
@@ -153,9 +147,9 @@ TEST(SplashFrames, ReleasedFramesLeaveResidentMemoryAndReadBackUnchanged) {
     for (uint8_t byte : splash::FramePng(k)) sum += byte;  // every page resident
     total += splash::FramePng(k).size();
   }
-  const long before = ResidentKb();
+  const long before = test_support::SelfStatusKb("VmRSS");
   splash::ReleaseFramePages();
-  EXPECT_LT(ResidentKb(), before - static_cast<long>(total / 1024 / 2));
+  EXPECT_LT(test_support::SelfStatusKb("VmRSS"), before - static_cast<long>(total / 1024 / 2));
 
   for (int k = 1; k <= splash::kFrameCount; ++k) {
     char name[32];
