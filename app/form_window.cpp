@@ -62,6 +62,9 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return 0;
     case kDeferredDestroyMessage:
       DestroyWindow(hwnd);
+      // A window that goes while the program runs on (the splash) leaves its pictures freed in
+      // bulk: hand those pages back rather than keep them for the rest of the session.
+      HeapCompact(GetProcessHeap(), 0);
       return 0;
     case WM_NCDESTROY:
       OnDestroyed(hwnd);

@@ -43,6 +43,7 @@ void OnFrameTimer(int k) {
     return;
   }
   app::SetTimerPeriod(names::kSplashWindow, names::SplashTimer(k), 0);
+  ReleaseFramePages();  // the animation is over
   // The main window must be open before the splash window goes, or the quit rule would end the
   // program.
   app::LoadWindow(names::kMainWindow);

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "qr/address_parts.h"
 #include "base/code_page.h"
+#include "base/file_head.h"
 #include "qr/fetch_url.h"
 #include "qr/request_address.h"
 #include "qr/settings_file.h"
@@ -66,16 +66,12 @@ FileText ReadSettingsText(const SettingsFile& file) {
     return {std::nullopt, file.path + ": no such file"};
   }
   if (std::filesystem::is_directory(status)) return {std::nullopt, file.path + ": a folder, not a file"};
-  std::ifstream in(file.path, std::ios::binary);
-  if (!in) return {std::nullopt, file.path + ": " + std::strerror(errno)};
-  std::string text(kMaxSettingsFileBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) return {std::nullopt, file.path + ": cannot be read"};
-  if (static_cast<size_t>(in.gcount()) > kMaxSettingsFileBytes) {
+  std::optional<std::string> text = ReadFileHead(file.path, kMaxSettingsFileBytes + 1);
+  if (!text) return {std::nullopt, file.path + ": " + std::strerror(errno)};
+  if (text->size() > kMaxSettingsFileBytes) {
     return {std::nullopt, file.path + ": larger than 64 KiB, not a settings file"};
   }
-  text.resize(static_cast<size_t>(in.gcount()));
-  return {text, {}};
+  return {std::move(text), {}};
 }
 
 // Adds the file's settings that no file before it set; the problem, if any, else empty.

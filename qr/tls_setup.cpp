@@ -7,14 +7,16 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
+
+#include "base/file_head.h"
+#include "qr/fetch_url.h"
 
 namespace kestrune {
 namespace {
 
-constexpr size_t kMaxCaFileBytes = size_t{4} << 20;
 constexpr auto kLifetime = std::chrono::hours(1);
 
 // What tells that a file changed: its size and modification time. A missing file has none.
@@ -37,17 +39,12 @@ FileStamp StampOf(const Text& path) {
   return stamp;
 }
 
-// The file's bytes, up to the bound. Read with the standard library, not the layer's file calls:
-// a fetch may run on a worker thread, and only the user-interface thread uses the layer.
+// The file's bytes; nothing when it is larger than the bound. Not read with the layer's file
+// calls: a fetch may run on a worker thread, and only the user-interface thread uses the layer.
 std::string ReadPem(const Text& path) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size > kMaxCaFileBytes) return {};
-  std::ifstream in(path, std::ios::binary);
-  std::string pem(static_cast<size_t>(size), '\0');
-  in.read(pem.data(), static_cast<std::streamsize>(pem.size()));
-  pem.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-  return pem;
+  std::optional<std::string> pem = ReadFileHead(path, kMaxCaFileBytes + 1);
+  if (!pem || pem->size() > kMaxCaFileBytes) return {};
+  return std::move(*pem);
 }
 
 // Adds every certificate of a PEM file; returns how many.

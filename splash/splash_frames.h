@@ -3,7 +3,7 @@
 // Each frame is kept in the stored form of a byte string: a 32-bit little-endian dimension
 // count (always 1), a 32-bit little-endian byte count, then that many bytes of a complete PNG
 // file (450 x 450, 8-bit RGBA, straight alpha). The data lives for the whole process and is
-// read-only: callers get views into it, never copies, and there is nothing to release.
+// read-only: callers get views into it, never copies, and there is nothing to free.
 #pragma once
 
 #include <cstddef>
@@ -27,5 +27,10 @@ StoredBytes StoredFrame(int k);
 // The PNG file of frame k, from its signature to the end of its IEND chunk; empty for any k
 // outside 1 to kFrameCount.
 std::span<const uint8_t> FramePng(int k);
+
+// Tells the system that the frames' pages are not needed for now, once the animation is over:
+// the bytes stay readable (touched again, they are read back from the program file), but no
+// longer count in the process's resident memory.
+void ReleaseFramePages();
 
 }  // namespace splash

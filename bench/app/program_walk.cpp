@@ -5,7 +5,9 @@
 //
 //   program_walk full CHART_BASE CA_FILE SAVE_PATH
 //   program_walk start
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -34,11 +36,16 @@ void ClickButton(platform::HeadlessBackend& backend, const char* button) {
 }
 
 // Runs the action once the picture box shows a picture. The fetch runs in real time on a worker
-// thread while the backend's clock moves on, so the next step waits for what a person sees.
-void WhenPictureShows(platform::HeadlessBackend& backend, std::function<void()> action) {
-  backend.After(50, [&backend, action] {
-    if (app::ReadPicture(names::kMainWindow, names::kPictureBox).empty()) return WhenPictureShows(backend, action);
-    action();
+// thread while the backend's clock moves on, so the next step waits for what a person sees; a
+// picture that has not come within the fetch's own time-out never will, and the walk ends.
+void WhenPictureShows(platform::HeadlessBackend& backend, std::function<void()> action,
+                      std::chrono::steady_clock::time_point deadline =
+                          std::chrono::steady_clock::now() + std::chrono::seconds(30)) {
+  backend.After(50, [&backend, action, deadline] {
+    if (!app::ReadPicture(names::kMainWindow, names::kPictureBox).empty()) return action();
+    if (std::chrono::steady_clock::now() < deadline) return WhenPictureShows(backend, action, deadline);
+    std::fprintf(stderr, "program_walk: no picture came (is chartd serving, is the CA file right?)\n");
+    backend.Close(app::WindowHandle(names::kMainWindow));
   });
 }
 
@@ -78,11 +85,14 @@ int main(int argc, char** argv) {
     return app::RunProgram(app::EntrySequence);
   }
   kestrune::FetchOptions options = kestrune::DefaultFetchOptions();
-  options.extra_ca_file = argv[3];
+  // The program works in its own folder: paths given relative to ours are made absolute first.
+  const std::string ca_file = std::filesystem::absolute(argv[3]).string();
+  const std::string save_path = std::filesystem::absolute(argv[4]).string();
+  options.extra_ca_file = ca_file;
   qr::UseChartService(argv[2], options);
-  ScriptGenerateAndSave(backend, argv[4]);
+  ScriptGenerateAndSave(backend, save_path);
   const int code = app::RunProgram(app::EntrySequence);
-  if (code != 0 || !StartsAsJpeg(argv[4])) {
+  if (code != 0 || !StartsAsJpeg(save_path)) {
     std::fprintf(stderr, "program_walk: the generation or the save did not happen\n");
     return 1;
   }

@@ -277,6 +277,15 @@ int WINAPI lstrlenA(LPCSTR lpString);
 // -1 when nDenominator is 0 or the result does not fit an int.
 int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator);
 
+// ---- The process heap ------------------------------------------------------------------------
+
+// The one heap of the process (the C library's allocator); never NULL.
+HANDLE WINAPI GetProcessHeap();
+// Hands the heap's free pages back to the system, so that memory freed in bulk (a closed
+// window's bitmaps) stops counting against the process. Returns 0: the largest free block is
+// not measured here. Fails with ERROR_INVALID_HANDLE for any handle but GetProcessHeap()'s.
+SIZE_T WINAPI HeapCompact(HANDLE hHeap, DWORD dwFlags);
+
 // ---- Process, threads, time -------------------------------------------------------------------
 
 // Milliseconds since an arbitrary start (monotonic), wrapping after about 49.7 days.

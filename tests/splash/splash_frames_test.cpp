@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/address_space_growth.h"
+
 namespace {
 
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -133,6 +135,31 @@ TEST(SplashFrames, EmbeddedBytesAreTheCommittedFilesInOrder) {
                 std::equal(file.begin(), file.end(), embedded.begin(), embedded.end()))
         << name;
   }
+}
+
+
+// Released pages leave the process's resident memory, and read back unchanged from the program
+// file when a frame is read again.
+TEST(SplashFrames, ReleasedFramesLeaveResidentMemoryAndReadBackUnchanged) {
+  uint64_t sum = 0;
+  size_t total = 0;
+  for (int k = 1; k <= splash::kFrameCount; ++k) {
+    for (uint8_t byte : splash::FramePng(k)) sum += byte;  // every page resident
+    total += splash::FramePng(k).size();
+  }
+  const long before = test_support::SelfStatusKb("VmRSS");
+  splash::ReleaseFramePages();
+  EXPECT_LT(test_support::SelfStatusKb("VmRSS"), before - static_cast<long>(total / 1024 / 2));
+
+  for (int k = 1; k <= splash::kFrameCount; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame_%02d.png", k);
+    const std::vector<uint8_t> file = ReadFile(std::string(KESTRUNE_FRAMES_DIR) + name);
+    const std::span<const uint8_t> embedded = splash::FramePng(k);
+    EXPECT_TRUE(std::equal(file.begin(), file.end(), embedded.begin(), embedded.end())) << name;
+    for (uint8_t byte : embedded) sum -= byte;
+  }
+  EXPECT_EQ(sum, 0u);
 }
 
 TEST(SplashFrames, IndexOutsideTheSetGivesEmptyBytes) {

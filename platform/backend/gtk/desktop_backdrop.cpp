@@ -4,6 +4,8 @@
 #include <X11/extensions/shape.h>
 #include <gdk/gdkx.h>
 
+#include <cstring>
+
 namespace platform::gtk {
 namespace {
 
@@ -80,6 +82,54 @@ bool DesktopBackdrop::Paint(cairo_t* cr) const {
   return true;
 }
 
+namespace {
+
+// The root window's pixels in `device` (device pixels), read with a plain XGetImage into an
+// opaque surface. GDK's own reader goes through a shared-memory segment sized for the whole
+// screen that then stays mapped in the process; this costs only the copy. Nothing for a screen
+// whose pixels are not 32-bit xRGB (the caller then falls back on GDK).
+SurfacePtr ReadRootPixels(GdkWindow* root, const GdkRectangle& device) {
+  GdkDisplay* display = gdk_window_get_display(root);
+  gdk_x11_display_error_trap_push(display);
+  XImage* image = XGetImage(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(root), device.x,
+                            device.y, device.width, device.height, AllPlanes, ZPixmap);
+  gdk_x11_display_error_trap_pop_ignored(display);
+  if (image == nullptr) return nullptr;
+  const bool xrgb = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
+                    image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
+                    image->byte_order == (G_BYTE_ORDER == G_LITTLE_ENDIAN ? LSBFirst : MSBFirst);
+  SurfacePtr copy;
+  if (xrgb) {
+    copy.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, device.width, device.height));
+    cairo_surface_flush(copy.get());
+    unsigned char* rows = cairo_image_surface_get_data(copy.get());
+    const int stride = cairo_image_surface_get_stride(copy.get());
+    for (int y = 0; y < device.height; ++y) {
+      std::memcpy(rows + static_cast<size_t>(y) * stride,
+                  image->data + static_cast<size_t>(y) * image->bytes_per_line,
+                  static_cast<size_t>(device.width) * 4);
+    }
+    cairo_surface_mark_dirty(copy.get());
+  }
+  XDestroyImage(image);
+  return copy;
+}
+
+// The same through GDK, for screens of other pixel formats.
+SurfacePtr ReadRootThroughGdk(GdkWindow* root, const GdkRectangle& area, int scale) {
+  GdkPixbuf* pixels = gdk_pixbuf_get_from_window(root, area.x, area.y, area.width, area.height);
+  if (pixels == nullptr) return nullptr;
+  SurfacePtr copy(
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, area.width * scale, area.height * scale));
+  CairoPtr cr(cairo_create(copy.get()));
+  gdk_cairo_set_source_pixbuf(cr.get(), pixels, 0, 0);
+  cairo_paint(cr.get());
+  g_object_unref(pixels);
+  return copy;
+}
+
+}  // namespace
+
 SurfacePtr DesktopBackdrop::ReadScreen(GdkScreen* screen, const GdkRectangle& area) {
   // Wayland keeps other programs' pixels to itself, and always blends.
   if (!GDK_IS_X11_SCREEN(screen) || area.width <= 0 || area.height <= 0) return nullptr;
@@ -87,12 +137,13 @@ SurfacePtr DesktopBackdrop::ReadScreen(GdkScreen* screen, const GdkRectangle& ar
   GdkRectangle on_screen;
   GdkRectangle screen_area = {0, 0, gdk_window_get_width(root), gdk_window_get_height(root)};
   if (!gdk_rectangle_intersect(&area, &screen_area, &on_screen)) return nullptr;
-  GdkPixbuf* pixels =
-      gdk_pixbuf_get_from_window(root, on_screen.x, on_screen.y, on_screen.width, on_screen.height);
-  if (pixels == nullptr) return nullptr;
-  // The pixbuf has the screen's device pixels; the copy keeps them, drawn at the window's
-  // logical size.
+  // The screen has device pixels; the copy keeps them, drawn at the window's logical size.
   const int scale = gdk_window_get_scale_factor(root);
+  const GdkRectangle device = {on_screen.x * scale, on_screen.y * scale, on_screen.width * scale,
+                               on_screen.height * scale};
+  SurfacePtr pixels = ReadRootPixels(root, device);
+  if (!pixels) pixels = ReadRootThroughGdk(root, on_screen, scale);
+  if (!pixels) return nullptr;
   SurfacePtr copy(
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, area.width * scale, area.height * scale));
   cairo_surface_set_device_scale(copy.get(), scale, scale);
@@ -101,9 +152,8 @@ SurfacePtr DesktopBackdrop::ReadScreen(GdkScreen* screen, const GdkRectangle& ar
   cairo_paint(cr.get());
   cairo_translate(cr.get(), on_screen.x - area.x, on_screen.y - area.y);
   cairo_scale(cr.get(), 1.0 / scale, 1.0 / scale);
-  gdk_cairo_set_source_pixbuf(cr.get(), pixels, 0, 0);
+  cairo_set_source_surface(cr.get(), pixels.get(), 0, 0);
   cairo_paint(cr.get());
-  g_object_unref(pixels);
   return copy;
 }
 
