@@ -125,7 +125,7 @@ TEST_F(GtkDialogTest, SaveDialogAddsTheDefaultExtensionAndAsksBeforeReplacing) {
   SetTimer(nullptr, 0, 20, CountTick);
   std::string typed = (folder_ / "qr").string();
   // The chooser looks the typed folder up before it accepts a Return: a person's pause.
-  std::string answer =
+  const std::string answer =
       "xdotool key ctrl+a && xdotool type '" + typed + "' && sleep 1 && xdotool key Return";
   char path[260] = "";
 
@@ -138,10 +138,16 @@ TEST_F(GtkDialogTest, SaveDialogAddsTheDefaultExtensionAndAsksBeforeReplacing) {
   EXPECT_GE(SeenOf(WM_TIMER).size(), 5u);
 
   // The name as typed does not exist, the name with ".jpg" does: the user is asked, and
-  // Return (replace) confirms.
+  // Return (replace) confirms. The question is answered once it shows: a fixed pause lost the
+  // answer to a busy machine, and the chooser then waited for ever.
   std::ofstream(typed + ".jpg") << "old";
+  const std::string windows_shown =
+      "$(xdotool search --onlyvisible --pid " + std::to_string(getpid()) + " 2>/dev/null | wc -l)";
+  const std::string ask = "shown=" + windows_shown + " && " + answer +
+                          " && for i in $(seq 100); do [ " + windows_shown +
+                          " -gt $shown ] && break; sleep 0.1; done && sleep 0.2";
   {
-    BackgroundCommand user(AnswerWith("Save QR", answer + " && sleep 0.5 && xdotool key Return"));
+    BackgroundCommand user(AnswerWith("Save QR", ask + " && xdotool key Return"));
     ASSERT_TRUE(RunSaveDialog(path, sizeof(path)));
     EXPECT_EQ(user.Wait(), 0);
   }
@@ -150,7 +156,7 @@ TEST_F(GtkDialogTest, SaveDialogAddsTheDefaultExtensionAndAsksBeforeReplacing) {
   // Escape on the question goes back to the dialog; Escape there cancels and keeps the path.
   std::strcpy(path, "/kept/name.jpg");
   {
-    BackgroundCommand user(AnswerWith("Save QR", answer + " && sleep 0.5 && xdotool key Escape" +
+    BackgroundCommand user(AnswerWith("Save QR", ask + " && xdotool key Escape" +
                                                       " && sleep 0.5 && xdotool key Escape"));
     EXPECT_FALSE(RunSaveDialog(path, sizeof(path)));
     EXPECT_EQ(user.Wait(), 0);
