@@ -136,7 +136,12 @@ TEST_P(InputMethodTest, PinyinAndSpaceTypeChineseThatTheQrCodeHolds) {
   ClientArea main = OpenTextBox(program, "ctrl+a BackSpace");
   ASSERT_FALSE(main.id.empty());
   program.Type("zhongwen");
+  // A busy machine or an engine loading its dictionary at the first key may still be composing
+  // when "生成" is clicked; the candidates show while it composes and go once space commits.
+  ASSERT_TRUE(WaitForCandidateWindow()) << "no composition started";
   program.Keys("space");
+  EXPECT_TRUE(WaitUntil(10000, [&] { return session_->VisibleCandidateWindow().empty(); }))
+      << "space did not end the composition";
   EXPECT_EQ(TextBoxText(program, main), "中文");
 }
 
