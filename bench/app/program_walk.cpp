@@ -2,19 +2,23 @@
 // be read from outside (/usr/bin/time -v): the splash animation, one generation against a chart
 // service, one save, then the main window closed. "start" mode closes the splash window at its
 // first frame instead, which gives the floor: the program started and ended, nothing done.
+// "shown" mode closes the main window once the splash has played and the window has been drawn:
+// the program at rest, so that the full walk's difference from it is the fetch and the save.
 //
 //   program_walk full CHART_BASE CA_FILE SAVE_PATH
 //   program_walk start
+//   program_walk shown
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/frame.h"
+#include "base/file_head.h"
 #include "program/program.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/win32/user.h"
@@ -61,20 +65,20 @@ void ScriptGenerateAndSave(platform::HeadlessBackend& backend, const std::string
   });
 }
 
+// Read without iostreams, which would touch more of the C++ library than the program itself does.
 bool StartsAsJpeg(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char head[2] = {};
-  return in.read(head, 2) && head[0] == '\xFF' && head[1] == '\xD8';
+  return kestrune::ReadFileHead(path, 2) == std::optional<std::string>("\xFF\xD8");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";
-  if (!(mode == "start" && argc == 2) && !(mode == "full" && argc == 5)) {
+  if (!((mode == "start" || mode == "shown") && argc == 2) && !(mode == "full" && argc == 5)) {
     std::fprintf(stderr,
                  "usage: program_walk full CHART_BASE CA_FILE SAVE_PATH\n"
-                 "       program_walk start\n");
+                 "       program_walk start\n"
+                 "       program_walk shown\n");
     return 2;
   }
   auto owned = std::make_unique<platform::HeadlessBackend>();
@@ -82,6 +86,11 @@ int main(int argc, char** argv) {
   platform::InstallBackend(std::move(owned));
   if (mode == "start") {
     backend.At(backend.NowMs() + 10, [&backend] { backend.Close(app::WindowHandle(names::kSplashWindow)); });
+    return app::RunProgram(app::EntrySequence);
+  }
+  if (mode == "shown") {
+    backend.At(backend.NowMs() + kAfterSplashMs,
+               [&backend] { backend.Close(app::WindowHandle(names::kMainWindow)); });
     return app::RunProgram(app::EntrySequence);
   }
   kestrune::FetchOptions options = kestrune::DefaultFetchOptions();
