@@ -35,13 +35,16 @@ int GlowingPixels(const std::string& png) {
   return glowing;
 }
 
+// Each test runs once with XWayland, where the program is an X11 client, and once without it.
+struct WestonCase {
+  const char* name;
+  WestonSession::XWayland xwayland;
+};
+constexpr WestonCase kWestonCases[] = {{"with XWayland", WestonSession::XWayland::kWith},
+                                       {"Wayland only", WestonSession::XWayland::kWithout}};
+
 TEST_F(ProgramTest, OnWaylandBothWindowsShowAndGenerateMakesThePicture) {
-  struct Case {
-    const char* name;
-    WestonSession::XWayland xwayland;
-  };
-  for (const Case& c : {Case{"with XWayland", WestonSession::XWayland::kWith},
-                        Case{"Wayland only", WestonSession::XWayland::kWithout}}) {
+  for (const WestonCase& c : kWestonCases) {
     SCOPED_TRACE(c.name);
     WestonSession weston(c.xwayland);
     ASSERT_EQ(weston.error(), "");
@@ -96,12 +99,7 @@ TEST_F(ProgramTest, OnWaylandBothWindowsShowAndGenerateMakesThePicture) {
 // seat): the message box that "保存" shows before any picture is answered with Return, and
 // pinyin typed through ibus puts Chinese into the text box, whose QR code then holds it.
 TEST_F(ProgramTest, OnWaylandTheMessageBoxIsAnsweredAndPinyinTypesChinese) {
-  struct Case {
-    const char* name;
-    WestonSession::XWayland xwayland;
-  };
-  for (const Case& c : {Case{"with XWayland", WestonSession::XWayland::kWith},
-                        Case{"Wayland only", WestonSession::XWayland::kWithout}}) {
+  for (const WestonCase& c : kWestonCases) {
     SCOPED_TRACE(c.name);
     WestonSession weston(c.xwayland, WestonSession::Seat::kTestXServer);
     ASSERT_EQ(weston.error(), "");
