@@ -74,6 +74,8 @@ enum class EventKind {
   kClose,       // the user asked to close the window (close box)
   kExpose,      // the native window needs its pixels again
   kScaleChanged,  // the native window's screen density changed (DeviceScale() tells the new one)
+  kMoved,       // someone else (the window manager, the person) moved the top-level: x, y is
+                // where its outer rectangle's top-left corner now stands on the screen
   kDialogDone,  // dialog_id finished; dialog_ok and dialog_path say how
 };
 

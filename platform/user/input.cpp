@@ -156,6 +156,9 @@ void HandleBackendEvent(const BackendEvent& event) {
       // The window keeps its size; its pixels are made anew with the new density and painted.
       if (Window* top = FindWindowRecord(event.window)) SyncSurfaceSize(*top);
       break;
+    case EventKind::kMoved:
+      if (Window* top = FindWindowRecord(event.window)) FollowNativeMove(*top, {event.x, event.y});
+      break;
     case EventKind::kDialogDone:
       // The modal loop waiting for this answer may be blocked in GetMessageA: a null message
       // wakes it so that it sees the answer.

@@ -23,6 +23,9 @@ void ActivateNextTopLevel(HWND destroyed);
 // sends WM_ACTIVATE (and its procedure can give the focus back where it was).
 void Deactivate(HWND top);
 void SyncSurfaceSize(Window& top);
+// The native top-level window was moved from outside the program: the layer takes the new place
+// of its outer rectangle and tells the window procedure with WM_MOVE, as SetWindowPos would.
+void FollowNativeMove(Window& top, POINT outer_origin);
 void InvalidateTree(HWND hwnd, const RECT* rect_in_client, bool erase);
 // Draws the border or client edge of a child window straight into its top-level's pixels.
 void PaintNonClientFrame(HWND hwnd);

@@ -85,6 +85,15 @@ bool IsShownOnScreen(HWND hwnd) {
   return false;
 }
 
+void FollowNativeMove(Window& top, POINT outer_origin) {
+  if (top.parent != nullptr) return;
+  if (top.rect.left == outer_origin.x && top.rect.top == outer_origin.y) return;
+  OffsetRect(&top.rect, outer_origin.x - top.rect.left, outer_origin.y - top.rect.top);
+  RECT client = ClientRectInWindow(top);
+  CallWindowProcedure(top.handle, WM_MOVE, 0,
+                      MAKELPARAM(top.rect.left + client.left, top.rect.top + client.top));
+}
+
 }  // namespace platform
 
 using platform::FindWindowRecord;

@@ -17,6 +17,10 @@ LRESULT CALLBACK LoggingProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) 
       case WM_CREATE: g_log->push_back(std::string("create ") + reinterpret_cast<const CREATESTRUCTA*>(lparam)->lpszName); break;
       case WM_DESTROY: g_log->push_back(std::string("destroy ") + name); break;
       case WM_NCDESTROY: g_log->push_back(std::string("ncdestroy ") + name); break;
+      case WM_MOVE:
+        g_log->push_back(std::string("move ") + name + " " + std::to_string(GET_X_LPARAM(lparam)) + "," +
+                         std::to_string(GET_Y_LPARAM(lparam)));
+        break;
       default: break;
     }
   }
@@ -120,6 +124,40 @@ TEST_F(WindowTest, FrameMetricsGiveClientAndScreenCoordinates) {
   GetClientRect(top, &rect);
   EXPECT_EQ(rect.right, 398);
   EXPECT_EQ(rect.bottom, 225);
+}
+
+// The window manager (or a person dragging the title bar) moves a window: the layer takes its
+// new place and tells the window with WM_MOVE (its client area's corner, as SetWindowPos does);
+// its children go with it. Being told of the place it already has tells the window nothing.
+TEST_F(WindowTest, AMoveByTheWindowManagerIsFollowed) {
+  HWND top = CreateWindowExA(0, "LoggingWindow", "top", WS_CAPTION | WS_SYSMENU | WS_DLGFRAME | WS_VISIBLE,
+                             100, 50, 398, 225, nullptr, nullptr, nullptr, nullptr);
+  HWND box = MakeChild(top, "box", 16, 21, 150, 150);
+  DrainMessages();
+  log_.clear();
+
+  backend_->MoveByWindowManager(top, 300, 200);
+  DrainMessages();
+  const int client_top = 200 + 3 + GetSystemMetrics(SM_CYCAPTION);
+  EXPECT_EQ(log_, (std::vector<std::string>{"move top 303," + std::to_string(client_top)}));
+  RECT rect;
+  GetWindowRect(top, &rect);
+  EXPECT_EQ(rect.left, 300);
+  EXPECT_EQ(rect.top, 200);
+  EXPECT_EQ(rect.right, 698);
+  EXPECT_EQ(rect.bottom, 425);
+  GetWindowRect(box, &rect);
+  EXPECT_EQ(rect.left, 303 + 16);
+  EXPECT_EQ(rect.top, client_top + 21);
+  POINT corner{0, 0};
+  ClientToScreen(top, &corner);
+  EXPECT_EQ(corner.x, 303);
+  EXPECT_EQ(corner.y, client_top);
+
+  log_.clear();
+  backend_->MoveByWindowManager(top, 300, 200);
+  DrainMessages();
+  EXPECT_TRUE(log_.empty());
 }
 
 LRESULT CALLBACK OriginalProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {

@@ -47,6 +47,13 @@ Placement PlacementOf(const std::string& id) {
   return p;
 }
 
+// Where the layer has a window's outer rectangle begin.
+POINT TopLeftOf(HWND hwnd) {
+  RECT rect{};
+  GetWindowRect(hwnd, &rect);
+  return {rect.left, rect.top};
+}
+
 // Shows a 60 x 20 picture in a layered window at `at` through UpdateLayeredWindow; each column
 // is one premultiplied ARGB colour.
 bool ShowLayeredPicture(HWND top, POINT at, uint32_t (*column)(int x)) {
@@ -123,6 +130,17 @@ TEST_F(GtkWindowTest, NormalWindowIsFramedFixedTitledAndShowsTheLayersPixels) {
   Placement moved = PlacementOf(id);
   EXPECT_EQ(moved.x - moved.frame_left, 300);
   EXPECT_EQ(moved.y - moved.frame_top, 250);
+
+  // Moved from outside (the window manager, or a person dragging the title bar), the layer
+  // takes the frame's new corner as its outer rectangle's.
+  RunCommand("xdotool windowmove " + id + " 500 320");
+  EXPECT_TRUE(PumpUntil([&] { return TopLeftOf(top).x != 300; }, 3000)) << "the move was not followed";
+  PumpFor(200);
+  Placement dragged = PlacementOf(id);
+  EXPECT_EQ(TopLeftOf(top).x, dragged.x - dragged.frame_left);
+  EXPECT_EQ(TopLeftOf(top).y, dragged.y - dragged.frame_top);
+  EXPECT_EQ(TopLeftOf(top).x, 500);
+  EXPECT_EQ(TopLeftOf(top).y, 320);
 }
 
 TEST_F(GtkWindowTest, LayeredWindowBlendsWithWhatIsBehindIt) {
@@ -182,6 +200,8 @@ TEST_F(GtkWindowTest, LayeredWindowShowsTheDesktopWithoutACompositorAndFollowsOn
       SetWindowPos(top, nullptr, 430, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(460, 310) == kGreen; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return TopLeftOf(top).x == 430 && TopLeftOf(top).y == 300; }, 3000))
+        << "the layer's place of the window: " << TopLeftOf(top).x << "," << TopLeftOf(top).y;
     EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(480, 310) == kRed; }, 3000))
         << "beyond where it stood, the desktop now: " << ScreenPixel(480, 310);
     EXPECT_EQ(ScreenPixel(435, 310), kWhite) << "where the window stood: the desktop copied then";

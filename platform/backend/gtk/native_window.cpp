@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/backend/gtk/accessible_registry.h"
 #include "platform/backend/gtk/accessible_window.h"
+#include "platform/backend/gtk/frame_position.h"
 #include "platform/backend/gtk/key_map.h"
 
 namespace platform::gtk {
@@ -370,7 +372,23 @@ gboolean NativeWindow::OnConfigure(GtkWidget* widget, GdkEventConfigure* event,
                                 {event->x, event->y, event->width, event->height});
     gtk_widget_queue_draw(self->canvas_);
   }
+  self->FollowPosition();
   return FALSE;
+}
+
+void NativeWindow::FollowPosition() {
+  // The frame's top-left corner is where the layer's outer rectangle begins.
+  const std::optional<GdkPoint> at = visible_ ? FramePosition(widget_) : std::nullopt;
+  if (!at) return;
+  const LONG dx = at->x - desc_.outer.left, dy = at->y - desc_.outer.top;
+  if (dx == 0 && dy == 0) return;
+  for (RECT* rect : {&desc_.outer, &desc_.client}) {
+    *rect = {rect->left + dx, rect->top + dy, rect->right + dx, rect->bottom + dy};
+  }
+  BackendEvent moved = MakeEvent(EventKind::kMoved);
+  moved.x = at->x;
+  moved.y = at->y;
+  Emit(std::move(moved));
 }
 
 void NativeWindow::OnScaleFactor(GtkWidget*, GParamSpec*, NativeWindow* self) {

@@ -69,6 +69,8 @@ class NativeWindow {
   static gboolean OnFocus(GtkWidget* widget, GdkEventFocus* event, NativeWindow* self);
   static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, NativeWindow* self);
   static gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, NativeWindow* self);
+  // Tells the layer when the window manager or the person moved the window.
+  void FollowPosition();
   static void OnScaleFactor(GtkWidget* widget, GParamSpec* property, NativeWindow* self);
   static gboolean OnMap(GtkWidget* widget, GdkEvent* event, NativeWindow* self);
   static gboolean OnUnmap(GtkWidget* widget, GdkEvent* event, NativeWindow* self);

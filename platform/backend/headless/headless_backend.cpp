@@ -88,6 +88,14 @@ void HeadlessBackend::ChangeDeviceScale(int device_scale) {
   }
 }
 
+void HeadlessBackend::MoveByWindowManager(HWND top, int x, int y) {
+  NativeWindowDesc& desc = windows_[top].desc;
+  const LONG dx = x - desc.outer.left, dy = y - desc.outer.top;
+  OffsetRect(&desc.outer, dx, dy);
+  OffsetRect(&desc.client, dx, dy);
+  Inject(Event(EventKind::kMoved, top, x, y));
+}
+
 void HeadlessBackend::CreateNativeWindow(HWND hwnd, const NativeWindowDesc& desc) {
   NativeWindow& window = windows_[hwnd];
   window = {};

@@ -47,6 +47,8 @@ class HeadlessBackend : public Backend {
   void Close(HWND top);
   // The screen's density changes while the program runs: every native window is told.
   void ChangeDeviceScale(int device_scale);
+  // The window manager moves a top-level window: its outer rectangle's top-left goes to x, y.
+  void MoveByWindowManager(HWND top, int x, int y);
 
   // Clock.
   void AdvanceClock(int64_t ms) { now_ms_ += ms; }
