@@ -4,6 +4,10 @@
 // second. What Kestrune uses beyond this is its own cost rather than the toolkit's. With "texts"
 // the window holds the main window's labels, boxes and buttons, with their Chinese texts, as GTK3
 // widgets: what any Chinese GTK3 window pays for its font and text stack is then on both sides.
+// Built as gtk_fetch_floor (with KESTRUNE_FLOOR_FETCH), "fetch URL CA_FILE" makes that window
+// also fetch the picture over HTTPS with libcurl, as the program does at "生成", and show it: the
+// same work done the way a plain GTK3 program would. Only that build links libcurl, whose
+// libraries alone make a process about 6 MB larger from its start.
 // With "warm" it only opens the display and ends: the first GTK3 program on an X server probes
 // OpenGL (on Mesa that maps its software renderer, about 50 MB) and leaves the visuals it found
 // on the root window for every later one. A desktop that has run one GTK3 program is warm; the
@@ -11,6 +15,11 @@
 #include <gtk/gtk.h>
 
 #include <cstring>
+#include <string>
+
+#ifdef KESTRUNE_FLOOR_FETCH
+#include <curl/curl.h>
+#endif
 
 namespace {
 
@@ -59,18 +68,67 @@ GtkWidget* MainWindowControls() {
   return grid;
 }
 
+#ifdef KESTRUNE_FLOOR_FETCH
+constexpr bool kFetches = true;
+
+size_t CollectBody(char* data, size_t size, size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+// One HTTP/1.0 GET over HTTPS, trusting the given authority; empty when it fails.
+std::string Fetch(const char* url, const char* ca_file) {
+  std::string body;
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  CURL* curl = curl_easy_init();
+  curl_easy_setopt(curl, CURLOPT_URL, url);
+  curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file);
+  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  if (curl_easy_perform(curl) != CURLE_OK) body.clear();
+  curl_easy_cleanup(curl);
+  return body;
+}
+
+// The fetched picture, decoded by GDK, in an image beside the controls; false when none came.
+bool ShowFetchedPicture(GtkWidget* grid, const char* url, const char* ca_file) {
+  const std::string body = Fetch(url, ca_file);
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  const bool decoded = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(body.data()),
+                                               body.size(), nullptr) &&
+                       gdk_pixbuf_loader_close(loader, nullptr);
+  if (decoded) {
+    gtk_grid_attach(GTK_GRID(grid), gtk_image_new_from_pixbuf(gdk_pixbuf_loader_get_pixbuf(loader)),
+                    2, 0, 1, 5);
+    gtk_widget_show_all(grid);
+  }
+  g_object_unref(loader);
+  return decoded;
+}
+#else
+constexpr bool kFetches = false;
+bool ShowFetchedPicture(GtkWidget*, const char*, const char*) { return false; }
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   if (argc > 1 && std::strcmp(argv[1], "warm") == 0) return 0;
   const bool chooser = argc > 1 && std::strcmp(argv[1], "chooser") == 0;
-  const bool texts = argc > 1 && std::strcmp(argv[1], "texts") == 0;
+  const bool fetch = kFetches && argc == 4 && std::strcmp(argv[1], "fetch") == 0;
+  const bool texts = fetch || (argc > 1 && std::strcmp(argv[1], "texts") == 0);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), texts ? "二维码生成器 Kestrune" : "floor");
   gtk_window_set_default_size(GTK_WINDOW(window), 399, 267);
-  gtk_container_add(GTK_CONTAINER(window), texts ? MainWindowControls() : gtk_label_new("floor"));
+  GtkWidget* content = texts ? MainWindowControls() : gtk_label_new("floor");
+  gtk_container_add(GTK_CONTAINER(window), content);
   gtk_widget_show_all(window);
+  if (fetch && !ShowFetchedPicture(content, argv[2], argv[3])) {
+    g_printerr("gtk_window_floor: no picture came from %s\n", argv[2]);
+    return 1;
+  }
   g_timeout_add(1000, chooser ? OpenChooser : Quit, window);
   gtk_main();
   return 0;
