@@ -56,6 +56,14 @@ struct NativeWindowDesc {
   bool maximize_box = false;
   bool resizable = false;
   bool taskbar = true;
+
+  // Moves both rectangles so that the outer one's top-left corner is at x, y.
+  void MoveOuterTo(LONG x, LONG y) {
+    const LONG dx = x - outer.left, dy = y - outer.top;
+    for (RECT* rect : {&outer, &client}) {
+      *rect = {rect->left + dx, rect->top + dy, rect->right + dx, rect->bottom + dy};
+    }
+  }
 };
 
 enum class EventKind {

@@ -25,6 +25,14 @@ void NotifyNative(Window& window) {
   CurrentBackend().SetNativeBounds(window.handle, window.rect, client);
 }
 
+// Tells the window where its client area's top-left corner now is (in its parent's client
+// coordinates, or the screen's for a top-level window).
+void SendMoved(const Window& window) {
+  RECT client = ClientRectInWindow(window);
+  CallWindowProcedure(window.handle, WM_MOVE, 0,
+                      MAKELPARAM(window.rect.left + client.left, window.rect.top + client.top));
+}
+
 // Marks the area a child covers in its parent as needing paint (it moved, hid or resized).
 void InvalidateAreaInParent(Window& window) {
   Window* parent = FindWindowRecord(window.parent);
@@ -89,9 +97,7 @@ void FollowNativeMove(Window& top, POINT outer_origin) {
   if (top.parent != nullptr) return;
   if (top.rect.left == outer_origin.x && top.rect.top == outer_origin.y) return;
   OffsetRect(&top.rect, outer_origin.x - top.rect.left, outer_origin.y - top.rect.top);
-  RECT client = ClientRectInWindow(top);
-  CallWindowProcedure(top.handle, WM_MOVE, 0,
-                      MAKELPARAM(top.rect.left + client.left, top.rect.top + client.top));
+  SendMoved(top);
 }
 
 }  // namespace platform
@@ -225,11 +231,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
       platform::SyncSurfaceSize(*window);
       platform::NotifyNative(*window);
     }
-    if (moved) {
-      RECT client = platform::ClientRectInWindow(*window);
-      platform::CallWindowProcedure(hwnd, WM_MOVE, 0,
-                                    MAKELPARAM(next.left + client.left, next.top + client.top));
-    }
+    if (moved) platform::SendMoved(*window);
     if ((window = FindWindowRecord(hwnd)) == nullptr) return TRUE;
     if (sized) {
       RECT client = platform::ClientRectInWindow(*window);

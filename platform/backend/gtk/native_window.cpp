@@ -380,11 +380,8 @@ void NativeWindow::FollowPosition() {
   // The frame's top-left corner is where the layer's outer rectangle begins.
   const std::optional<GdkPoint> at = visible_ ? FramePosition(widget_) : std::nullopt;
   if (!at) return;
-  const LONG dx = at->x - desc_.outer.left, dy = at->y - desc_.outer.top;
-  if (dx == 0 && dy == 0) return;
-  for (RECT* rect : {&desc_.outer, &desc_.client}) {
-    *rect = {rect->left + dx, rect->top + dy, rect->right + dx, rect->bottom + dy};
-  }
+  if (at->x == desc_.outer.left && at->y == desc_.outer.top) return;
+  desc_.MoveOuterTo(at->x, at->y);
   BackendEvent moved = MakeEvent(EventKind::kMoved);
   moved.x = at->x;
   moved.y = at->y;

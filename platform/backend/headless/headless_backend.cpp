@@ -89,10 +89,7 @@ void HeadlessBackend::ChangeDeviceScale(int device_scale) {
 }
 
 void HeadlessBackend::MoveByWindowManager(HWND top, int x, int y) {
-  NativeWindowDesc& desc = windows_[top].desc;
-  const LONG dx = x - desc.outer.left, dy = y - desc.outer.top;
-  OffsetRect(&desc.outer, dx, dy);
-  OffsetRect(&desc.client, dx, dy);
+  windows_[top].desc.MoveOuterTo(x, y);
   Inject(Event(EventKind::kMoved, top, x, y));
 }
 
