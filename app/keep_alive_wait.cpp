@@ -4,8 +4,8 @@
 // box and Esc end the wait at once.
 #include <functional>
 #include <optional>
-#include <thread>
 
+#include "app/background_worker.h"
 #include "app/frame.h"
 #include "platform/win32/kernel.h"
 
@@ -59,10 +59,8 @@ bool RunKeepingWindowsAlive(const std::function<void()>& work, const std::functi
     return true;
   }
   HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-  std::thread worker([&] {
-    work();
-    SetEvent(done);
-  });
+  BackgroundWorker& worker = BackgroundWorker::Idle();
+  worker.Start(work, [done] { SetEvent(done); });
   WaitEnd end;
   while (MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
     if (HandleReadyMessages(end)) {
@@ -70,7 +68,7 @@ bool RunKeepingWindowsAlive(const std::function<void()>& work, const std::functi
       break;
     }
   }
-  worker.join();
+  worker.WaitUntilIdle();
   CloseHandle(done);
   SetCursor(previous);
   if (end.close) PostMessageA(end.close->hwnd, end.close->message, end.close->wParam, end.close->lParam);
