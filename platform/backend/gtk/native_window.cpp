@@ -219,6 +219,17 @@ void NativeWindow::PresentLayered(const PixelBuffer& pixels) {
   Retain(pixels, {0, 0, pixels.width, pixels.height});
 }
 
+cairo_surface_t* NativeWindow::NewPicture(int device_width, int device_height) const {
+  // Made for the window, the picture lives where the display server can read it at once (on
+  // X11 in shared memory), so painting it copies nothing through a pool of its own.
+  GdkWindow* window = gtk_widget_get_window(canvas_);
+  if (window == nullptr) {
+    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, device_width, device_height);
+  }
+  return gdk_window_create_similar_image_surface(window, CAIRO_FORMAT_ARGB32, device_width,
+                                                 device_height, 1);
+}
+
 void NativeWindow::Retain(const PixelBuffer& pixels, RECT area) {
   const int scale = pixels.scale;
   if (pixels.width <= 0 || pixels.height <= 0 || scale < 1 ||
@@ -227,8 +238,7 @@ void NativeWindow::Retain(const PixelBuffer& pixels, RECT area) {
   }
   if (!picture_ || cairo_image_surface_get_width(picture_.get()) != pixels.device_width() ||
       cairo_image_surface_get_height(picture_.get()) != pixels.device_height()) {
-    picture_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels.device_width(),
-                                              pixels.device_height()));
+    picture_.reset(NewPicture(pixels.device_width(), pixels.device_height()));
     // Drawn at the window's logical size: device pixel for device pixel on a screen of the
     // buffer's density.
     cairo_surface_set_device_scale(picture_.get(), scale, scale);

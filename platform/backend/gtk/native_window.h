@@ -60,6 +60,7 @@ class NativeWindow {
   // Copies `area` of `pixels` into the retained picture (a new one when the size changed) and
   // asks GTK to draw it.
   void Retain(const PixelBuffer& pixels, RECT area);
+  cairo_surface_t* NewPicture(int device_width, int device_height) const;
 
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, NativeWindow* self);
   static gboolean OnKey(GtkWidget* widget, GdkEventKey* event, NativeWindow* self);
