@@ -5,9 +5,10 @@
 // the window holds the main window's labels, boxes and buttons, with their Chinese texts, as GTK3
 // widgets: what any Chinese GTK3 window pays for its font and text stack is then on both sides.
 // Built as gtk_fetch_floor (with KESTRUNE_FLOOR_FETCH), "fetch URL CA_FILE" makes that window
-// also fetch the picture over HTTPS with libcurl, as the program does at "生成", and show it: the
-// same work done the way a plain GTK3 program would. Only that build links libcurl, whose
-// libraries alone make a process about 6 MB larger from its start.
+// also fetch the picture over HTTPS with libcurl, convert it to JPEG and show that, as the
+// program does at "生成": the same work done the way a plain GTK3 program would; with "chooser"
+// after those it then opens the save chooser once as well, as "保存" does. Only that build
+// links libcurl, whose libraries alone make a process about 6 MB larger from its start.
 // With "warm" it only opens the display and ends: the first GTK3 program on an X server probes
 // OpenGL (on Mesa that maps its software renderer, about 50 MB) and leaves the visuals it found
 // on the root window for every later one. A desktop that has run one GTK3 program is warm; the
@@ -91,20 +92,37 @@ std::string Fetch(const char* url, const char* ca_file) {
   return body;
 }
 
-// The fetched picture, decoded by GDK, in an image beside the controls; false when none came.
+// The bytes decoded by GDK, or nothing.
+GdkPixbuf* Decode(const void* bytes, size_t size) {
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  const bool decoded =
+      gdk_pixbuf_loader_write(loader, static_cast<const guchar*>(bytes), size, nullptr) &&
+      gdk_pixbuf_loader_close(loader, nullptr);
+  GdkPixbuf* pixbuf =
+      decoded ? GDK_PIXBUF(g_object_ref(gdk_pixbuf_loader_get_pixbuf(loader))) : nullptr;
+  g_object_unref(loader);
+  return pixbuf;
+}
+
+// The fetched picture converted to a JPEG of quality 75, as the program keeps it, and that JPEG
+// decoded in an image beside the controls; false when no picture came.
 bool ShowFetchedPicture(GtkWidget* grid, const char* url, const char* ca_file) {
   const std::string body = Fetch(url, ca_file);
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  const bool decoded = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(body.data()),
-                                               body.size(), nullptr) &&
-                       gdk_pixbuf_loader_close(loader, nullptr);
-  if (decoded) {
-    gtk_grid_attach(GTK_GRID(grid), gtk_image_new_from_pixbuf(gdk_pixbuf_loader_get_pixbuf(loader)),
-                    2, 0, 1, 5);
+  GdkPixbuf* fetched = Decode(body.data(), body.size());
+  gchar* jpeg = nullptr;
+  gsize jpeg_size = 0;
+  const bool converted = fetched != nullptr && gdk_pixbuf_save_to_buffer(fetched, &jpeg, &jpeg_size,
+                                                                         "jpeg", nullptr, "quality",
+                                                                         "75", nullptr);
+  GdkPixbuf* shown = converted ? Decode(jpeg, jpeg_size) : nullptr;
+  if (shown != nullptr) {
+    gtk_grid_attach(GTK_GRID(grid), gtk_image_new_from_pixbuf(shown), 2, 0, 1, 5);
     gtk_widget_show_all(grid);
+    g_object_unref(shown);
   }
-  g_object_unref(loader);
-  return decoded;
+  g_free(jpeg);
+  if (fetched != nullptr) g_object_unref(fetched);
+  return shown != nullptr;
 }
 #else
 constexpr bool kFetches = false;
@@ -116,8 +134,9 @@ bool ShowFetchedPicture(GtkWidget*, const char*, const char*) { return false; }
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   if (argc > 1 && std::strcmp(argv[1], "warm") == 0) return 0;
-  const bool chooser = argc > 1 && std::strcmp(argv[1], "chooser") == 0;
-  const bool fetch = kFetches && argc == 4 && std::strcmp(argv[1], "fetch") == 0;
+  // "chooser" alone or after the fetch's arguments.
+  const bool chooser = argc > 1 && std::strcmp(argv[argc - 1], "chooser") == 0;
+  const bool fetch = kFetches && argc == (chooser ? 5 : 4) && std::strcmp(argv[1], "fetch") == 0;
   const bool texts = fetch || (argc > 1 && std::strcmp(argv[1], "texts") == 0);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), texts ? "二维码生成器 Kestrune" : "floor");
