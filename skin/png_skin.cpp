@@ -17,6 +17,22 @@ void ReplaceOwnedBackground(HWND hwnd, GpImage* image) {
   SetPropA(hwnd, property::kOwnedBackImage, image);
 }
 
+// Between an attached window and its own procedure: when the window goes, the background this
+// library decoded for it goes too, since nothing else could ever dispose it.
+LRESULT CALLBACK AttachedWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  auto replaced = reinterpret_cast<WNDPROC>(GetPropA(hwnd, property::kWindowWndProc));
+  if (msg == WM_NCDESTROY) {
+    if (GetPropA(hwnd, property::kBackImage) == GetPropA(hwnd, property::kOwnedBackImage)) {
+      RemovePropA(hwnd, property::kBackImage);
+    }
+    ReplaceOwnedBackground(hwnd, nullptr);
+    RemovePropA(hwnd, property::kOwnedBackImage);
+    RemovePropA(hwnd, property::kWindowWndProc);
+    SetWindowLongA(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(replaced));
+  }
+  return CallWindowProcA(replaced, hwnd, msg, wparam, lparam);
+}
+
 // The subclass procedure for a kind of marked child; nullptr for kinds painted but not
 // subclassed.
 WNDPROC SkinProcFor(ControlType type) {
@@ -37,6 +53,10 @@ bool PngSkin::Attach(HWND hwnd) {
   hwnd_ = hwnd;
   SetWindowLongA(hwnd, GWL_EXSTYLE, WS_EX_LAYERED);
   CreateCaret(hwnd, nullptr, 1, 12);
+  if (GetPropA(hwnd, property::kWindowWndProc) == nullptr) {
+    LONG_PTR own = SetWindowLongA(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(AttachedWindowProc));
+    SetPropA(hwnd, property::kWindowWndProc, reinterpret_cast<HANDLE>(own));
+  }
   if (GetPropA(hwnd, property::kBlinkTimer) != nullptr) return true;
   SetTimer(hwnd, kBlinkTimerId, kBlinkPeriodMs, BlinkTimerProc);
   SetPropA(hwnd, property::kBlinkTimer, AsProperty(kBlinkTimerId));

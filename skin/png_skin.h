@@ -21,7 +21,8 @@ class PngSkin {
   // A new object holding the same window handle.
   std::unique_ptr<PngSkin> Copy() const { return std::unique_ptr<PngSkin>(new PngSkin(*this)); }
 
-  // Makes the window layered, gives it the 1x12 caret and, the first time, the blink timer.
+  // Makes the window layered, gives it the 1x12 caret and, the first time, the blink timer; the
+  // background this object decodes for the window is disposed when the window is destroyed.
   bool Attach(HWND hwnd);
   // Stores the image as the window's background (never disposing it) and recomposes.
   bool SetBackImage(GpImage* image);

@@ -33,6 +33,7 @@ inline constexpr char kDrawState[] = "Vorel_DrawState";             // a DrawSta
 // Kept by the library on an attached window.
 inline constexpr char kBlinkTimer[] = "PngControl_Time";
 inline constexpr char kOwnedBackImage[] = "PngControl_OwnedBackImage";
+inline constexpr char kWindowWndProc[] = "PngControl_WindowWndProc";  // the replaced procedure
 inline constexpr char kFocusedEdit[] = "PngControl_FocusedEdit";
 inline constexpr char kRetainedComposition[] = "PngControl_RetainedComposition";
 inline constexpr char kBlinkPhase[] = "PngControl_BlinkPhase";

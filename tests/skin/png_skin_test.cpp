@@ -7,6 +7,8 @@
 
 #include "platform/win32/gdi.h"
 #include "skin/compose_window.h"
+#include "skin/load_image_from_bytes.h"
+#include "skin/skin_properties.h"
 #include "skin_fixture.h"
 
 namespace {
@@ -274,6 +276,32 @@ TEST_F(SkinTest, SmallQueriesAndCopiesShareTheHandle) {
   EXPECT_TRUE(skin_.IsWindowAlive());
   DestroyWindow(hwnd);
   EXPECT_FALSE(skin_.IsWindowAlive());
+}
+
+// The background the library decoded goes with its window, after the window's own procedure has
+// seen the end; an image a caller handed in stays the caller's.
+TEST_F(SkinTest, DestroyingTheWindowDisposesOnlyTheBackgroundTheLibraryDecoded) {
+  HWND decoded_window = Popup(50, 40);
+  ASSERT_TRUE(skin_.Attach(decoded_window));
+  ASSERT_TRUE(skin_.Attach(decoded_window));  // a second Attach chains nothing twice
+  ASSERT_TRUE(skin_.SetBackImageFromBytes(BlockPng()));
+  auto* decoded = static_cast<GpImage*>(Prop(decoded_window, skin::property::kOwnedBackImage));
+  ASSERT_NE(decoded, nullptr);
+  HWND given_window = Popup(50, 40);
+  ASSERT_TRUE(skin_.Attach(given_window));
+  GpImage* given = skin::LoadImageFromBytes(BlockPng());
+  ASSERT_NE(given, nullptr);
+  ASSERT_TRUE(skin_.SetBackImage(given));
+
+  skin_test::ReceivedMessages().clear();
+  DestroyWindow(decoded_window);
+  DestroyWindow(given_window);
+  const std::vector<UINT>& got = skin_test::ReceivedMessages();
+  EXPECT_EQ(std::count(got.begin(), got.end(), WM_NCDESTROY), 2);
+  UINT width = 0;
+  EXPECT_EQ(GdipGetImageWidth(decoded, &width), InvalidParameter);
+  EXPECT_EQ(GdipGetImageWidth(given, &width), Ok);
+  EXPECT_EQ(GdipDisposeImage(given), Ok);
 }
 
 TEST(MakeArgb, ColourBytesSwapAndAlphaOnTop) {
