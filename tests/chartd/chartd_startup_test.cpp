@@ -52,7 +52,8 @@ TEST(ChartdStartup, BadOptionsAndUnusableFilesFailClearly) {
        "option --greeting-timeout needs a whole number from 1"},
       {Args({"--plain", "--tls-priority", "NORMAL:+VERS-TLS9.9"}), 2,
        "chartd: option --tls-priority: GnuTLS does not accept \"NORMAL:+VERS-TLS9.9\" (at "},
-      {Args({"--plain", "--metrics-port", "0", "--metrics-address", "::zz"}), 1,
+      // On port 0: the default port may be in use by another test's chartd.
+      {Args({"--plain", "--port", "0", "--metrics-port", "0", "--metrics-address", "::zz"}), 1,
        "chartd: metrics: cannot listen on ::zz port 0"},
       {Args({"--cert", "/nonexistent/server.pem", "--key", key}), 1,
        "chartd: cannot read certificate file /nonexistent/server.pem: No such file or directory"},
