@@ -54,7 +54,8 @@ bool PngSkin::Attach(HWND hwnd) {
   SetWindowLongA(hwnd, GWL_EXSTYLE, WS_EX_LAYERED);
   CreateCaret(hwnd, nullptr, 1, 12);
   if (GetPropA(hwnd, property::kWindowWndProc) == nullptr) {
-    LONG_PTR own = SetWindowLongA(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(AttachedWindowProc));
+    const LONG_PTR own =
+        SetWindowLongA(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(AttachedWindowProc));
     SetPropA(hwnd, property::kWindowWndProc, reinterpret_cast<HANDLE>(own));
   }
   if (GetPropA(hwnd, property::kBlinkTimer) != nullptr) return true;
