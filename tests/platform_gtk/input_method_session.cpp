@@ -120,6 +120,14 @@ std::string InputMethodSession::StartIbus() {
       })) {
     return "the ibus panel (ibus-ui-gtk3) did not start";
   }
+  // Once up, the panel switches to its first engine unless one is set already, and only that
+  // switch tells it the engine's language. A panel that never learnt it (pinyin set before its
+  // own switch) dies at the first list of candidates, so pinyin waits for that switch.
+  if (on_x && !WaitUntil(kStartTimeoutMs, [] {
+        return !FirstLine(RunCommand("ibus engine 2>/dev/null")).empty();
+      })) {
+    return "the ibus panel chose no engine";
+  }
   // The engine chosen before any window exists becomes every new input context's engine.
   if (!ActivatePinyin()) return "ibus has no libpinyin engine (is ibus-libpinyin installed?)";
   return "";
