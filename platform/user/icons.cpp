@@ -76,8 +76,11 @@ LRESULT SetWindowIconMessage(Window& window, WPARAM which, LPARAM icon) {
   HICON previous = slot;
   slot = reinterpret_cast<HICON>(icon);
   if (window.parent == nullptr && HasBackend()) {
+    // One icon set as both big and small (as programs usually do) goes to the desktop once.
     std::vector<IconImage> images = ImagesOf(icons.big);
-    for (IconImage& image : ImagesOf(icons.small)) images.push_back(std::move(image));
+    if (icons.small != icons.big) {
+      for (IconImage& image : ImagesOf(icons.small)) images.push_back(std::move(image));
+    }
     CurrentBackend().SetNativeIcons(window.handle, images);
   }
   return reinterpret_cast<LRESULT>(previous);

@@ -196,7 +196,8 @@ TEST_F(FrameTest, WindowsOpenCentredOnTheScreen) {
   const auto* native = backend_->Find(Main());
   EXPECT_EQ(native->desc.title_utf8, "二维码生成器 Kestrune");
   EXPECT_FALSE(native->desc.resizable);
-  EXPECT_EQ(native->icons.size(), 10u);  // five sizes, as big and as small icon
+  // Five sizes, each once although the same icon is the big and the small one.
+  EXPECT_EQ(native->icons.size(), 5u);
 }
 
 TEST_F(FrameTest, TabCyclesTheFocusListAndShiftTabGoesBack) {

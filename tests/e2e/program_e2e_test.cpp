@@ -80,10 +80,13 @@ TEST_F(ProgramTest, SplashPlaysWithAlphaOverTheDesktopThenTheMainWindowOpensCent
       << extents;
   EXPECT_EQ(main.x - left, (1920 - 398) / 2);
   EXPECT_EQ(main.y - top, (1080 - 225) / 2);
-  // The program's icon in every size it carries, for the title bar and the taskbar.
+  // The program's icon in every size it carries, each once, for the title bar and the taskbar.
   std::string icon = RunCommand("xprop -id " + main.id + " _NET_WM_ICON");
   for (const char* size : {"16 x 16", "32 x 32", "48 x 48"}) {
-    EXPECT_NE(icon.find(std::string("Icon (") + size + ")"), std::string::npos) << size;
+    const std::string heading = std::string("Icon (") + size + ")";
+    const size_t first = icon.find(heading);
+    EXPECT_NE(first, std::string::npos) << size;
+    EXPECT_EQ(icon.find(heading, first + 1), std::string::npos) << size << " is there twice";
   }
 
   program.Keys("Escape");

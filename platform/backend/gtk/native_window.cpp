@@ -135,11 +135,9 @@ void NativeWindow::ApplyGeometry() {
 
 void NativeWindow::ApplyIcons() {
   GList* list = nullptr;
-  for (const IconImage& icon : icons_) {
-    if (GdkPixbuf* pixbuf = IconPixbuf(icon)) list = g_list_append(list, pixbuf);
-  }
-  gtk_window_set_icon_list(GTK_WINDOW(widget_), list);
-  g_list_free_full(list, g_object_unref);
+  for (const auto& pixbuf : icons_) list = g_list_append(list, pixbuf.get());
+  gtk_window_set_icon_list(GTK_WINDOW(widget_), list);  // takes references of its own
+  g_list_free(list);
 }
 
 void NativeWindow::SetTitle(const std::string& title_utf8) {
@@ -186,7 +184,10 @@ void NativeWindow::SetLayered(bool layered) {
 }
 
 void NativeWindow::SetIcons(const std::vector<IconImage>& icons) {
-  icons_ = icons;
+  icons_.clear();
+  for (const IconImage& icon : icons) {
+    if (GdkPixbuf* pixbuf = IconPixbuf(icon)) icons_.emplace_back(pixbuf);
+  }
   ApplyIcons();
 }
 
