@@ -113,7 +113,6 @@ class GtkBackend : public Backend {
 
   std::vector<BackendEvent> WaitForEvents(std::optional<int64_t> deadline_ms) override {
     DispatchReady();
-    woken_ = false;
     bool due = false;
     GSource* deadline = nullptr;
     if (deadline_ms) {
@@ -128,7 +127,12 @@ class GtkBackend : public Backend {
           &due, nullptr);
       g_source_attach(deadline, nullptr);
     }
-    while (pending_.empty() && !due && !woken_) g_main_context_iteration(nullptr, TRUE);
+    // A wake is taken only here, never cleared unseen: one that came since the caller last
+    // looked (a worker's SetEvent just after the caller checked its event) ends this wait at
+    // once, and the caller looks again. At worst a wait ends early; none sleeps through a wake.
+    while (pending_.empty() && !due && !woken_.exchange(false)) {
+      g_main_context_iteration(nullptr, TRUE);
+    }
     if (deadline != nullptr) {
       g_source_destroy(deadline);
       g_source_unref(deadline);
