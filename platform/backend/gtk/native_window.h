@@ -92,11 +92,8 @@ class NativeWindow {
   SurfacePtr picture_;
   // What a layered window shows through its transparent pixels when nothing else blends them.
   DesktopBackdrop backdrop_;
-  struct PixbufUnref {
-    void operator()(GdkPixbuf* pixbuf) const { g_object_unref(pixbuf); }
-  };
   // The icon's pictures, shared with the GTK window's icon list rather than copied for it.
-  std::vector<std::unique_ptr<GdkPixbuf, PixbufUnref>> icons_;
+  std::vector<std::unique_ptr<GdkPixbuf, GObjectDeleter>> icons_;
   bool visible_ = false;
   bool enabled_ = true;
   bool wants_focus_ = false;
