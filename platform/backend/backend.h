@@ -206,5 +206,7 @@ class Backend {
 void InstallBackend(std::unique_ptr<Backend> backend);
 Backend& CurrentBackend();
 bool HasBackend();
+// Where the installed backend is kept; InstallBackend fills it.
+std::unique_ptr<Backend>& InstalledBackend();
 
 }  // namespace platform
