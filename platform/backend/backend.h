@@ -108,6 +108,7 @@ struct BackendEvent {
   int dialog_id = 0;
   bool dialog_ok = false;
   std::string dialog_path;  // UTF-8 path the user confirmed in a save dialog
+  int dialog_choice = 0;    // the command chosen in a context menu (0: none)
 };
 
 struct SaveDialogRequest {
@@ -135,6 +136,22 @@ enum class AccessibleChange {
   kDescription,  // its annotated description
   kText,         // an edit box's text
   kCaret,        // an edit box's caret or selection
+};
+
+// One line of a context menu: a command (id above 0; "&" marks its access key, "&&" is a plain
+// "&") or, with id 0, a separator.
+struct MenuItem {
+  int id = 0;
+  std::string label_utf8;
+  bool enabled = true;
+};
+
+// A context menu whose top-left corner is at `at`, in the client coordinates of the top-level
+// window `owner`.
+struct PopupMenuRequest {
+  HWND owner = nullptr;
+  POINT at{};
+  std::vector<MenuItem> items;
 };
 
 struct MessageBoxRequest {
@@ -183,6 +200,9 @@ class Backend {
   // Dialogs: started here, finished by a kDialogDone event with the returned id.
   virtual int OpenSaveDialog(const SaveDialogRequest& request) = 0;
   virtual int OpenMessageBox(const MessageBoxRequest& request) = 0;
+  // A context menu, dismissed by a choice, a click elsewhere or Esc; its kDialogDone carries the
+  // chosen command in dialog_choice.
+  virtual int OpenPopupMenu(const PopupMenuRequest& request) = 0;
 
   // The input method of a top-level window: where the text cursor is (client coordinates of the
   // top-level window), so that a candidate window opens beside it; and a reset that drops any

@@ -13,6 +13,7 @@
 #include "platform/backend/backend.h"
 #include "platform/controls/control_common.h"
 #include "platform/controls/control_state.h"
+#include "platform/controls/edit_context_menu.h"
 #include "platform/controls/edit_state.h"
 #include "platform/controls/text_chars.h"
 #include "platform/kernel/code_page.h"
@@ -443,6 +444,9 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
       return 0;
     case WM_CLEAR:
       Clear(hwnd, *state);
+      return 0;
+    case WM_CONTEXTMENU:
+      ShowEditContextMenu(hwnd, *state, lparam);
       return 0;
     case EM_GETSEL:
       return OnGetSel(*state, wparam, lparam);

@@ -90,6 +90,31 @@ LRESULT OnControlColor(UINT msg, WPARAM wparam) {
   return reinterpret_cast<LRESULT>(GetSysColorBrush(background));
 }
 
+// A right click, the menu key or Shift+F10 asks the window for its context menu: with the
+// pointer's place on the screen, or with -1, -1 when it came from the keyboard.
+LRESULT OnRightButtonUp(HWND hwnd, LPARAM lparam) {
+  POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+  ClientToScreen(hwnd, &point);
+  SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(point.x, point.y));
+  return 0;
+}
+
+LRESULT OnKeyDown(HWND hwnd, WPARAM vk) {
+  bool shift = GetKeyState(VK_SHIFT) < 0;
+  if (vk == VK_APPS || (vk == VK_F10 && shift)) {
+    SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(-1, -1));
+  }
+  return 0;
+}
+
+// A child without a menu of its own passes the request on to its parent.
+LRESULT OnContextMenu(const Window& window, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if ((window.style & WS_CHILD) && window.parent != nullptr) {
+    return SendMessageA(window.parent, msg, wparam, lparam);
+  }
+  return 0;
+}
+
 }  // namespace
 }  // namespace platform
 
@@ -142,6 +167,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return platform::OnImeCharAnsi(hwnd, wparam, lparam);
     case WM_IME_COMPOSITION:
       return platform::OnImeCompositionAnsi(hwnd, lparam);
+    case WM_RBUTTONUP:
+      return platform::OnRightButtonUp(hwnd, lparam);
+    case WM_KEYDOWN:
+      return platform::OnKeyDown(hwnd, wparam);
+    case WM_CONTEXTMENU:
+      return platform::OnContextMenu(*window, msg, wparam, lparam);
     default:
       if (msg < WM_USER) {
         platform::TraceUnimplemented(platform::TraceTopic::kMessages,

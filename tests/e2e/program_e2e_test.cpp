@@ -196,5 +196,43 @@ TEST_F(ProgramTest, CopiedTextPastesIntoAnotherBox) {
   EXPECT_EQ(program.WaitForExit(), 0);
 }
 
+// Runs `open` (a right click or a menu key) and waits until the program shows one more window,
+// its context menu; false if none came within five seconds.
+template <typename Open>
+bool OpenContextMenu(ProgramUnderTest& program, Open open) {
+  const size_t before = program.VisibleWindows().size();
+  open();
+  for (int i = 0; i < 100; ++i) {
+    if (program.VisibleWindows().size() > before) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+TEST_F(ProgramTest, TheTextBoxesContextMenuCopiesAndPastesByMouseAndByMenuKey) {
+  ProgramUnderTest program(dir_);
+  ClientArea main = program.OpenMainWindow();
+  ASSERT_FALSE(main.id.empty());
+  // The width "150", selected and copied through its box's menu opened with the mouse.
+  auto right_click_width = [&] { program.Click(main, kWidthX, kWidthY, 3); };
+  ASSERT_TRUE(OpenContextMenu(program, right_click_width));
+  program.Keys("a");
+  ASSERT_TRUE(OpenContextMenu(program, right_click_width));
+  program.Keys("c");
+  // Esc closes a menu, not the program (which Esc in the window would end).
+  program.Keys("shift+Tab");
+  ASSERT_TRUE(OpenContextMenu(program, [&] { program.Keys("Menu"); }));
+  program.Keys("Escape");
+  // The text box's whole text replaced by the copied width, through Shift+F10 and the menu key.
+  ASSERT_TRUE(OpenContextMenu(program, [&] { program.Keys("shift+F10"); }));
+  program.Keys("a");
+  ASSERT_TRUE(OpenContextMenu(program, [&] { program.Keys("Menu"); }));
+  program.Keys("p");
+  program.Keys("shift+Tab space");
+  EXPECT_EQ(ReadPictureBox(main, "150"), "150");
+  program.Keys("Escape");
+  EXPECT_EQ(program.WaitForExit(), 0);
+}
+
 }  // namespace
 }  // namespace kestrune_test

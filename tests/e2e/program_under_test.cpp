@@ -150,9 +150,9 @@ ClientArea ProgramUnderTest::OpenMainWindow() {
   return *main;
 }
 
-void ProgramUnderTest::Click(const ClientArea& window, int x, int y) {
+void ProgramUnderTest::Click(const ClientArea& window, int x, int y, int button) {
   RunCommand("xdotool mousemove " + std::to_string(window.x + x) + " " +
-             std::to_string(window.y + y) + " click 1");
+             std::to_string(window.y + y) + " click " + std::to_string(button));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 

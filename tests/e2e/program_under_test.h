@@ -52,7 +52,8 @@ class ProgramUnderTest {
   // Waits for the main window and gives it the keyboard focus.
   ClientArea OpenMainWindow();
 
-  void Click(const ClientArea& window, int x, int y);
+  // A click at a point of the window's client area; button 1 left, 3 right.
+  void Click(const ClientArea& window, int x, int y, int button = 1);
   // Types text as keys; characters that the keyboard map lacks get keys of their own first.
   void Type(const std::string& utf8);
   void Keys(const std::string& xdotool_keys);  // "Tab", "ctrl+a", "shift+Tab Return"...

@@ -31,9 +31,10 @@ class ControlsTest : public HeadlessTest {
   // A key pressed while a modifier (VK_SHIFT, VK_CONTROL) is held.
   void PressWith(UINT modifier, UINT vk);
   void KeyEvent(UINT vk, bool down);
-  void MouseEvent(int kind, int x, int y);  // 0 move, 1 down, 2 up (top's client coordinates)
+  // 0 move, 1 down, 2 up (top's client coordinates); button 1 left, 2 middle, 3 right.
+  void MouseEvent(int kind, int x, int y, int button = 1);
   // A click at a point of a control's client area.
-  void ClickAt(HWND control, int x, int y);
+  void ClickAt(HWND control, int x, int y, int button = 1);
 
   // The control's client rectangle in the dialog's client coordinates.
   RECT ClientRectInTop(HWND control) const;

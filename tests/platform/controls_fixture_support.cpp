@@ -87,24 +87,24 @@ void ControlsTest::PressWith(UINT modifier, UINT vk) {
   KeyEvent(modifier, false);
 }
 
-void ControlsTest::MouseEvent(int kind, int x, int y) {
+void ControlsTest::MouseEvent(int kind, int x, int y, int button) {
   platform::BackendEvent event;
   event.kind = kind == 0
                    ? platform::EventKind::kMouseMove
                    : (kind == 1 ? platform::EventKind::kMouseDown : platform::EventKind::kMouseUp);
   event.window = dialog_;
-  event.button = 1;
+  event.button = button;
   event.x = x;
   event.y = y;
   backend_->Inject(event);
   DrainMessages();
 }
 
-void ControlsTest::ClickAt(HWND control, int x, int y) {
+void ControlsTest::ClickAt(HWND control, int x, int y, int button) {
   RECT r = ClientRectInTop(control);
   MouseEvent(0, r.left + x, r.top + y);
-  MouseEvent(1, r.left + x, r.top + y);
-  MouseEvent(2, r.left + x, r.top + y);
+  MouseEvent(1, r.left + x, r.top + y, button);
+  MouseEvent(2, r.left + x, r.top + y, button);
 }
 
 RECT ControlsTest::ClientRectInTop(HWND control) const {

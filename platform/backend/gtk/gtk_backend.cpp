@@ -12,6 +12,7 @@
 #include "platform/backend/gtk/accessible_events.h"
 #include "platform/backend/gtk/message_dialog.h"
 #include "platform/backend/gtk/native_window.h"
+#include "platform/backend/gtk/popup_menu.h"
 #include "platform/backend/gtk/save_dialog.h"
 
 namespace platform {
@@ -159,6 +160,25 @@ class GtkBackend : public Backend {
   int OpenMessageBox(const MessageBoxRequest& request) override {
     int id = next_dialog_id_++;
     Track(gtk::OpenMessageDialog(request, OwnerWindow(request.owner), Finisher(id)));
+    return id;
+  }
+
+  int OpenPopupMenu(const PopupMenuRequest& request) override {
+    int id = next_dialog_id_++;
+    auto answer = [this, id](int choice) {
+      BackendEvent done;
+      done.kind = EventKind::kDialogDone;
+      done.dialog_id = id;
+      done.dialog_ok = choice != 0;
+      done.dialog_choice = choice;
+      pending_.push_back(std::move(done));
+    };
+    NativeWindow* owner = Find(request.owner);
+    if (owner == nullptr || owner->canvas() == nullptr) {
+      answer(0);
+      return id;
+    }
+    Track(gtk::OpenPopupMenu(request, owner->canvas(), owner->last_input(), std::move(answer)));
     return id;
   }
 

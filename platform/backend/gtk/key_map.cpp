@@ -30,6 +30,7 @@ constexpr KeyPair kNamedKeys[] = {
     {GDK_KEY_Control_R, VK_CONTROL},  {GDK_KEY_Alt_L, VK_MENU},
     {GDK_KEY_Alt_R, VK_MENU},         {GDK_KEY_Meta_L, VK_MENU},
     {GDK_KEY_Meta_R, VK_MENU},        {GDK_KEY_ISO_Level3_Shift, VK_MENU},
+    {GDK_KEY_Menu, VK_APPS},
 };
 
 }  // namespace

@@ -121,6 +121,7 @@ void NativeWindow::Teardown() {
   canvas_ = nullptr;
   mapped_ = false;
   pressed_.clear();
+  last_input_.reset();
 }
 
 void NativeWindow::ApplyGeometry() {
@@ -298,7 +299,12 @@ gboolean NativeWindow::OnKey(GtkWidget*, GdkEventKey* event, NativeWindow* self)
   return TRUE;
 }
 
+void NativeWindow::KeepInput(const GdkEvent* event) {
+  last_input_.reset(gdk_event_copy(event));
+}
+
 void NativeWindow::OnKeyPress(GdkEventKey* event) {
+  KeepInput(reinterpret_cast<const GdkEvent*>(event));
   guint16 code = event->hardware_keycode;
   UINT vk = VirtualKeyFor(BaseKeyval(*event));
   auto emit_key = [&] {
@@ -333,6 +339,7 @@ gboolean NativeWindow::OnButton(GtkWidget*, GdkEventButton* event, NativeWindow*
   // A double click arrives as a second press plus GDK_2BUTTON_PRESS: the extra one is dropped.
   if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;
   if (event->button < 1 || event->button > 3) return TRUE;
+  if (event->type == GDK_BUTTON_PRESS) self->KeepInput(reinterpret_cast<const GdkEvent*>(event));
   BackendEvent mouse = self->MakeEvent(event->type == GDK_BUTTON_PRESS ? EventKind::kMouseDown
                                                                        : EventKind::kMouseUp);
   mouse.button = static_cast<int>(event->button);

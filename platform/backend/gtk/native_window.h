@@ -48,6 +48,11 @@ class NativeWindow {
   void PresentLayered(const PixelBuffer& pixels);
 
   GtkWindow* gtk_window() const { return GTK_WINDOW(widget_); }
+  // The client area's widget (null while the window is rebuilt), and the newest key or button
+  // press it had: a menu opened for that input takes its grab with it (Wayland accepts a popup's
+  // grab only for a press).
+  GtkWidget* canvas() const { return canvas_; }
+  const GdkEvent* last_input() const { return last_input_.get(); }
 
  private:
   void Build();
@@ -79,6 +84,7 @@ class NativeWindow {
   static void OnCanvasRealize(GtkWidget* canvas, NativeWindow* self);
   static void OnCanvasUnrealize(GtkWidget* canvas, NativeWindow* self);
   void OnKeyPress(GdkEventKey* event);
+  void KeepInput(const GdkEvent* event);
   void OnKeyRelease(GdkEventKey* event);
 
   HWND hwnd_;
@@ -101,6 +107,10 @@ class NativeWindow {
   // Virtual-key codes of the keys held down, by hardware key code: releases after synthetic
   // typing can arrive without a key value.
   std::map<guint16, UINT> pressed_;
+  struct EventDeleter {
+    void operator()(GdkEvent* event) const { gdk_event_free(event); }
+  };
+  std::unique_ptr<GdkEvent, EventDeleter> last_input_;
 };
 
 }  // namespace platform::gtk

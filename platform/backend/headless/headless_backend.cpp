@@ -1,6 +1,7 @@
 // The in-memory backend of the tests.
 #include "platform/backend/headless/headless_backend.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -184,11 +185,12 @@ bool HeadlessBackend::AwaitWake() {
   return woken;
 }
 
-void HeadlessBackend::FinishDialog(int id, bool ok, std::string path) {
+void HeadlessBackend::FinishDialog(int id, bool ok, std::string path, int choice) {
   BackendEvent done = Event(EventKind::kDialogDone, nullptr);
   done.dialog_id = id;
   done.dialog_ok = ok;
   done.dialog_path = std::move(path);
+  done.dialog_choice = choice;
   Inject(std::move(done));
 }
 
@@ -211,6 +213,21 @@ int HeadlessBackend::OpenMessageBox(const MessageBoxRequest& request) {
   boxes_found_windows_disabled_.push_back(all_disabled);
   int id = next_dialog_id_++;
   FinishDialog(id, true, "");
+  return id;
+}
+
+int HeadlessBackend::OpenPopupMenu(const PopupMenuRequest& request) {
+  popup_menus_.push_back(request);
+  int choice = 0;
+  if (!menu_answers_.empty()) {
+    choice = menu_answers_.front();
+    menu_answers_.pop_front();
+  }
+  // As for a person, a greyed or missing command cannot be chosen.
+  auto offered = [choice](const MenuItem& item) { return item.id == choice && item.enabled; };
+  if (std::none_of(request.items.begin(), request.items.end(), offered)) choice = 0;
+  int id = next_dialog_id_++;
+  FinishDialog(id, choice != 0, "", choice);
   return id;
 }
 

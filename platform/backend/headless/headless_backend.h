@@ -65,6 +65,9 @@ class HeadlessBackend : public Backend {
   void ScriptSaveDialog(std::optional<std::string> path_utf8) { save_answers_.push_back(std::move(path_utf8)); }
   const std::vector<SaveDialogRequest>& save_dialogs() const { return save_dialogs_; }
   const std::vector<MessageBoxRequest>& message_boxes() const { return message_boxes_; }
+  // Each context menu chooses the next scripted command id; with none left it is dismissed.
+  void ScriptPopupMenu(int choice) { menu_answers_.push_back(choice); }
+  const std::vector<PopupMenuRequest>& popup_menus() const { return popup_menus_; }
   // For each message box: whether every native window was disabled while it was open.
   const std::vector<bool>& boxes_found_windows_disabled() const { return boxes_found_windows_disabled_; }
 
@@ -112,6 +115,7 @@ class HeadlessBackend : public Backend {
   void Wake() override;
   int OpenSaveDialog(const SaveDialogRequest& request) override;
   int OpenMessageBox(const MessageBoxRequest& request) override;
+  int OpenPopupMenu(const PopupMenuRequest& request) override;
   void SetTextCursorRect(HWND hwnd, const RECT& cursor) override { text_cursor_rects_[hwnd] = cursor; }
   void ResetInputMethod(HWND hwnd) override { ++input_method_resets_[hwnd]; }
   void SetPointerShape(PointerShape shape) override { pointer_shapes_.push_back(shape); }
@@ -126,7 +130,7 @@ class HeadlessBackend : public Backend {
  private:
   static constexpr std::chrono::seconds kLongestRealWait{60};
 
-  void FinishDialog(int id, bool ok, std::string path);
+  void FinishDialog(int id, bool ok, std::string path, int choice = 0);
   bool TakeWake();
   bool AwaitWake();
 
@@ -142,6 +146,8 @@ class HeadlessBackend : public Backend {
   std::deque<std::optional<std::string>> save_answers_;
   std::vector<SaveDialogRequest> save_dialogs_;
   std::vector<MessageBoxRequest> message_boxes_;
+  std::deque<int> menu_answers_;
+  std::vector<PopupMenuRequest> popup_menus_;
   std::vector<bool> boxes_found_windows_disabled_;
   std::optional<std::string> clipboard_;
   std::vector<PointerShape> pointer_shapes_;
