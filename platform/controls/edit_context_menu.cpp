@@ -27,6 +27,8 @@ std::vector<MenuItem> ItemsFor(HWND hwnd, const EditState& state) {
   const size_t length = state.text.text().size();
   const bool all_selected = state.text.selection_start() == 0 && state.text.selection_end() == length;
   return {
+      {WM_UNDO, "撤消(&U)", writable && state.undo.CanUndo()},
+      {0, "", false},
       {WM_CUT, "剪切(&T)", writable && selection && !hidden},
       {WM_COPY, "复制(&C)", selection && !hidden},
       {WM_PASTE, "粘贴(&P)", writable && ClipboardHasText()},

@@ -1,5 +1,5 @@
-// The edit box's context menu: cut, copy, paste, delete and select all, each greyed when it
-// could do nothing, as a desktop's own text boxes offer them on a right click or the menu key.
+// The edit box's context menu: undo, cut, copy, paste, delete and select all, each greyed when
+// it could do nothing, as a desktop's own text boxes offer them on a right click or the menu key.
 #pragma once
 
 #include "platform/controls/edit_state.h"

@@ -54,10 +54,29 @@ void Changed(HWND hwnd, EditState& state) {
   NotifyParent(hwnd, EN_CHANGE);
 }
 
-void Insert(HWND hwnd, EditState& state, std::u16string_view text, EditText::Fit fit) {
+// Runs an edit of the text; when it changed something, the change is what undo takes back.
+template <typename Edit>
+bool EditWithUndo(EditState& state, EditUndo::Change change, Edit edit) {
+  EditUndo::Snapshot before = EditUndo::Take(state.text);
+  if (!edit()) return false;
+  state.undo.Record(std::move(before), change, state.text);
+  return true;
+}
+
+void Insert(HWND hwnd, EditState& state, std::u16string_view text, EditText::Fit fit,
+            EditUndo::Change change = EditUndo::Change::kOther) {
   bool truncated = false;
-  if (state.text.ReplaceSelection(text, fit, &truncated)) Changed(hwnd, state);
+  if (EditWithUndo(state, change, [&] { return state.text.ReplaceSelection(text, fit, &truncated); })) {
+    Changed(hwnd, state);
+  }
   if (truncated) NotifyParent(hwnd, EN_MAXTEXT);
+}
+
+// Ctrl+Z, WM_UNDO and EM_UNDO: back to the text before the last change, or forward again.
+LRESULT Undo(HWND hwnd, EditState& state) {
+  if (HasStyle(hwnd, ES_READONLY) || !state.undo.Undo(state.text)) return FALSE;
+  Changed(hwnd, state);
+  return TRUE;
 }
 
 // ---- Clipboard --------------------------------------------------------------------------------
@@ -70,7 +89,8 @@ void Copy(HWND hwnd, const EditState& state) {
 
 void Clear(HWND hwnd, EditState& state) {
   if (HasStyle(hwnd, ES_READONLY) || !state.text.HasSelection()) return;
-  state.text.ReplaceSelection({}, EditText::Fit::kWhole);
+  EditWithUndo(state, EditUndo::Change::kOther,
+               [&] { return state.text.ReplaceSelection({}, EditText::Fit::kWhole); });
   Changed(hwnd, state);
 }
 
@@ -96,7 +116,7 @@ void TypeChar(HWND hwnd, EditState& state, std::u16string_view character) {
   if (HasStyle(hwnd, ES_READONLY)) return;
   bool digit = character.size() == 1 && character[0] >= u'0' && character[0] <= u'9';
   if (HasStyle(hwnd, ES_NUMBER) && !digit) return;
-  Insert(hwnd, state, character, EditText::Fit::kWhole);
+  Insert(hwnd, state, character, EditText::Fit::kWhole, EditUndo::Change::kTyping);
 }
 
 // Control characters: Backspace and the clipboard and select-all shortcuts. Enter, Esc, Tab and
@@ -111,13 +131,19 @@ void ControlChar(HWND hwnd, EditState& state, char16_t ch) {
       Copy(hwnd, state);
       break;
     case 0x08:  // Backspace
-      if (!HasStyle(hwnd, ES_READONLY) && state.text.DeleteBackward()) Changed(hwnd, state);
+      if (!HasStyle(hwnd, ES_READONLY) &&
+          EditWithUndo(state, EditUndo::Change::kOther, [&] { return state.text.DeleteBackward(); })) {
+        Changed(hwnd, state);
+      }
       break;
     case 0x16:  // Ctrl+V
       Paste(hwnd, state);
       break;
     case 0x18:  // Ctrl+X
       Cut(hwnd, state);
+      break;
+    case 0x1A:  // Ctrl+Z
+      Undo(hwnd, state);
       break;
     default:
       break;
@@ -222,7 +248,8 @@ bool OnKeyDown(HWND hwnd, EditState& state, WPARAM vk) {
     case VK_DELETE:
       if (extend == Extend::kYes) {
         Cut(hwnd, state);
-      } else if (!HasStyle(hwnd, ES_READONLY) && text.DeleteForward()) {
+      } else if (!HasStyle(hwnd, ES_READONLY) &&
+                 EditWithUndo(state, EditUndo::Change::kOther, [&] { return text.DeleteForward(); })) {
         Changed(hwnd, state);
       }
       return true;
@@ -309,6 +336,7 @@ void OnKillFocus(HWND hwnd, EditState& state) {
 LRESULT OnSetText(HWND hwnd, EditState& state, LPARAM lparam) {
   const auto* text = reinterpret_cast<const char16_t*>(lparam);
   state.text.SetText(text != nullptr ? text : u"");
+  state.undo.Clear();
   state.pending_high = 0;
   state.scroll_x = 0;
   Changed(hwnd, state);
@@ -332,9 +360,11 @@ LRESULT OnSetSel(HWND hwnd, EditState& state, WPARAM wparam, LPARAM lparam) {
   return 0;
 }
 
-LRESULT OnReplaceSel(HWND hwnd, EditState& state, LPARAM lparam) {
+// wparam says whether the replacement can be undone; one that cannot leaves nothing to undo.
+LRESULT OnReplaceSel(HWND hwnd, EditState& state, WPARAM wparam, LPARAM lparam) {
   const auto* text = reinterpret_cast<const char16_t*>(lparam);
   Insert(hwnd, state, text != nullptr ? text : u"", EditText::Fit::kTruncate);
+  if (!wparam) state.undo.Clear();
   return 0;
 }
 
@@ -445,6 +475,14 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
     case WM_CLEAR:
       Clear(hwnd, *state);
       return 0;
+    case WM_UNDO:
+    case EM_UNDO:
+      return Undo(hwnd, *state);
+    case EM_CANUNDO:
+      return state->undo.CanUndo() ? TRUE : FALSE;
+    case EM_EMPTYUNDOBUFFER:
+      state->undo.Clear();
+      return 0;
     case WM_CONTEXTMENU:
       ShowEditContextMenu(hwnd, *state, lparam);
       return 0;
@@ -455,7 +493,7 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
     case EM_SETSEL:
       return OnSetSel(hwnd, *state, wparam, lparam);
     case EM_REPLACESEL:
-      return OnReplaceSel(hwnd, *state, lparam);
+      return OnReplaceSel(hwnd, *state, wparam, lparam);
     case EM_LIMITTEXT:
       state->text.SetLimit(static_cast<size_t>(wparam));
       return 0;

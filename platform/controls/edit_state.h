@@ -7,12 +7,14 @@
 
 #include "platform/controls/edit_layout.h"
 #include "platform/controls/edit_text.h"
+#include "platform/controls/edit_undo.h"
 #include "platform/win32/user.h"
 
 namespace platform::controls {
 
 struct EditState {
   EditText text;
+  EditUndo undo;
   HFONT font = nullptr;  // WM_SETFONT's font; 0 until set
   int scroll_x = 0;      // pixels of the line scrolled out on the left
   bool focused = false;

@@ -92,7 +92,10 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define EM_SCROLLCARET 0x00B7
 #define EM_REPLACESEL 0x00C2
 #define EM_LIMITTEXT 0x00C5
+#define EM_CANUNDO 0x00C6
+#define EM_UNDO 0x00C7
 #define EM_SETLIMITTEXT EM_LIMITTEXT
+#define EM_EMPTYUNDOBUFFER 0x00CD
 #define EM_GETLIMITTEXT 0x00D5
 #define EM_GETCARETINDEX 0x1512  // the caret's position in UTF-16 units (the selection's moving end)
 #define EN_SETFOCUS 0x0100

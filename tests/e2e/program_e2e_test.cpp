@@ -209,7 +209,7 @@ bool OpenContextMenu(ProgramUnderTest& program, Open open) {
   return false;
 }
 
-TEST_F(ProgramTest, TheTextBoxesContextMenuCopiesAndPastesByMouseAndByMenuKey) {
+TEST_F(ProgramTest, TheTextBoxesContextMenuCopiesPastesAndUndoesByMouseAndByMenuKey) {
   ProgramUnderTest program(dir_);
   ClientArea main = program.OpenMainWindow();
   ASSERT_FALSE(main.id.empty());
@@ -229,6 +229,14 @@ TEST_F(ProgramTest, TheTextBoxesContextMenuCopiesAndPastesByMouseAndByMenuKey) {
   ASSERT_TRUE(OpenContextMenu(program, [&] { program.Keys("Menu"); }));
   program.Keys("p");
   program.Keys("shift+Tab space");
+  EXPECT_EQ(ReadPictureBox(main, "150"), "150");
+  // 撤消 takes the paste back; Ctrl+Z, undoing the undo, brings it back.
+  program.Keys("Tab");
+  ASSERT_TRUE(OpenContextMenu(program, [&] { program.Keys("Menu"); }));
+  program.Keys("u");
+  program.Keys("shift+Tab space");
+  EXPECT_EQ(ReadPictureBox(main, kInitialText), kInitialText);
+  program.Keys("Tab ctrl+z shift+Tab space");
   EXPECT_EQ(ReadPictureBox(main, "150"), "150");
   program.Keys("Escape");
   EXPECT_EQ(program.WaitForExit(), 0);

@@ -8,7 +8,7 @@
 namespace {
 
 // The commands by the ids the menu gives them.
-constexpr int kCut = WM_CUT, kCopy = WM_COPY, kPaste = WM_PASTE, kDelete = WM_CLEAR,
+constexpr int kUndo = WM_UNDO, kCut = WM_CUT, kCopy = WM_COPY, kPaste = WM_PASTE, kDelete = WM_CLEAR,
               kSelectAll = EM_SETSEL;
 
 class EditMenuTest : public ControlsTest {
@@ -46,21 +46,26 @@ TEST_F(EditMenuTest, RightClickOffersWhatCanRunAndRunsTheChoice) {
     int choice;
     const char* text_after;
     const char* clipboard_after;
-  } cases[] = {
+  };
+  const std::string kNoUndo = "x - ";  // a new box has nothing to undo
+  const Case cases[] = {
       {"cut a selection", "二维码", 0, 1, 2, "x",
-       On(kCut) + On(kCopy) + On(kPaste) + On(kDelete) + "- " + On(kSelectAll), kCut, "二码", "维"},
+       kNoUndo + On(kCut) + On(kCopy) + On(kPaste) + On(kDelete) + "- " + On(kSelectAll), kCut,
+       "二码", "维"},
       {"paste at the caret", "ab", 0, 1, 1, "粘贴",
-       "x x " + On(kPaste) + "x - " + On(kSelectAll), kPaste, "a粘贴b", "粘贴"},
+       kNoUndo + "x x " + On(kPaste) + "x - " + On(kSelectAll), kPaste, "a粘贴b", "粘贴"},
       {"delete keeps the clipboard", "abc", 0, 0, 2, "",
-       On(kCut) + On(kCopy) + "x " + On(kDelete) + "- " + On(kSelectAll), kDelete, "c", ""},
-      {"read-only copies only", "abc", ES_READONLY, 0, 3, "x", "x " + On(kCopy) + "x x - x ", kCopy,
-       "abc", "abc"},
+       kNoUndo + On(kCut) + On(kCopy) + "x " + On(kDelete) + "- " + On(kSelectAll), kDelete, "c",
+       ""},
+      {"read-only copies only", "abc", ES_READONLY, 0, 3, "x",
+       kNoUndo + "x " + On(kCopy) + "x x - x ", kCopy, "abc", "abc"},
       {"a password is never copied", "secret", ES_PASSWORD, 0, 6, "x",
-       "x x " + On(kPaste) + On(kDelete) + "- x ", kCopy, "secret", "x"},
-      {"an empty box offers only paste", "", 0, 0, 0, "x", "x x " + On(kPaste) + "x - x ", kCut, "",
-       "x"},
+       kNoUndo + "x x " + On(kPaste) + On(kDelete) + "- x ", kCopy, "secret", "x"},
+      {"an empty box offers only paste", "", 0, 0, 0, "x", kNoUndo + "x x " + On(kPaste) + "x - x ",
+       kCut, "", "x"},
       {"dismissed", "abc", 0, 0, 1, "x",
-       On(kCut) + On(kCopy) + On(kPaste) + On(kDelete) + "- " + On(kSelectAll), 0, "abc", "x"},
+       kNoUndo + On(kCut) + On(kCopy) + On(kPaste) + On(kDelete) + "- " + On(kSelectAll), 0, "abc",
+       "x"},
   };
   for (const Case& c : cases) {
     HWND edit = EditWith(c.text, c.style, c.from, c.to);
@@ -77,8 +82,23 @@ TEST_F(EditMenuTest, RightClickOffersWhatCanRunAndRunsTheChoice) {
   const auto& labels = backend_->popup_menus().front().items;
   std::vector<std::string> shown;
   for (const auto& item : labels) shown.push_back(item.label_utf8);
-  EXPECT_EQ(shown, (std::vector<std::string>{"剪切(&T)", "复制(&C)", "粘贴(&P)", "删除(&D)", "",
-                                             "全选(&A)"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"撤消(&U)", "", "剪切(&T)", "复制(&C)", "粘贴(&P)",
+                                             "删除(&D)", "", "全选(&A)"}));
+}
+
+TEST_F(EditMenuTest, UndoInTheMenuTakesBackTheLastChange) {
+  HWND edit = EditWith("abc", 0, 3, 3);
+  SetFocus(edit);
+  DrainMessages();
+  Type("de");
+  backend_->ScriptPopupMenu(kUndo);
+  ClickAt(edit, 30, 10, 3);
+  EXPECT_EQ(Offered().substr(0, 6), On(kUndo) + "- ");
+  EXPECT_EQ(WideTextOf(edit), "abc");
+  Type("f");
+  SetWindowLongA(edit, GWL_STYLE, GetWindowLongA(edit, GWL_STYLE) | ES_READONLY);
+  ClickAt(edit, 30, 10, 3);
+  EXPECT_EQ(Offered().substr(0, 4), "x - ");  // a read-only box keeps its text
 }
 
 TEST_F(EditMenuTest, TheMenuOpensAtThePointerOrBelowTheCaretAndSelectsAll) {

@@ -1,6 +1,7 @@
 // The built-in "EDIT" class through real input on the headless backend: typing (read back as GBK
 // through the ANSI calls, exactly through the wide ones), caret and selection in UTF-16 units,
 // clipboard, scrolling, limits, notifications and what the box shows.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -404,6 +405,89 @@ TEST_F(EditTest, ThePointerIsAnIBeamOverTheBoxAndTheArrowElsewhere) {
   EXPECT_EQ(backend_->pointer_shapes().back(), platform::PointerShape::kIBeam);
   MouseEvent(0, box.right + 20, box.bottom + 20);
   EXPECT_EQ(backend_->pointer_shapes().back(), platform::PointerShape::kArrow);
+}
+
+TEST_F(EditTest, CtrlZTakesBackTheLastChangeAndAgainRedoesIt) {
+  struct Case {
+    const char* name;
+    std::function<void(HWND)> change;
+    const char* changed;
+    const char* undone;
+  };
+  const Case cases[] = {
+      {"a run of typing is one change",
+       [this](HWND) {
+         Type("新的");
+         Type(" text");
+       },
+       "ab新的 text", "ab"},
+      {"typing elsewhere starts a new change",
+       [this](HWND) {
+         Type("xy");
+         Press(VK_HOME);
+         Type("z");
+       },
+       "zabxy", "abxy"},
+      {"Backspace", [this](HWND) { Press(VK_BACK); }, "a", "ab"},
+      {"Delete of a selection",
+       [this](HWND) {
+         PressWith(VK_SHIFT, VK_HOME);
+         Press(VK_DELETE);
+       },
+       "", "ab"},
+      {"paste",
+       [this](HWND) {
+         backend_->SetClipboardText("贴");
+         PressWith(VK_CONTROL, 'V');
+       },
+       "ab贴", "ab"},
+      {"cut",
+       [this](HWND) {
+         PressWith(VK_SHIFT, VK_LEFT);
+         PressWith(VK_CONTROL, 'X');
+       },
+       "a", "ab"},
+      {"an undoable EM_REPLACESEL",
+       [](HWND edit) { SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(u"!")); },
+       "ab!", "ab"},
+  };
+  for (const Case& c : cases) {
+    HWND edit = FocusedEdit("ab");
+    SendMessageA(edit, EM_SETSEL, 2, 2);
+    c.change(edit);
+    EXPECT_EQ(WideTextOf(edit), c.changed) << c.name;
+    TakeNotifications();
+    PressWith(VK_CONTROL, 'Z');
+    EXPECT_EQ(WideTextOf(edit), c.undone) << c.name;
+    EXPECT_EQ(CountCode(EN_CHANGE), 1) << c.name;
+    EXPECT_EQ(SendMessageA(edit, EM_UNDO, 0, 0), TRUE) << c.name;  // and forward again
+    EXPECT_EQ(WideTextOf(edit), c.changed) << c.name;
+    DestroyWindow(edit);
+  }
+}
+
+TEST_F(EditTest, WhatLeavesNothingToUndo) {
+  HWND edit = FocusedEdit();
+  EXPECT_EQ(SendMessageA(edit, EM_CANUNDO, 0, 0), FALSE);  // a new box
+  Type("ab");
+  EXPECT_EQ(SendMessageA(edit, EM_CANUNDO, 0, 0), TRUE);
+  SetWindowTextA(edit, "set");  // new text from the program
+  EXPECT_EQ(SendMessageA(edit, EM_CANUNDO, 0, 0), FALSE);
+  PressWith(VK_CONTROL, 'Z');
+  EXPECT_EQ(TextOf(edit), "set");
+  Type("x");
+  SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(u"y"));
+  EXPECT_EQ(SendMessageA(edit, WM_UNDO, 0, 0), FALSE);
+  Type("z");
+  SendMessageA(edit, EM_EMPTYUNDOBUFFER, 0, 0);
+  EXPECT_EQ(SendMessageA(edit, EM_CANUNDO, 0, 0), FALSE);
+  Press(VK_HOME);
+  Press(VK_BACK);  // a key that changed nothing
+  EXPECT_EQ(SendMessageA(edit, EM_CANUNDO, 0, 0), FALSE);
+  Type("q");
+  SetWindowLongA(edit, GWL_STYLE, GetWindowLongA(edit, GWL_STYLE) | ES_READONLY);
+  EXPECT_EQ(SendMessageA(edit, EM_UNDO, 0, 0), FALSE);  // a read-only box keeps its text
+  EXPECT_EQ(TextOf(edit), "qxyzset");
 }
 
 }  // namespace
