@@ -219,6 +219,9 @@ class Backend {
 
   virtual void SetClipboardText(const std::string& text_utf8) = 0;
   virtual std::optional<std::string> GetClipboardText() = 0;
+  // The primary selection: the text last selected in any program, which a middle click pastes.
+  virtual void SetPrimarySelectionText(const std::string& text_utf8) = 0;
+  virtual std::optional<std::string> GetPrimarySelectionText() = 0;
 };
 
 // The backend the layer uses. The program installs the GTK backend; tests install the headless

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/backend/backend.h"
@@ -37,8 +38,19 @@ void RestartBlink(HWND hwnd, EditState& state) {
   SetTimer(hwnd, kCaretBlinkTimer, kCaretBlinkMs, nullptr);
 }
 
+// A selection becomes the desktop's primary selection, for a middle click anywhere to paste,
+// once it is made: a mouse selection when the button is let go. A password box keeps its text.
+void PublishSelection(HWND hwnd, const EditState& state) {
+  if (!state.text.HasSelection() || state.dragging || HasStyle(hwnd, ES_PASSWORD) || !HasBackend()) {
+    return;
+  }
+  CurrentBackend().SetPrimarySelectionText(
+      EncodeFromUtf16(CodePage::kUtf8, state.text.SelectedText(), "").bytes);
+}
+
 // After the caret or the selection moved.
 void Moved(HWND hwnd, EditState& state) {
+  PublishSelection(hwnd, state);
   KeepCaretVisible(hwnd, state);
   RestartBlink(hwnd, state);
   InvalidateRect(hwnd, nullptr, FALSE);
@@ -101,13 +113,16 @@ void Cut(HWND hwnd, EditState& state) {
 }
 
 // One line only: the pasted text ends at its first line break.
-void Paste(HWND hwnd, EditState& state) {
-  if (HasStyle(hwnd, ES_READONLY) || !HasBackend()) return;
-  std::optional<std::string> utf8 = CurrentBackend().GetClipboardText();
+void PasteFirstLine(HWND hwnd, EditState& state, const std::optional<std::string>& utf8) {
   if (!utf8) return;
   std::string_view line(*utf8);
   line = line.substr(0, line.find_first_of(std::string_view("\r\n\0", 3)));
   Insert(hwnd, state, DecodeToUtf16(CodePage::kUtf8, line).text, EditText::Fit::kTruncate);
+}
+
+void Paste(HWND hwnd, EditState& state) {
+  if (HasStyle(hwnd, ES_READONLY) || !HasBackend()) return;
+  PasteFirstLine(hwnd, state, CurrentBackend().GetClipboardText());
 }
 
 // ---- Keyboard ---------------------------------------------------------------------------------
@@ -307,6 +322,18 @@ void OnLButtonUp(HWND hwnd, EditState& state) {
   if (!state.dragging) return;
   state.dragging = false;
   if (GetCapture() == hwnd) ReleaseCapture();
+  PublishSelection(hwnd, state);
+}
+
+// A middle click pastes the primary selection where it lands, as on the desktop's own boxes.
+void OnMButtonDown(HWND hwnd, EditState& state, LPARAM lparam) {
+  if (HasStyle(hwnd, ES_READONLY) || !HasBackend()) return;
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  if (!state.focused) return;
+  CancelComposition(hwnd, state);
+  state.text.MoveTo(OffsetAtPoint(hwnd, state, PointOf(lparam)), Extend::kNo);
+  Moved(hwnd, state);
+  PasteFirstLine(hwnd, state, CurrentBackend().GetPrimarySelectionText());
 }
 
 // ---- Focus, text and selection messages -------------------------------------------------------
@@ -443,6 +470,9 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
       return 0;
     case WM_MOUSEMOVE:
       OnMouseMove(hwnd, *state, lparam);
+      return 0;
+    case WM_MBUTTONDOWN:
+      OnMButtonDown(hwnd, *state, lparam);
       return 0;
     case WM_LBUTTONUP:
       OnLButtonUp(hwnd, *state);

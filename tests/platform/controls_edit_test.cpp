@@ -2,6 +2,7 @@
 // through the ANSI calls, exactly through the wide ones), caret and selection in UTF-16 units,
 // clipboard, scrolling, limits, notifications and what the box shows.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -488,6 +489,54 @@ TEST_F(EditTest, WhatLeavesNothingToUndo) {
   SetWindowLongA(edit, GWL_STYLE, GetWindowLongA(edit, GWL_STYLE) | ES_READONLY);
   EXPECT_EQ(SendMessageA(edit, EM_UNDO, 0, 0), FALSE);  // a read-only box keeps its text
   EXPECT_EQ(TextOf(edit), "qxyzset");
+}
+
+TEST_F(EditTest, ASelectionBecomesThePrimarySelectionThatAMiddleClickPastes) {
+  HWND source = FocusedEdit(Gbk("hello 世界").c_str());
+  // A mouse selection is published when the button is let go, not at every move.
+  const RECT box = ClientRectInTop(source);
+  MouseEvent(0, box.left + 2, box.top + 10);
+  MouseEvent(1, box.left + 2, box.top + 10);
+  MouseEvent(0, box.left + 30, box.top + 10);
+  EXPECT_EQ(backend_->GetPrimarySelectionText(), std::nullopt);
+  MouseEvent(2, box.left + 30, box.top + 10);
+  const std::optional<std::string> dragged = backend_->GetPrimarySelectionText();
+  ASSERT_TRUE(dragged.has_value());
+  EXPECT_EQ(*dragged, WideTextOf(source).substr(0, dragged->size()));
+  PressWith(VK_SHIFT, VK_END);
+  PressWith(VK_SHIFT, VK_HOME);
+  EXPECT_EQ(backend_->GetPrimarySelectionText(), "hello 世界");
+  DestroyWindow(source);
+
+  struct Case {
+    const char* name;
+    DWORD style;
+    const char* primary;
+    const char* after;
+  } cases[] = {
+      {"pasted where the click lands", 0, "世界", "[世界]"},
+      {"the first line only", 0, "一\n二", "[一]"},
+      {"a read-only box keeps its text", ES_READONLY, "世界", "[]"},
+  };
+  for (const Case& c : cases) {
+    HWND target = MakeEdit(Gbk("[]").c_str(), 188, c.style, 102);
+    backend_->SetPrimarySelectionText(c.primary);
+    SetFocus(target);
+    SendMessageA(target, EM_SETSEL, 1, 1);  // the caret between the brackets
+    POINT caret{};
+    GetCaretPos(&caret);
+    SendMessageA(target, EM_SETSEL, 0, 0);  // the click, not the caret, decides the place
+    ClickAt(target, caret.x, 10, 2);
+    EXPECT_EQ(WideTextOf(target), c.after) << c.name;
+    DestroyWindow(target);
+  }
+
+  // A password box's selection stays its own.
+  HWND password = FocusedEdit("secret", 188, ES_PASSWORD);
+  backend_->SetPrimarySelectionText("世界");
+  PressWith(VK_CONTROL, 'A');
+  EXPECT_EQ(backend_->GetPrimarySelectionText(), "世界");
+  DestroyWindow(password);
 }
 
 }  // namespace

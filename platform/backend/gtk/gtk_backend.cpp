@@ -199,21 +199,34 @@ class GtkBackend : public Backend {
   }
 
   void SetClipboardText(const std::string& text_utf8) override {
-    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text_utf8.c_str(),
+    SetSelectionText(GDK_SELECTION_CLIPBOARD, text_utf8);
+  }
+  std::optional<std::string> GetClipboardText() override {
+    return SelectionText(GDK_SELECTION_CLIPBOARD);
+  }
+  void SetPrimarySelectionText(const std::string& text_utf8) override {
+    SetSelectionText(GDK_SELECTION_PRIMARY, text_utf8);
+  }
+  std::optional<std::string> GetPrimarySelectionText() override {
+    return SelectionText(GDK_SELECTION_PRIMARY);
+  }
+
+ private:
+  static void SetSelectionText(GdkAtom selection, const std::string& text_utf8) {
+    gtk_clipboard_set_text(gtk_clipboard_get(selection), text_utf8.c_str(),
                            static_cast<gint>(text_utf8.size()));
   }
 
-  std::optional<std::string> GetClipboardText() override {
-    // Waits in a nested GLib loop for the owner of the clipboard to answer; GLib sources keep
+  static std::optional<std::string> SelectionText(GdkAtom selection) {
+    // Waits in a nested GLib loop for the selection's owner to answer; GLib sources keep
     // running, and native input meanwhile is queued for the layer.
-    gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+    gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(selection));
     if (text == nullptr) return std::nullopt;
     std::string result = text;
     g_free(text);
     return result;
   }
 
- private:
   static GdkMonitor* PrimaryMonitor() {
     GdkDisplay* display = gdk_display_get_default();
     GdkMonitor* monitor = gdk_display_get_primary_monitor(display);

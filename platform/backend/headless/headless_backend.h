@@ -126,6 +126,8 @@ class HeadlessBackend : public Backend {
   }
   void SetClipboardText(const std::string& text_utf8) override { clipboard_ = text_utf8; }
   std::optional<std::string> GetClipboardText() override { return clipboard_; }
+  void SetPrimarySelectionText(const std::string& text_utf8) override { primary_ = text_utf8; }
+  std::optional<std::string> GetPrimarySelectionText() override { return primary_; }
 
  private:
   static constexpr std::chrono::seconds kLongestRealWait{60};
@@ -150,6 +152,7 @@ class HeadlessBackend : public Backend {
   std::vector<PopupMenuRequest> popup_menus_;
   std::vector<bool> boxes_found_windows_disabled_;
   std::optional<std::string> clipboard_;
+  std::optional<std::string> primary_;
   std::vector<PointerShape> pointer_shapes_;
   std::mutex wake_mutex_;
   std::condition_variable woken_;
