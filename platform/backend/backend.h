@@ -87,6 +87,13 @@ enum class EventKind {
   kDialogDone,  // dialog_id finished; dialog_ok and dialog_path say how
 };
 
+// How the desktop blinks a text caret.
+struct CaretBlink {
+  int half_period_ms = 530;  // shown, then hidden, this long each; 0: it never blinks
+  int stop_after_ms = 0;     // it stays shown once this long passed without input; 0: never
+  bool operator==(const CaretBlink&) const = default;
+};
+
 // The pointer's standard shapes.
 enum class PointerShape { kArrow, kIBeam, kWait, kHand, kWorkingInBackground };
 
@@ -209,6 +216,9 @@ class Backend {
   // composition (the focus moved, or a click landed in the text).
   virtual void SetTextCursorRect(HWND hwnd, const RECT& cursor) = 0;
   virtual void ResetInputMethod(HWND hwnd) = 0;
+
+  // The desktop's caret blinking, as it is set now (a person may change it while we run).
+  virtual CaretBlink CaretBlinking() { return {}; }
 
   // The pointer's shape over every window of the program, until the next call.
   virtual void SetPointerShape(PointerShape shape) = 0;

@@ -31,11 +31,31 @@ ControlStates<EditState>& Edits() { return LayerPart<ControlStates<EditState>>()
 bool HasStyle(HWND hwnd, DWORD style) { return (GetWindowLongA(hwnd, GWL_STYLE) & style) != 0; }
 bool KeyDown(int vk) { return GetKeyState(vk) < 0; }
 
-// The caret shows at once after every keystroke and click, and blinks from there.
+// The caret shows at once after every keystroke and click, and blinks from there as the desktop
+// says: steadily shown where blinking is off, and shown for good once the desktop's time without
+// input has passed.
 void RestartBlink(HWND hwnd, EditState& state) {
   if (!state.focused) return;
   state.caret_shown = true;
-  SetTimer(hwnd, kCaretBlinkTimer, kCaretBlinkMs, nullptr);
+  const CaretBlink blink = HasBackend() ? CurrentBackend().CaretBlinking() : CaretBlink{};
+  if (blink.half_period_ms <= 0) {
+    KillTimer(hwnd, kCaretBlinkTimer);
+    return;
+  }
+  state.blinks_left =
+      blink.stop_after_ms > 0 ? std::max(0, blink.stop_after_ms / blink.half_period_ms - 1) : -1;
+  SetTimer(hwnd, kCaretBlinkTimer, static_cast<UINT>(blink.half_period_ms), nullptr);
+}
+
+void OnBlinkTimer(HWND hwnd, EditState& state) {
+  if (state.blinks_left == 0) {
+    state.caret_shown = state.focused;
+    KillTimer(hwnd, kCaretBlinkTimer);
+  } else {
+    state.caret_shown = state.focused && !state.caret_shown;
+    if (state.blinks_left > 0) --state.blinks_left;
+  }
+  InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 // A selection becomes the desktop's primary selection, for a middle click anywhere to paste,
@@ -488,8 +508,7 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
       return 0;
     case WM_TIMER:
       if (wparam != kCaretBlinkTimer) break;
-      state->caret_shown = state->focused && !state->caret_shown;
-      InvalidateRect(hwnd, nullptr, FALSE);
+      OnBlinkTimer(hwnd, *state);
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;

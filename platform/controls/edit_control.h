@@ -7,7 +7,6 @@ namespace platform::controls {
 
 // The timer that blinks the caret of a focused edit box; programs use small ids of their own.
 constexpr UINT_PTR kCaretBlinkTimer = 0x4B45;
-constexpr UINT kCaretBlinkMs = 530;
 
 LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 

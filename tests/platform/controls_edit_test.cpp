@@ -270,6 +270,41 @@ TEST_F(EditTest, CaretBlinksWhileFocusedAndFollowsTheSystemCaret) {
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE));
 }
 
+TEST_F(EditTest, TheCaretBlinksAsTheDesktopSays) {
+  struct Case {
+    const char* name;
+    platform::CaretBlink blink;
+    // Whether the caret shows at each step of 100 ms after a keystroke, for 1.2 s.
+    const char* shown;
+  } cases[] = {
+      {"blinking off: always shown", {0, 0}, "1111111111111"},
+      {"a 300 ms half period", {300, 0}, "1110001110001"},
+      {"stops, shown, after 900 ms", {300, 900}, "1110001111111"},
+  };
+  for (const Case& c : cases) {
+    backend_->SetCaretBlinking(c.blink);
+    HWND edit = FocusedEdit("ab");
+    Press(VK_END);
+    const RECT box = ClientRectInTop(edit);
+    const POINT caret = Caret();
+    const RECT column{box.left + caret.x, box.top + caret.y, box.left + caret.x + 1,
+                      box.top + caret.y + 10};
+    std::string shown;
+    for (int step = 0; step <= 12; ++step) {
+      shown += CountDark(Shot(), column) == 10 ? '1' : '0';
+      backend_->AdvanceClock(100);
+    }
+    EXPECT_EQ(shown, c.shown) << c.name;
+    // Once it rests, no timer runs for it; a key starts it again.
+    backend_->AdvanceClock(5000);
+    MSG msg;
+    EXPECT_EQ(PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE) != FALSE,
+              c.blink.half_period_ms > 0 && c.blink.stop_after_ms == 0)
+        << c.name;
+    DestroyWindow(edit);
+  }
+}
+
 TEST_F(EditTest, LimitRefusesTypingAndCutsPastesAtWholeCharacters) {
   HWND edit = FocusedEdit();
   EXPECT_EQ(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gtk_fixture.h"
+#include "platform/backend/backend.h"
 #include "x_session.h"
 
 namespace kestrune_test {
@@ -248,6 +249,28 @@ TEST_F(GtkWindowTest, AScaleChangeWhileShownPaintsTheWindowAgainAtTheNewScale) {
   EXPECT_EQ(client.right * 2, p.width);
   kill(manager, SIGTERM);
   waitpid(manager, nullptr, 0);
+}
+
+// The caret's blinking as the desktop's settings say (announced by an XSETTINGS manager, as a
+// desktop's accessibility settings do), read again whenever a caret starts blinking.
+TEST_F(GtkWindowTest, TheCaretBlinksAsTheDesktopsSettingsSay) {
+  struct Case {
+    const char* settings;
+    platform::CaretBlink expected;
+  } cases[] = {
+      {"Net/CursorBlink 0\n", {0, 0}},
+      {"Net/CursorBlink 1\nNet/CursorBlinkTime 800\nGtk/CursorBlinkTimeout 3\n", {400, 3000}},
+  };
+  const std::string settings = std::string(std::getenv("HOME")) + "/xsettingsd.conf";
+  for (const Case& c : cases) {
+    std::ofstream(settings) << c.settings;
+    pid_t manager = Spawn({"xsettingsd", "-c", settings});
+    EXPECT_TRUE(PumpUntil(
+        [&] { return platform::CurrentBackend().CaretBlinking() == c.expected; }, 5000))
+        << c.settings;
+    kill(manager, SIGTERM);
+    waitpid(manager, nullptr, 0);
+  }
 }
 
 TEST_F(GtkWindowTest, CloseBoxAsksTheLayerWhichMayRefuse) {

@@ -189,6 +189,17 @@ class GtkBackend : public Backend {
     if (NativeWindow* window = Find(hwnd)) window->ResetInputMethod();
   }
 
+  // GTK's own settings, which the desktop sets through XSETTINGS or its settings portal. GTK
+  // names a whole cycle and the time-out in seconds.
+  CaretBlink CaretBlinking() override {
+    gboolean blinks = TRUE;
+    gint cycle_ms = 1200, timeout_s = 10;
+    g_object_get(gtk_settings_get_default(), "gtk-cursor-blink", &blinks, "gtk-cursor-blink-time",
+                 &cycle_ms, "gtk-cursor-blink-timeout", &timeout_s, nullptr);
+    if (!blinks || cycle_ms <= 0) return {0, 0};
+    return {std::max(cycle_ms / 2, 50), timeout_s > 0 && timeout_s < 86400 ? timeout_s * 1000 : 0};
+  }
+
   void SetPointerShape(PointerShape shape) override {
     if (PointerName(shape) == pointer_) return;  // each mouse move asks again
     pointer_ = PointerName(shape);

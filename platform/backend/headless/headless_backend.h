@@ -118,6 +118,8 @@ class HeadlessBackend : public Backend {
   int OpenPopupMenu(const PopupMenuRequest& request) override;
   void SetTextCursorRect(HWND hwnd, const RECT& cursor) override { text_cursor_rects_[hwnd] = cursor; }
   void ResetInputMethod(HWND hwnd) override { ++input_method_resets_[hwnd]; }
+  CaretBlink CaretBlinking() override { return caret_blink_; }
+  void SetCaretBlinking(CaretBlink blink) { caret_blink_ = blink; }
   void SetPointerShape(PointerShape shape) override { pointer_shapes_.push_back(shape); }
   // Every pointer shape the layer asked for, in order.
   const std::vector<PointerShape>& pointer_shapes() const { return pointer_shapes_; }
@@ -153,6 +155,7 @@ class HeadlessBackend : public Backend {
   std::vector<bool> boxes_found_windows_disabled_;
   std::optional<std::string> clipboard_;
   std::optional<std::string> primary_;
+  CaretBlink caret_blink_;
   std::vector<PointerShape> pointer_shapes_;
   std::mutex wake_mutex_;
   std::condition_variable woken_;
