@@ -154,8 +154,8 @@ void TypeChar(HWND hwnd, EditState& state, std::u16string_view character) {
   Insert(hwnd, state, character, EditText::Fit::kWhole, EditUndo::Change::kTyping);
 }
 
-// Control characters: Backspace and the clipboard and select-all shortcuts. Enter, Esc, Tab and
-// the rest are ignored; in a dialog they belong to the window.
+// Control characters: Backspace (with Ctrl, a word), undo and the clipboard and select-all
+// shortcuts. Enter, Esc, Tab and the rest are ignored; in a dialog they belong to the window.
 void ControlChar(HWND hwnd, EditState& state, char16_t ch) {
   switch (ch) {
     case 0x01:  // Ctrl+A
@@ -179,6 +179,12 @@ void ControlChar(HWND hwnd, EditState& state, char16_t ch) {
       break;
     case 0x1A:  // Ctrl+Z
       Undo(hwnd, state);
+      break;
+    case 0x7F:  // Ctrl+Backspace
+      if (!HasStyle(hwnd, ES_READONLY) &&
+          EditWithUndo(state, EditUndo::Change::kOther, [&] { return state.text.DeleteWordBackward(); })) {
+        Changed(hwnd, state);
+      }
       break;
     default:
       break;
@@ -284,7 +290,9 @@ bool OnKeyDown(HWND hwnd, EditState& state, WPARAM vk) {
       if (extend == Extend::kYes) {
         Cut(hwnd, state);
       } else if (!HasStyle(hwnd, ES_READONLY) &&
-                 EditWithUndo(state, EditUndo::Change::kOther, [&] { return text.DeleteForward(); })) {
+                 EditWithUndo(state, EditUndo::Change::kOther, [&] {
+                   return control ? text.DeleteWordForward() : text.DeleteForward();
+                 })) {
         Changed(hwnd, state);
       }
       return true;

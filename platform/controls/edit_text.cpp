@@ -58,6 +58,16 @@ bool EditText::DeleteBackward() {
   return ReplaceSelection({}, Fit::kWhole);
 }
 
+bool EditText::DeleteWordBackward() {
+  if (!HasSelection()) MoveWordLeft(Extend::kYes);
+  return ReplaceSelection({}, Fit::kWhole);
+}
+
+bool EditText::DeleteWordForward() {
+  if (!HasSelection()) MoveWordRight(Extend::kYes);
+  return ReplaceSelection({}, Fit::kWhole);
+}
+
 bool EditText::DeleteForward() {
   if (!HasSelection()) {
     if (caret_ >= text_.size()) return false;

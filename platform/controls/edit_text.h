@@ -47,6 +47,10 @@ class EditText {
   // Deletes the selection, or else the character before (Backspace) or after (Delete) the caret.
   bool DeleteBackward();
   bool DeleteForward();
+  // Ctrl+Backspace and Ctrl+Delete: the selection, or else back to where the word before the
+  // caret begins, or on to where the next word begins.
+  bool DeleteWordBackward();
+  bool DeleteWordForward();
 
   void MoveLeft(Extend extend);
   void MoveRight(Extend extend);

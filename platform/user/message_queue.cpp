@@ -201,7 +201,7 @@ BOOL TranslateMessage(const MSG* msg) {
   bool control = GetKeyState(VK_CONTROL) < 0;
   switch (msg->wParam) {
     case VK_BACK:
-      ch = 0x08;
+      ch = control ? 0x7F : 0x08;  // Ctrl+Backspace types DEL
       break;
     case VK_TAB:
       ch = 0x09;

@@ -91,6 +91,28 @@ TEST_F(EditTest, BackspaceAndDeleteRemoveWholeDoubleByteCharacters) {
   EXPECT_EQ(TextOf(edit), "ab");
 }
 
+TEST_F(EditTest, CtrlBackspaceAndCtrlDeleteRemoveAWord) {
+  struct Case {
+    const char* name;
+    UINT vk;
+    int caret;
+    const char* after;
+  } cases[] = {
+      {"back to the word's start", VK_BACK, 9, "二维码 QR code"},
+      {"back over the spaces too", VK_BACK, 4, "make QR code"},
+      {"on to the next word", VK_DELETE, 0, "make QR code"},
+      {"from inside a word", VK_DELETE, 6, "二维码 maQR code"},
+      {"nothing before the start", VK_BACK, 0, "二维码 make QR code"},
+  };
+  for (const Case& c : cases) {
+    HWND edit = FocusedEdit(Gbk("二维码 make QR code").c_str());
+    SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(c.caret), c.caret);
+    PressWith(VK_CONTROL, c.vk);
+    EXPECT_EQ(WideTextOf(edit), c.after) << c.name;
+    DestroyWindow(edit);
+  }
+}
+
 TEST_F(EditTest, ArrowsAndDeletionNeverSplitASurrogatePair) {
   HWND edit = FocusedEdit();
   Type("中😀a");  // units: 4E2D, D83D DE00, 61
@@ -194,7 +216,7 @@ TEST_F(EditTest, EnterEscapeTabAndOtherControlCharactersChangeNothing) {
   Press(VK_RETURN);
   Press(VK_ESCAPE);
   Press(VK_TAB);
-  for (WPARAM ch : {0x00, 0x0A, 0x0D, 0x1B, 0x7F}) SendMessageA(edit, WM_CHAR, ch, 0);
+  for (WPARAM ch : {0x00, 0x0A, 0x0D, 0x1B}) SendMessageA(edit, WM_CHAR, ch, 0);
   EXPECT_EQ(TextOf(edit), "ab");
   EXPECT_EQ(CountCode(EN_CHANGE), 0);
 }
