@@ -1,7 +1,8 @@
 // The program as a screen reader meets it: the real kestrune and chartd on a private X server,
 // read and worked over at-spi2-core's accessibility bus with pyatspi (screen_reader.py): the
 // splash, the main window's tree with its labels, the buttons' action, the text boxes' editable
-// text, the events of typing and of Tab, and GTK's own message box and save dialog.
+// text and context menu, the events of typing and of Tab, and GTK's own message box and save
+// dialog.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -104,6 +105,27 @@ TEST_F(ScreenReaderTest, TabIsToldAsFocusLeavingOneControlForTheNext) {
             "object:state-changed:focused entry \"高度：\" 0 0 \n"
             "object:state-changed:focused push button \"保存\" 1 0 \n");
   program.Keys("Escape");
+  EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+// A text box's context menu is GTK's own menu: its items, and which are greyed, are read out.
+TEST_F(ScreenReaderTest, TheTextBoxesContextMenuIsReadWithWhatCanRun) {
+  ProgramUnderTest program(dir_);
+  ClientArea main = program.OpenMainWindow();
+  ASSERT_FALSE(main.id.empty());
+  RunCommand("printf 贴 | timeout 20 xclip -quiet -i -selection clipboard >/dev/null 2>&1 &");
+  WaitUntil(5000, [] { return RunCommand("timeout 5 xclip -o -selection clipboard") == "贴"; });
+  program.Keys("Tab Menu");
+  EXPECT_EQ(ScreenReader({"menu"}),
+            "menu item \"撤消(U)\" [greyed]\n"
+            "separator\n"
+            "menu item \"剪切(T)\" [greyed]\n"
+            "menu item \"复制(C)\" [greyed]\n"
+            "menu item \"粘贴(P)\"\n"
+            "menu item \"删除(D)\" [greyed]\n"
+            "separator\n"
+            "menu item \"全选(A)\"\n");
+  program.Keys("Escape Escape");
   EXPECT_EQ(program.WaitForExit(), 0);
 }
 

@@ -13,6 +13,8 @@ One command per run, its findings printed one per line for the end-to-end tests 
                              window events, and the others from objects in the program's frames
   dialog NAME                the dialog or alert NAME once it shows, and what has the focus in it
   focused                    the object that has the focus in the program's frames, once one has
+  menu                       the program's open context menu, once one shows: its items in order,
+                             greyed ones marked
 Every wait is bounded; what was not found is printed as such.
 """
 import subprocess
@@ -217,13 +219,32 @@ def command_focused():
     print(describe(found) if found is not None else "nothing focused")
 
 
+def command_menu():
+    def showing_menu():
+        app = program()
+        if app is None:
+            return None
+        return pyatspi.findDescendant(app, lambda o: o.getRoleName() == "menu"
+                                      and o.getState().contains(pyatspi.STATE_SHOWING))
+    menu = wait_for(showing_menu)
+    if menu is None:
+        print("no menu")
+        return
+    for item in menu:
+        greyed = not item.getState().contains(pyatspi.STATE_SENSITIVE)
+        if item.getRoleName() == "separator":
+            print("separator")
+        else:
+            print('%s "%s"%s' % (item.getRoleName(), item.name, " [greyed]" if greyed else ""))
+
+
 def main(argv):
     commands = {
         "tree": command_tree, "windows": command_windows, "press": command_press,
         "set-text": command_set_text, "set-labelled-text": command_set_labelled_text,
         "description": command_description,
         "watch": lambda t, c, cmd: command_watch(t, int(c), cmd), "dialog": command_dialog,
-        "focused": command_focused,
+        "focused": command_focused, "menu": command_menu,
     }
     commands[argv[1]](*argv[2:])
 

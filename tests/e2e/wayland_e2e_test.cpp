@@ -96,9 +96,10 @@ TEST_F(ProgramTest, OnWaylandBothWindowsShowAndGenerateMakesThePicture) {
 }
 
 // With a keyboard (weston shown in a window of the test's X server, whose keyboard is weston's
-// seat): the message box that "保存" shows before any picture is answered with Return, and
-// pinyin typed through ibus puts Chinese into the text box, whose QR code then holds it.
-TEST_F(ProgramTest, OnWaylandTheMessageBoxIsAnsweredAndPinyinTypesChinese) {
+// seat): the message box that "保存" shows before any picture is answered with Return, pinyin
+// typed through ibus puts Chinese into the text box, whose QR code then holds it, and the text
+// boxes' context menu copies and pastes.
+TEST_F(ProgramTest, OnWaylandTheMessageBoxIsAnsweredPinyinTypesChineseAndTheMenuPastes) {
   for (const WestonCase& c : kWestonCases) {
     SCOPED_TRACE(c.name);
     WestonSession weston(c.xwayland, WestonSession::Seat::kTestXServer);
@@ -144,6 +145,25 @@ TEST_F(ProgramTest, OnWaylandTheMessageBoxIsAnsweredAndPinyinTypesChinese) {
       return read == "中文";
     });
     EXPECT_EQ(read, "中文");
+
+    // The context menu from the keyboard: the width copied through it over the text.
+    auto from_menu = [&](const char* access_key) {
+      weston.Keys("Menu");
+      EXPECT_NE(ScreenReader({"menu"}), "no menu\n") << access_key;
+      weston.Keys(access_key);
+    };
+    EXPECT_TRUE(tab_to("entry \"宽度：\""));
+    from_menu("a");
+    from_menu("c");
+    EXPECT_TRUE(tab_to("entry \"要生成的网址或文本：\""));
+    from_menu("a");
+    from_menu("p");
+    EXPECT_EQ(ScreenReader({"press", "生成"}), "click True\n");
+    WaitUntil(10000, [&] {
+      read = weston.ScreenShot(Path("pasted.png")) ? DecodeQr(Path("pasted.png")) : "";
+      return read == "150";
+    });
+    EXPECT_EQ(read, "150");
     EXPECT_TRUE(program.running());
   }
 }
