@@ -85,6 +85,7 @@ enum class EventKind {
   kMoved,       // someone else (the window manager, the person) moved the top-level: x, y is
                 // where its outer rectangle's top-left corner now stands on the screen
   kDialogDone,  // dialog_id finished; dialog_ok and dialog_path say how
+  kTextDrop,    // text_utf8 was dragged from elsewhere and dropped at x, y (client coordinates)
 };
 
 // How the desktop blinks a text caret.

@@ -18,6 +18,7 @@
 #include "platform/controls/edit_state.h"
 #include "platform/controls/text_chars.h"
 #include "platform/kernel/code_page.h"
+#include "platform/user/text_drop.h"
 #include "platform/win32/imm.h"
 
 namespace platform::controls {
@@ -353,6 +354,19 @@ void OnLButtonUp(HWND hwnd, EditState& state) {
   PublishSelection(hwnd, state);
 }
 
+// Text dragged from another program and dropped on the box goes in where it lands, as a paste.
+LRESULT OnDropText(HWND hwnd, EditState& state, WPARAM number, LPARAM lparam) {
+  std::optional<std::string> text_utf8 = TakeDroppedText(number);
+  if (!text_utf8 || HasStyle(hwnd, ES_READONLY)) return FALSE;
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  if (!state.focused) return FALSE;
+  CancelComposition(hwnd, state);
+  state.text.MoveTo(OffsetAtPoint(hwnd, state, PointOf(lparam)), Extend::kNo);
+  Moved(hwnd, state);
+  PasteFirstLine(hwnd, state, text_utf8);
+  return TRUE;
+}
+
 // A middle click pastes the primary selection where it lands, as on the desktop's own boxes.
 void OnMButtonDown(HWND hwnd, EditState& state, LPARAM lparam) {
   if (HasStyle(hwnd, ES_READONLY) || !HasBackend()) return;
@@ -499,6 +513,8 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
     case WM_MOUSEMOVE:
       OnMouseMove(hwnd, *state, lparam);
       return 0;
+    case kDropTextMessage:
+      return OnDropText(hwnd, *state, wparam, lparam);
     case WM_MBUTTONDOWN:
       OnMButtonDown(hwnd, *state, lparam);
       return 0;

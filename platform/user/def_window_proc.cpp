@@ -5,6 +5,7 @@
 #include "platform/kernel/trace.h"
 #include "platform/kernel/code_page.h"
 #include "platform/user/input_context.h"
+#include "platform/user/text_drop.h"
 #include "platform/user/user_internal.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/imm.h"
@@ -173,6 +174,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return platform::OnKeyDown(hwnd, wparam);
     case WM_CONTEXTMENU:
       return platform::OnContextMenu(*window, msg, wparam, lparam);
+    case platform::kDropTextMessage:
+      return FALSE;  // a window that takes no dropped text
     default:
       if (msg < WM_USER) {
         platform::TraceUnimplemented(platform::TraceTopic::kMessages,

@@ -1,10 +1,11 @@
 // Native input from the backend becomes queued window messages: keys go to the focused window,
 // mouse events to the captured window or the deepest enabled child under the pointer, focus
-// changes to activation, and the close box to WM_SYSCOMMAND.
+// changes to activation, the close box to WM_SYSCOMMAND, and dropped text to the window under it.
 #include <map>
 
 #include "platform/backend/layer_state.h"
 #include "platform/user/input_context.h"
+#include "platform/user/text_drop.h"
 #include "platform/user/user_internal.h"
 #include "platform/user/window_surface.h"
 
@@ -77,6 +78,15 @@ UINT ButtonMessage(int button, bool down) {
     default:
       return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
   }
+}
+
+// Text dropped from another program goes to the window under the drop, after the input before it.
+void PostTextDrop(const BackendEvent& event) {
+  POINT local;
+  HWND target = MouseTarget(event, &local);
+  if (target == nullptr) return;
+  WPARAM number = KeepDroppedText(event.text_utf8);
+  PostInputMessage(target, kDropTextMessage, number, MAKELPARAM(local.x, local.y));
 }
 
 HWND KeyTarget(HWND top) {
@@ -158,6 +168,9 @@ void HandleBackendEvent(const BackendEvent& event) {
       break;
     case EventKind::kMoved:
       if (Window* top = FindWindowRecord(event.window)) FollowNativeMove(*top, {event.x, event.y});
+      break;
+    case EventKind::kTextDrop:
+      PostTextDrop(event);
       break;
     case EventKind::kDialogDone:
       // The modal loop waiting for this answer may be blocked in GetMessageA: a null message

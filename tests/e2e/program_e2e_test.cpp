@@ -2,7 +2,9 @@
 // picture for typed text (ASCII with the characters an address uses, and Chinese through the
 // input method), the save dialog, the message box, the keyboard, and a clean exit.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -264,6 +266,49 @@ TEST_F(ProgramTest, ASelectionIsTheDesktopsPrimarySelectionAndAMiddleClickPastes
   program.Click(main, kTextX, kTextY, 2);
   program.Keys("shift+Tab space");
   EXPECT_EQ(ReadPictureBox(main, "middle 中键"), "middle 中键");
+  program.Keys("Escape");
+  EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+// Text dragged from another program (a GTK3 window of its own) and dropped on the text box.
+TEST_F(ProgramTest, TextDraggedFromAnotherProgramDropsIntoTheTextBox) {
+  ProgramUnderTest program(dir_);
+  ClientArea main = program.OpenMainWindow();
+  ASSERT_FALSE(main.id.empty());
+  program.Keys("Tab ctrl+a BackSpace");
+  const std::string dragged = "https://拖放.example/?q=1";
+  pid_t source = Spawn({KESTRUNE_PYTHON, KESTRUNE_DRAG_SOURCE, dragged});
+  std::optional<ClientArea> from;
+  WaitUntil(10000, [&] {
+    std::string id = RunCommand("xdotool search --onlyvisible --name '^drag source$' 2>/dev/null");
+    from = WindowArea(id.substr(0, id.find('\n')));
+    return from.has_value();
+  });
+  if (!from) kill(source, SIGTERM);
+  ASSERT_TRUE(from.has_value()) << "no drag source";
+  // Pressed on the source's button and moved in steps, as a hand would, to the text box, where
+  // it rests a moment before it is let go (the drop is only offered once the box said yes).
+  const int x0 = from->x + from->width / 2, y0 = from->y + from->height / 2;
+  const int x1 = main.x + kTextX, y1 = main.y + kTextY;
+  auto move_to = [](int x, int y) {
+    RunCommand("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  };
+  move_to(x0, y0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  RunCommand("xdotool mousedown 1");
+  for (int step = 1; step <= 20; ++step) {
+    move_to(x0 + (x1 - x0) * step / 20, y0 + (y1 - y0) * step / 20);
+  }
+  for (int wiggle = 1; wiggle <= 5; ++wiggle) move_to(x1 + wiggle, y1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  RunCommand("xdotool mouseup 1");
+  // The source ends with its drag; until then it holds the pointer.
+  const bool ended = WaitUntil(10000, [&] { return waitpid(source, nullptr, WNOHANG) == source; });
+  EXPECT_TRUE(ended) << "the drag did not end";
+  if (!ended) kill(source, SIGTERM);
+  program.Click(main, kGenerateX, kGenerateY);
+  EXPECT_EQ(ReadPictureBox(main, dragged), dragged);
   program.Keys("Escape");
   EXPECT_EQ(program.WaitForExit(), 0);
 }

@@ -548,7 +548,7 @@ TEST_F(EditTest, WhatLeavesNothingToUndo) {
   EXPECT_EQ(TextOf(edit), "qxyzset");
 }
 
-TEST_F(EditTest, ASelectionBecomesThePrimarySelectionThatAMiddleClickPastes) {
+TEST_F(EditTest, ASelectionOnceMadeBecomesThePrimarySelection) {
   HWND source = FocusedEdit(Gbk("hello 世界").c_str());
   // A mouse selection is published when the button is let go, not at every move.
   const RECT box = ClientRectInTop(source);
@@ -565,35 +565,59 @@ TEST_F(EditTest, ASelectionBecomesThePrimarySelectionThatAMiddleClickPastes) {
   EXPECT_EQ(backend_->GetPrimarySelectionText(), "hello 世界");
   DestroyWindow(source);
 
-  struct Case {
-    const char* name;
-    DWORD style;
-    const char* primary;
-    const char* after;
-  } cases[] = {
-      {"pasted where the click lands", 0, "世界", "[世界]"},
-      {"the first line only", 0, "一\n二", "[一]"},
-      {"a read-only box keeps its text", ES_READONLY, "世界", "[]"},
-  };
-  for (const Case& c : cases) {
-    HWND target = MakeEdit(Gbk("[]").c_str(), 188, c.style, 102);
-    backend_->SetPrimarySelectionText(c.primary);
-    SetFocus(target);
-    SendMessageA(target, EM_SETSEL, 1, 1);  // the caret between the brackets
-    POINT caret{};
-    GetCaretPos(&caret);
-    SendMessageA(target, EM_SETSEL, 0, 0);  // the click, not the caret, decides the place
-    ClickAt(target, caret.x, 10, 2);
-    EXPECT_EQ(WideTextOf(target), c.after) << c.name;
-    DestroyWindow(target);
-  }
-
   // A password box's selection stays its own.
   HWND password = FocusedEdit("secret", 188, ES_PASSWORD);
   backend_->SetPrimarySelectionText("世界");
   PressWith(VK_CONTROL, 'A');
   EXPECT_EQ(backend_->GetPrimarySelectionText(), "世界");
   DestroyWindow(password);
+}
+
+// Text from elsewhere put in where the pointer lands: the primary selection by a middle click,
+// or text dragged from another program and dropped.
+TEST_F(EditTest, AMiddleClickOrADropPutsTextInWhereItLands) {
+  struct Case {
+    const char* name;
+    DWORD style;
+    const char* text;
+    const char* after;
+  } cases[] = {
+      {"where it lands", 0, "拖放", "[拖放]"},
+      {"the first line only", 0, "一\r\n二", "[一]"},
+      {"a read-only box keeps its text", ES_READONLY, "拖放", "[]"},
+  };
+  HWND other = MakeControl("EDIT", "", WS_TABSTOP, 20, 80, 100, 25, 103);
+  for (bool dropped : {false, true}) {
+    for (const Case& c : cases) {
+      const std::string name = std::string(dropped ? "drop: " : "middle click: ") + c.name;
+      HWND target = MakeEdit(Gbk("[]").c_str(), 188, c.style, 102);
+      SetFocus(target);
+      SendMessageA(target, EM_SETSEL, 1, 1);
+      POINT between{};
+      GetCaretPos(&between);
+      SetFocus(other);  // the pointer, not the caret or the focus, decides the place
+      if (dropped) {
+        const RECT box = ClientRectInTop(target);
+        DropText(box.left + between.x, box.top + 10, c.text);
+      } else {
+        backend_->SetPrimarySelectionText(c.text);
+        ClickAt(target, between.x, 10, 2);
+      }
+      EXPECT_EQ(WideTextOf(target), c.after) << name;
+      EXPECT_EQ(GetFocus(), c.style & ES_READONLY ? other : target) << name;
+      DestroyWindow(target);
+    }
+  }
+  // A drop taken is one step of undo; a drop outside any box goes nowhere.
+  HWND target = MakeEdit("ab", 188, 0, 102);
+  const RECT box = ClientRectInTop(target);
+  DropText(box.left + 1, box.top + 10, "x");
+  EXPECT_EQ(TextOf(target), "xab");
+  PressWith(VK_CONTROL, 'Z');
+  EXPECT_EQ(TextOf(target), "ab");
+  DropText(2, 2, "lost");
+  EXPECT_EQ(TextOf(target), "ab");
+  EXPECT_EQ(TextOf(other), "");
 }
 
 }  // namespace

@@ -33,6 +33,10 @@ class ControlsTest : public HeadlessTest {
   void KeyEvent(UINT vk, bool down);
   // 0 move, 1 down, 2 up (top's client coordinates); button 1 left, 2 middle, 3 right.
   void MouseEvent(int kind, int x, int y, int button = 1);
+  // Sends a backend event at a point of the dialog's client area and handles what it brings.
+  void InjectAt(platform::BackendEvent event, int x, int y);
+  // Text dragged from another program and dropped at a point (top's client coordinates).
+  void DropText(int x, int y, const std::string& utf8);
   // A click at a point of a control's client area.
   void ClickAt(HWND control, int x, int y, int button = 1);
 

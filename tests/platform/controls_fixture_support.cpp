@@ -87,17 +87,28 @@ void ControlsTest::PressWith(UINT modifier, UINT vk) {
   KeyEvent(modifier, false);
 }
 
+void ControlsTest::InjectAt(platform::BackendEvent event, int x, int y) {
+  event.window = dialog_;
+  event.x = x;
+  event.y = y;
+  backend_->Inject(event);
+  DrainMessages();
+}
+
 void ControlsTest::MouseEvent(int kind, int x, int y, int button) {
   platform::BackendEvent event;
   event.kind = kind == 0
                    ? platform::EventKind::kMouseMove
                    : (kind == 1 ? platform::EventKind::kMouseDown : platform::EventKind::kMouseUp);
-  event.window = dialog_;
   event.button = button;
-  event.x = x;
-  event.y = y;
-  backend_->Inject(event);
-  DrainMessages();
+  InjectAt(event, x, y);
+}
+
+void ControlsTest::DropText(int x, int y, const std::string& utf8) {
+  platform::BackendEvent event;
+  event.kind = platform::EventKind::kTextDrop;
+  event.text_utf8 = utf8;
+  InjectAt(event, x, y);
 }
 
 void ControlsTest::ClickAt(HWND control, int x, int y, int button) {

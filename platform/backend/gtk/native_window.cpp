@@ -93,6 +93,7 @@ void NativeWindow::Build() {
   g_signal_connect(widget_, "realize", G_CALLBACK(OnRealize), this);
   g_signal_connect(canvas_, "realize", G_CALLBACK(OnCanvasRealize), this);
   g_signal_connect(canvas_, "unrealize", G_CALLBACK(OnCanvasUnrealize), this);
+  if (!desc_.layered) AcceptTextDrops();
   // A compositor that starts or stops changes who blends the layered picture.
   g_signal_connect_swapped(gtk_widget_get_screen(widget_), "composited-changed",
                            G_CALLBACK(gtk_widget_queue_draw), widget_);
@@ -297,6 +298,27 @@ gboolean NativeWindow::OnKey(GtkWidget*, GdkEventKey* event, NativeWindow* self)
     self->OnKeyRelease(event);
   }
   return TRUE;
+}
+
+// Text dragged from other programs may be dropped on the client area; the layer decides what
+// takes it. GTK asks for the text and ends the drop itself.
+void NativeWindow::AcceptTextDrops() {
+  gtk_drag_dest_set(canvas_, GtkDestDefaults(GTK_DEST_DEFAULT_MOTION | GTK_DEST_DEFAULT_DROP),
+                    nullptr, 0, GDK_ACTION_COPY);
+  gtk_drag_dest_add_text_targets(canvas_);
+  g_signal_connect(canvas_, "drag-data-received", G_CALLBACK(OnDragData), this);
+}
+
+void NativeWindow::OnDragData(GtkWidget*, GdkDragContext*, gint x, gint y, GtkSelectionData* data,
+                              guint, guint, NativeWindow* self) {
+  guchar* text = gtk_selection_data_get_text(data);
+  if (text == nullptr) return;
+  BackendEvent drop = self->MakeEvent(EventKind::kTextDrop);
+  drop.text_utf8 = reinterpret_cast<const char*>(text);
+  drop.x = x;
+  drop.y = y;
+  g_free(text);
+  self->Emit(std::move(drop));
 }
 
 void NativeWindow::KeepInput(const GdkEvent* event) {

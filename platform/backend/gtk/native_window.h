@@ -85,6 +85,9 @@ class NativeWindow {
   static void OnCanvasUnrealize(GtkWidget* canvas, NativeWindow* self);
   void OnKeyPress(GdkEventKey* event);
   void KeepInput(const GdkEvent* event);
+  void AcceptTextDrops();
+  static void OnDragData(GtkWidget* canvas, GdkDragContext* context, gint x, gint y,
+                         GtkSelectionData* data, guint info, guint time, NativeWindow* self);
   void OnKeyRelease(GdkEventKey* event);
 
   HWND hwnd_;
