@@ -14,11 +14,11 @@ namespace {
 
 bool InRange(UINT msg, UINT first, UINT last) { return msg >= first && msg <= last; }
 
-// Keys, characters, the input method, the mouse and the close box: what a person does.
+// Keys, characters, the input method, the mouse, a drop and the close box: what a person does.
 bool IsInput(UINT msg) {
   return InRange(msg, WM_KEYDOWN, WM_SYSCHAR) || InRange(msg, WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION) ||
          msg == WM_IME_CHAR || InRange(msg, WM_MOUSEFIRST, WM_MOUSELAST) || msg == WM_MOUSELEAVE ||
-         msg == WM_SYSCOMMAND;
+         msg == WM_SYSCOMMAND || msg == WM_LAYER_DROPTEXT;
 }
 
 bool IsCloseBox(const MSG& msg) { return msg.message == WM_SYSCOMMAND && (msg.wParam & 0xFFF0) == SC_CLOSE; }

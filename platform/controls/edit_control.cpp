@@ -513,7 +513,7 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
     case WM_MOUSEMOVE:
       OnMouseMove(hwnd, *state, lparam);
       return 0;
-    case kDropTextMessage:
+    case WM_LAYER_DROPTEXT:
       return OnDropText(hwnd, *state, wparam, lparam);
     case WM_MBUTTONDOWN:
       OnMButtonDown(hwnd, *state, lparam);

@@ -174,7 +174,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return platform::OnKeyDown(hwnd, wparam);
     case WM_CONTEXTMENU:
       return platform::OnContextMenu(*window, msg, wparam, lparam);
-    case platform::kDropTextMessage:
+    case WM_LAYER_DROPTEXT:
       return FALSE;  // a window that takes no dropped text
     default:
       if (msg < WM_USER) {

@@ -86,7 +86,7 @@ void PostTextDrop(const BackendEvent& event) {
   HWND target = MouseTarget(event, &local);
   if (target == nullptr) return;
   WPARAM number = KeepDroppedText(event.text_utf8);
-  PostInputMessage(target, kDropTextMessage, number, MAKELPARAM(local.x, local.y));
+  PostInputMessage(target, WM_LAYER_DROPTEXT, number, MAKELPARAM(local.x, local.y));
 }
 
 HWND KeyTarget(HWND top) {

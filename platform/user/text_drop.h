@@ -1,5 +1,5 @@
 // Text dragged from another program and dropped on one of ours. The layer posts
-// kDropTextMessage to the window under the drop, as input, so that it comes in order with the
+// WM_LAYER_DROPTEXT to the window under the drop, as input, so that it comes in order with the
 // rest and is held back with it; the window takes the text with TakeDroppedText.
 #pragma once
 
@@ -9,11 +9,6 @@
 #include "platform/win32/types.h"
 
 namespace platform {
-
-// A message of the layer's own classes, in the range below WM_USER that no Windows message
-// uses. wparam: the drop's number; lparam: the point, in the window's client coordinates. A
-// window that takes the text answers TRUE; the default procedure answers FALSE.
-inline constexpr UINT kDropTextMessage = 0x03F0;
 
 // Keeps a dropped text (UTF-8) until its window takes it; returns the drop's number.
 WPARAM KeepDroppedText(std::string text_utf8);

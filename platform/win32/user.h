@@ -83,6 +83,11 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define WM_PASTE 0x0302
 #define WM_CLEAR 0x0303
 #define WM_UNDO 0x0304
+// The layer's own message, which Windows does not have, in the range below WM_USER that no
+// Windows message uses: text dragged from another program was dropped on the window. wparam:
+// the drop's number; lparam: the point in client coordinates. A window that takes the text
+// answers TRUE (the built-in "EDIT" does); the default procedure answers FALSE.
+#define WM_LAYER_DROPTEXT 0x03F0
 #define WM_USER 0x0400
 #define WM_APP 0x8000
 

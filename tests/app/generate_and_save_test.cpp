@@ -190,8 +190,8 @@ TEST_F(GenerateAndSaveTest, AServiceThatAcceptsAndNeverAnswersEndsTheClickWithin
 }
 
 // While a silent service keeps the click waiting, the window stays alive: it repaints what
-// changes, its timers run and the pointer shows it busy. A click made meanwhile is dropped, not
-// run later against the emptied box; Esc ends the wait at once and leaves the box empty.
+// changes, its timers run and the pointer shows it busy. A click (or a drop) made meanwhile is
+// dropped, not run later against the emptied box; Esc ends the wait at once and leaves the box empty.
 class SilentServiceTest : public GenerateAndSaveTest {
  protected:
   void SetUp() override {
@@ -209,6 +209,20 @@ class SilentServiceTest : public GenerateAndSaveTest {
     POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     ScreenToClient(Main(), &centre);
     backend_->Click(Main(), centre.x, centre.y);
+  }
+  // Text dropped on a control from another program, as the backend reports it.
+  void InjectDrop(const char* control, const std::string& text_utf8) {
+    RECT rect;
+    GetWindowRect(Control(control), &rect);
+    POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ScreenToClient(Main(), &centre);
+    platform::BackendEvent drop;
+    drop.kind = platform::EventKind::kTextDrop;
+    drop.window = Main();
+    drop.text_utf8 = text_utf8;
+    drop.x = centre.x;
+    drop.y = centre.y;
+    backend_->Inject(drop);
   }
   // How long a click on 生成 takes, in real time.
   std::chrono::steady_clock::duration TimedGenerate() {
@@ -234,6 +248,7 @@ TEST_F(SilentServiceTest, TheWindowRepaintsRunsTimersAndDropsInputUntilEscEndsTh
     during = platform::WindowPixels(*backend_, Main());
     ticks_during = g_ticks;
     InjectClick(names::kSaveButton);  // 保存, which would say that there is nothing to save
+    InjectDrop(names::kWidthBox, "9");
   });
   backend_->After(400, [&] { backend_->PressKey(Main(), VK_ESCAPE); });
 
@@ -245,6 +260,9 @@ TEST_F(SilentServiceTest, TheWindowRepaintsRunsTimersAndDropsInputUntilEscEndsTh
   EXPECT_TRUE(IsWindow(Main()));  // Esc ended the wait, not the window
   DrainMessages();
   EXPECT_TRUE(backend_->message_boxes().empty());
+  char width[16] = {};
+  GetWindowTextA(Control(names::kWidthBox), width, sizeof width);
+  EXPECT_STREQ(width, "777777");  // the drop was dropped too
   // The busy pointer for the wait, the arrow again after it.
   const std::vector<platform::PointerShape>& shapes = backend_->pointer_shapes();
   auto busy = std::find(shapes.begin(), shapes.end(), platform::PointerShape::kWait);
