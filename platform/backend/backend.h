@@ -230,6 +230,11 @@ class Backend {
 
   virtual void SetClipboardText(const std::string& text_utf8) = 0;
   virtual std::optional<std::string> GetClipboardText() = 0;
+  // Whether the clipboard offers text, asked without fetching it (which may be large).
+  virtual bool ClipboardHasText() {
+    std::optional<std::string> text = GetClipboardText();
+    return text.has_value() && !text->empty();
+  }
   // The primary selection: the text last selected in any program, which a middle click pastes.
   virtual void SetPrimarySelectionText(const std::string& text_utf8) = 0;
   virtual std::optional<std::string> GetPrimarySelectionText() = 0;

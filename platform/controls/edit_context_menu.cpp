@@ -14,12 +14,6 @@ constexpr int kSelectAll = EM_SETSEL;
 
 bool HasStyle(HWND hwnd, DWORD style) { return (GetWindowLongA(hwnd, GWL_STYLE) & style) != 0; }
 
-bool ClipboardHasText() {
-  if (!HasBackend()) return false;
-  std::optional<std::string> text = CurrentBackend().GetClipboardText();
-  return text.has_value() && !text->empty();
-}
-
 std::vector<MenuItem> ItemsFor(HWND hwnd, const EditState& state) {
   const bool writable = !HasStyle(hwnd, ES_READONLY);
   const bool hidden = HasStyle(hwnd, ES_PASSWORD);  // a password box never gives its text away
@@ -31,7 +25,7 @@ std::vector<MenuItem> ItemsFor(HWND hwnd, const EditState& state) {
       {0, "", false},
       {WM_CUT, "剪切(&T)", writable && selection && !hidden},
       {WM_COPY, "复制(&C)", selection && !hidden},
-      {WM_PASTE, "粘贴(&P)", writable && ClipboardHasText()},
+      {WM_PASTE, "粘贴(&P)", writable && HasBackend() && CurrentBackend().ClipboardHasText()},
       {WM_CLEAR, "删除(&D)", writable && selection},
       {0, "", false},
       {kSelectAll, "全选(&A)", length > 0 && !all_selected},

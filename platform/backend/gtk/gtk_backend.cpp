@@ -215,6 +215,10 @@ class GtkBackend : public Backend {
   std::optional<std::string> GetClipboardText() override {
     return SelectionText(GDK_SELECTION_CLIPBOARD);
   }
+  bool ClipboardHasText() override {
+    // Asks the clipboard's owner only which forms it offers.
+    return gtk_clipboard_wait_is_text_available(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  }
   void SetPrimarySelectionText(const std::string& text_utf8) override {
     SetSelectionText(GDK_SELECTION_PRIMARY, text_utf8);
   }
