@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/controls/control_common.h"
 #include "platform/user/context_menu.h"
 
 namespace platform::controls {
@@ -11,8 +12,6 @@ namespace {
 
 // The commands are the messages they send, as the box's own menu has always used them.
 constexpr int kSelectAll = EM_SETSEL;
-
-bool HasStyle(HWND hwnd, DWORD style) { return (GetWindowLongA(hwnd, GWL_STYLE) & style) != 0; }
 
 std::vector<MenuItem> ItemsFor(HWND hwnd, const EditState& state) {
   const bool writable = !HasStyle(hwnd, ES_READONLY);

@@ -29,7 +29,6 @@ constexpr int kDoubleClickSlop = 2;
 
 ControlStates<EditState>& Edits() { return LayerPart<ControlStates<EditState>>(); }
 
-bool HasStyle(HWND hwnd, DWORD style) { return (GetWindowLongA(hwnd, GWL_STYLE) & style) != 0; }
 bool KeyDown(int vk) { return GetKeyState(vk) < 0; }
 
 // The caret shows at once after every keystroke and click, and blinks from there as the desktop
