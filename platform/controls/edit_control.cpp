@@ -104,6 +104,15 @@ void Insert(HWND hwnd, EditState& state, std::u16string_view text, EditText::Fit
   if (truncated) NotifyParent(hwnd, EN_MAXTEXT);
 }
 
+// Backspace, Delete and their word forms (and deleting a selection with either): one step of
+// undo each; a read-only box keeps its text.
+void Erase(HWND hwnd, EditState& state, bool (EditText::*erase)()) {
+  if (HasStyle(hwnd, ES_READONLY)) return;
+  if (EditWithUndo(state, EditUndo::Change::kOther, [&] { return (state.text.*erase)(); })) {
+    Changed(hwnd, state);
+  }
+}
+
 // Ctrl+Z, WM_UNDO and EM_UNDO: back to the text before the last change, or forward again.
 LRESULT Undo(HWND hwnd, EditState& state) {
   if (HasStyle(hwnd, ES_READONLY) || !state.undo.Undo(state.text)) return FALSE;
@@ -120,10 +129,7 @@ void Copy(HWND hwnd, const EditState& state) {
 }
 
 void Clear(HWND hwnd, EditState& state) {
-  if (HasStyle(hwnd, ES_READONLY) || !state.text.HasSelection()) return;
-  EditWithUndo(state, EditUndo::Change::kOther,
-               [&] { return state.text.ReplaceSelection({}, EditText::Fit::kWhole); });
-  Changed(hwnd, state);
+  if (state.text.HasSelection()) Erase(hwnd, state, &EditText::DeleteBackward);
 }
 
 void Cut(HWND hwnd, EditState& state) {
@@ -166,10 +172,7 @@ void ControlChar(HWND hwnd, EditState& state, char16_t ch) {
       Copy(hwnd, state);
       break;
     case 0x08:  // Backspace
-      if (!HasStyle(hwnd, ES_READONLY) &&
-          EditWithUndo(state, EditUndo::Change::kOther, [&] { return state.text.DeleteBackward(); })) {
-        Changed(hwnd, state);
-      }
+      Erase(hwnd, state, &EditText::DeleteBackward);
       break;
     case 0x16:  // Ctrl+V
       Paste(hwnd, state);
@@ -181,10 +184,7 @@ void ControlChar(HWND hwnd, EditState& state, char16_t ch) {
       Undo(hwnd, state);
       break;
     case 0x7F:  // Ctrl+Backspace
-      if (!HasStyle(hwnd, ES_READONLY) &&
-          EditWithUndo(state, EditUndo::Change::kOther, [&] { return state.text.DeleteWordBackward(); })) {
-        Changed(hwnd, state);
-      }
+      Erase(hwnd, state, &EditText::DeleteWordBackward);
       break;
     default:
       break;
@@ -289,11 +289,8 @@ bool OnKeyDown(HWND hwnd, EditState& state, WPARAM vk) {
     case VK_DELETE:
       if (extend == Extend::kYes) {
         Cut(hwnd, state);
-      } else if (!HasStyle(hwnd, ES_READONLY) &&
-                 EditWithUndo(state, EditUndo::Change::kOther, [&] {
-                   return control ? text.DeleteWordForward() : text.DeleteForward();
-                 })) {
-        Changed(hwnd, state);
+      } else {
+        Erase(hwnd, state, control ? &EditText::DeleteWordForward : &EditText::DeleteForward);
       }
       return true;
     case VK_INSERT:
@@ -353,28 +350,29 @@ void OnLButtonUp(HWND hwnd, EditState& state) {
   PublishSelection(hwnd, state);
 }
 
-// Text dragged from another program and dropped on the box goes in where it lands, as a paste.
-LRESULT OnDropText(HWND hwnd, EditState& state, WPARAM number, LPARAM lparam) {
-  std::optional<std::string> text_utf8 = TakeDroppedText(number);
-  if (!text_utf8 || HasStyle(hwnd, ES_READONLY)) return FALSE;
+// Text from elsewhere put in where the pointer is, as the desktop's own boxes take it: the box
+// takes the focus, the caret goes to the point and the first line goes in as a paste.
+bool PasteAtPoint(HWND hwnd, EditState& state, LPARAM point, const std::optional<std::string>& utf8) {
+  if (HasStyle(hwnd, ES_READONLY)) return false;
   if (GetFocus() != hwnd) SetFocus(hwnd);
-  if (!state.focused) return FALSE;
+  if (!state.focused) return false;
   CancelComposition(hwnd, state);
-  state.text.MoveTo(OffsetAtPoint(hwnd, state, PointOf(lparam)), Extend::kNo);
+  state.text.MoveTo(OffsetAtPoint(hwnd, state, PointOf(point)), Extend::kNo);
   Moved(hwnd, state);
-  PasteFirstLine(hwnd, state, text_utf8);
-  return TRUE;
+  PasteFirstLine(hwnd, state, utf8);
+  return true;
 }
 
-// A middle click pastes the primary selection where it lands, as on the desktop's own boxes.
+// Text dragged from another program and dropped on the box.
+LRESULT OnDropText(HWND hwnd, EditState& state, WPARAM number, LPARAM lparam) {
+  std::optional<std::string> text_utf8 = TakeDroppedText(number);
+  return text_utf8 && PasteAtPoint(hwnd, state, lparam, text_utf8) ? TRUE : FALSE;
+}
+
+// A middle click pastes the primary selection.
 void OnMButtonDown(HWND hwnd, EditState& state, LPARAM lparam) {
   if (HasStyle(hwnd, ES_READONLY) || !HasBackend()) return;
-  if (GetFocus() != hwnd) SetFocus(hwnd);
-  if (!state.focused) return;
-  CancelComposition(hwnd, state);
-  state.text.MoveTo(OffsetAtPoint(hwnd, state, PointOf(lparam)), Extend::kNo);
-  Moved(hwnd, state);
-  PasteFirstLine(hwnd, state, CurrentBackend().GetPrimarySelectionText());
+  PasteAtPoint(hwnd, state, lparam, CurrentBackend().GetPrimarySelectionText());
 }
 
 // ---- Focus, text and selection messages -------------------------------------------------------

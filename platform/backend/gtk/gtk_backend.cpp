@@ -165,14 +165,7 @@ class GtkBackend : public Backend {
 
   int OpenPopupMenu(const PopupMenuRequest& request) override {
     int id = next_dialog_id_++;
-    auto answer = [this, id](int choice) {
-      BackendEvent done;
-      done.kind = EventKind::kDialogDone;
-      done.dialog_id = id;
-      done.dialog_ok = choice != 0;
-      done.dialog_choice = choice;
-      pending_.push_back(std::move(done));
-    };
+    auto answer = [this, id](int choice) { FinishDialog(id, choice != 0, "", choice); };
     NativeWindow* owner = Find(request.owner);
     if (owner == nullptr || owner->canvas() == nullptr) {
       answer(0);
@@ -258,15 +251,18 @@ class GtkBackend : public Backend {
     return window != nullptr ? window->gtk_window() : nullptr;
   }
 
+  void FinishDialog(int id, bool ok, std::string path, int choice = 0) {
+    BackendEvent done;
+    done.kind = EventKind::kDialogDone;
+    done.dialog_id = id;
+    done.dialog_ok = ok;
+    done.dialog_path = std::move(path);
+    done.dialog_choice = choice;
+    pending_.push_back(std::move(done));
+  }
+
   gtk::DialogDone Finisher(int id) {
-    return [this, id](bool ok, std::string path) {
-      BackendEvent done;
-      done.kind = EventKind::kDialogDone;
-      done.dialog_id = id;
-      done.dialog_ok = ok;
-      done.dialog_path = std::move(path);
-      pending_.push_back(std::move(done));
-    };
+    return [this, id](bool ok, std::string path) { FinishDialog(id, ok, std::move(path)); };
   }
 
   void Track(GtkWidget* dialog) {

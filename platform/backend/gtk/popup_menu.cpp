@@ -21,9 +21,11 @@ MenuRun* RunOf(GtkWidget* menu) {
 std::string MnemonicLabel(const std::string& label) {
   std::string out;
   for (size_t i = 0; i < label.size(); ++i) {
-    if (label[i] == '&' && i + 1 < label.size()) {
-      out += label[i + 1] == '&' ? "&" : "_";
-      if (label[i + 1] == '&') ++i;
+    const bool marker = label[i] == '&' && i + 1 < label.size();
+    if (marker && label[i + 1] == '&') {
+      out += label[++i];  // "&&" is a plain "&"
+    } else if (marker) {
+      out += '_';
     } else if (label[i] == '_') {
       out += "__";
     } else {
