@@ -113,8 +113,7 @@ TEST_F(ScreenReaderTest, TheTextBoxesContextMenuIsReadWithWhatCanRun) {
   ProgramUnderTest program(dir_);
   ClientArea main = program.OpenMainWindow();
   ASSERT_FALSE(main.id.empty());
-  RunCommand("printf 贴 | timeout 20 xclip -quiet -i -selection clipboard >/dev/null 2>&1 &");
-  WaitUntil(5000, [] { return RunCommand("timeout 5 xclip -o -selection clipboard") == "贴"; });
+  ASSERT_TRUE(OfferSelection("clipboard", "贴"));
   program.Keys("Tab Menu");
   EXPECT_EQ(ScreenReader({"menu"}),
             "menu item \"撤消(U)\" [greyed]\n"

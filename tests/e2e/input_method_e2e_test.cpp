@@ -59,10 +59,6 @@ int PixelsThatDiffer(const std::string& a, const std::string& b) {
   return differ;
 }
 
-std::string Clipboard() {
-  return RunCommand("timeout 5 xclip -o -selection clipboard 2>/dev/null");
-}
-
 class InputMethodTest : public ::testing::TestWithParam<InputMethod> {
  protected:
   void SetUp() override {
@@ -226,7 +222,7 @@ TEST_P(InputMethodTest, MovingTheFocusToAnotherBoxLeavesNoCompositionBehind) {
   EXPECT_TRUE(WaitUntil(5000, [&] { return session_->VisibleCandidateWindow().empty(); }))
       << "the composition went on in the width box";
   program.Keys("ctrl+a ctrl+c");
-  EXPECT_EQ(Clipboard(), "150") << "the width box";
+  EXPECT_EQ(ReadSelection("clipboard"), "150") << "the width box";
   // The text box keeps its text; the composition may have been committed there, its own box.
   const std::string text = TextBoxText(program, main);
   EXPECT_TRUE(text == kInitial || text == kInitial + "中" || text == kInitial + "zhong") << text;

@@ -251,18 +251,11 @@ TEST_F(ProgramTest, ASelectionIsTheDesktopsPrimarySelectionAndAMiddleClickPastes
   // The width box's "150", selected, is what other programs now paste.
   program.Keys("Tab Tab ctrl+a");
   std::string primary;
-  WaitUntil(5000, [&] {
-    primary = RunCommand("timeout 5 xclip -o -selection primary 2>/dev/null");
-    return primary == "150";
-  });
+  WaitUntil(5000, [&] { return (primary = ReadSelection("primary")) == "150"; });
   EXPECT_EQ(primary, "150");
   // Another program's selection pasted into the emptied text box with the middle button.
   program.Keys("shift+Tab ctrl+a BackSpace");
-  RunCommand("printf %s 'middle 中键' | timeout 20 xclip -quiet -i -selection primary "
-             ">/dev/null 2>&1 &");
-  WaitUntil(5000, [&] {
-    return RunCommand("timeout 5 xclip -o -selection primary 2>/dev/null") == "middle 中键";
-  });
+  ASSERT_TRUE(OfferSelection("primary", "middle 中键"));
   program.Click(main, kTextX, kTextY, 2);
   program.Keys("shift+Tab space");
   EXPECT_EQ(ReadPictureBox(main, "middle 中键"), "middle 中键");

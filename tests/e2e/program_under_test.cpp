@@ -209,6 +209,16 @@ bool SaveThroughDialog(ProgramUnderTest& program, const ClientArea& main, const 
   return WaitUntil(2500, [&] { return access(path.c_str(), F_OK) == 0; });
 }
 
+std::string ReadSelection(const std::string& selection) {
+  return RunCommand("timeout 5 xclip -o -selection " + selection + " 2>/dev/null");
+}
+
+bool OfferSelection(const std::string& selection, const std::string& text_utf8) {
+  RunCommand("printf %s " + ShellQuote(text_utf8) + " | timeout 20 xclip -quiet -i -selection " +
+             selection + " >/dev/null 2>&1 &");
+  return WaitUntil(5000, [&] { return ReadSelection(selection) == text_utf8; });
+}
+
 void ScreenShot(const std::string& png_path) {
   RunCommand("import -silent -window root " + ShellQuote(png_path));
 }

@@ -81,6 +81,12 @@ bool SaveThroughDialog(ProgramUnderTest& program, const ClientArea& main, const 
 
 // The screen as the X server composes it, written to `png_path`.
 void ScreenShot(const std::string& png_path);
+
+// What another program reads from an X selection ("clipboard" or "primary"); "" for none.
+std::string ReadSelection(const std::string& selection);
+// Another program (xclip, for up to 20 s) owns the X selection with the text; false if it did
+// not take it within five seconds.
+bool OfferSelection(const std::string& selection, const std::string& text_utf8);
 // One pixel of a screenshot.
 struct Rgb {
   int r = 0, g = 0, b = 0;
