@@ -1,4 +1,5 @@
-// scheme://[user[:password]@]host[:port][/path][?query][#fragment]
+// scheme://[user[:password]@]host[:port][/path][?query][#fragment], read by curl's URL API, so
+// that the address is parsed once, by the parser the transfer itself uses.
 #include "qr/address_parts.h"
 
 #include <algorithm>
@@ -7,9 +8,47 @@
 namespace kestrune {
 namespace {
 
-std::optional<uint16_t> ParsePort(const Text& digits, uint16_t default_port) {
-  if (digits.empty()) return default_port;
-  if (digits.size() > 5) return std::nullopt;
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// Each byte that `escaped` says so becomes %XX (upper-case hex); the rest stay as they are.
+template <typename Predicate>
+Text EscapeBytes(std::string_view text, Predicate escaped) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  Text out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<uint8_t>(ch);
+    if (escaped(c)) {
+      out += {'%', kHex[c >> 4], kHex[c & 0x0F]};
+    } else {
+      out.push_back(ch);
+    }
+  }
+  return out;
+}
+
+bool CannotGoInRequestLine(uint8_t c) { return c <= 0x20 || c >= 0x7F; }
+
+// curl also takes "https:/h" and "https:///h"; an address here has an authority after "://".
+bool HasAuthority(const Text& address) {
+  const size_t separator = address.find("://");
+  return separator != Text::npos && separator + 3 < address.size() &&
+         Text("/?#").find(address[separator + 3]) == Text::npos;
+}
+
+// A part as curl holds it; nothing when the address has no such part.
+std::optional<Text> GetPart(CURLU* url, CURLUPart part, unsigned int flags = 0) {
+  char* value = nullptr;
+  if (curl_url_get(url, part, &value, flags) != CURLUE_OK || value == nullptr) return std::nullopt;
+  Text text(value);
+  curl_free(value);
+  return text;
+}
+
+std::optional<uint16_t> ParsePort(const Text& digits) {
+  if (digits.empty() || digits.size() > 5) return std::nullopt;
   uint32_t port = 0;
   for (const char c : digits) {
     if (c < '0' || c > '9') return std::nullopt;
@@ -19,30 +58,42 @@ std::optional<uint16_t> ParsePort(const Text& digits, uint16_t default_port) {
   return static_cast<uint16_t>(port);
 }
 
-// Splits "host[:port]" or "[v6]:port" into host and port text.
-bool SplitHostPort(const Text& host_port, Text& host, Text& port) {
-  if (!host_port.empty() && host_port[0] == '[') {
-    const size_t close = host_port.find(']');
-    if (close == Text::npos) return false;
-    host = host_port.substr(1, close - 1);
-    const Text rest = host_port.substr(close + 1);
-    if (!rest.empty() && rest[0] != ':') return false;
-    port = rest.empty() ? Text() : rest.substr(1);
-    return true;
-  }
-  const size_t colon = host_port.rfind(':');
-  host = host_port.substr(0, colon);
-  port = colon == Text::npos ? Text() : host_port.substr(colon + 1);
-  return true;
-}
-
-bool IsHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
 bool PathAndQueryFits(const Text& path_and_query) {
   return path_and_query.size() <= kMaxRawPathAndQueryLength &&
          UnescapedLength(path_and_query) <= kMaxPathAndQueryLength;
+}
+
+bool WithinLimits(const AddressParts& parts) {
+  return !parts.host.empty() && parts.host.size() <= kMaxHostLength &&
+         parts.user.size() <= kMaxUserLength && parts.password.size() <= kMaxUserLength &&
+         PathAndQueryFits(parts.path_and_query);
+}
+
+// The parts of a parsed URL, as written; nothing for a scheme other than http and https.
+std::optional<AddressParts> PartsOf(CURLU* url) {
+  AddressParts parts;
+  parts.scheme = GetPart(url, CURLUPART_SCHEME).value_or("");
+  std::transform(parts.scheme.begin(), parts.scheme.end(), parts.scheme.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (parts.scheme != "https" && parts.scheme != "http") return std::nullopt;
+  parts.host = GetPart(url, CURLUPART_HOST).value_or("");
+  if (parts.host.size() >= 2 && parts.host.front() == '[' && parts.host.back() == ']') {
+    parts.host = parts.host.substr(1, parts.host.size() - 2);
+  }
+  const std::optional<uint16_t> port =
+      ParsePort(GetPart(url, CURLUPART_PORT, CURLU_DEFAULT_PORT).value_or(""));
+  if (!port) return std::nullopt;
+  parts.port = *port;
+  parts.user = GetPart(url, CURLUPART_USER).value_or("");
+  parts.password = GetPart(url, CURLUPART_PASSWORD).value_or("");
+  parts.path_and_query = GetPart(url, CURLUPART_PATH).value_or("/");
+  if (const std::optional<Text> query = GetPart(url, CURLUPART_QUERY)) {
+    parts.path_and_query += "?" + *query;
+  }
+  if (const std::optional<Text> fragment = GetPart(url, CURLUPART_FRAGMENT)) {
+    parts.path_and_query += "#" + *fragment;
+  }
+  return parts;
 }
 
 }  // namespace
@@ -58,53 +109,29 @@ size_t UnescapedLength(std::string_view text) {
 }
 
 std::optional<AddressParts> SplitAddress(const Text& address) {
-  const size_t separator = address.find("://");
-  if (separator == Text::npos) return std::nullopt;
-  AddressParts parts;
-  parts.scheme = address.substr(0, separator);
-  std::transform(parts.scheme.begin(), parts.scheme.end(), parts.scheme.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  uint16_t default_port = 0;
-  if (parts.scheme == "https") {
-    default_port = 443;
-  } else if (parts.scheme == "http") {
-    default_port = 80;
-  } else {
+  if (!HasAuthority(address)) return std::nullopt;
+  UniqueUrl url(curl_url());
+  if (!url) return std::nullopt;
+  // Escaped before the parse, which refuses spaces and control bytes, and parsed with the path's
+  // "/../" kept as written.
+  if (curl_url_set(url.get(), CURLUPART_URL, EscapeBytes(address, CannotGoInRequestLine).c_str(),
+                   CURLU_PATH_AS_IS) != CURLUE_OK) {
     return std::nullopt;
   }
-
-  const size_t authority_start = separator + 3;
-  const size_t authority_end =
-      std::min(address.find_first_of("/?#", authority_start), address.size());
-  Text authority = address.substr(authority_start, authority_end - authority_start);
-  const std::string_view rest = std::string_view(address).substr(authority_end);
-  if (rest.empty() || rest.front() != '/') parts.path_and_query.push_back('/');
-  parts.path_and_query.append(rest);
-
-  const size_t at = authority.rfind('@');
-  if (at != Text::npos) {
-    const Text credentials = authority.substr(0, at);
-    authority.erase(0, at + 1);
-    const size_t colon = credentials.find(':');
-    parts.user = credentials.substr(0, colon);
-    if (colon != Text::npos) parts.password = credentials.substr(colon + 1);
-  }
-
-  Text port_text;
-  if (!SplitHostPort(authority, parts.host, port_text) || parts.host.empty()) return std::nullopt;
-  const std::optional<uint16_t> port = ParsePort(port_text, default_port);
-  if (!port) return std::nullopt;
-  parts.port = *port;
-
-  if (parts.host.size() > kMaxHostLength || parts.user.size() > kMaxUserLength ||
-      parts.password.size() > kMaxUserLength || !PathAndQueryFits(parts.path_and_query)) {
-    return std::nullopt;
-  }
+  std::optional<AddressParts> parts = PartsOf(url.get());
+  if (!parts || !WithinLimits(*parts)) return std::nullopt;
+  if (curl_url_set(url.get(), CURLUPART_FRAGMENT, nullptr, 0) != CURLUE_OK) return std::nullopt;
+  parts->request_url = std::move(url);
   return parts;
 }
 
 Text CutFragment(const Text& path_and_query) {
   return path_and_query.substr(0, path_and_query.find('#'));
+}
+
+Text HostAndPort(const AddressParts& parts) {
+  const bool v6 = parts.host.find(':') != Text::npos;
+  return (v6 ? "[" + parts.host + "]" : parts.host) + ":" + std::to_string(parts.port);
 }
 
 }  // namespace kestrune

@@ -1,8 +1,12 @@
-// Splitting a fetch address into scheme, host, port, user, password and path-with-query, with
-// the length limits checked before anything is sent. No escaping or unescaping happens here.
+// Splitting a fetch address into scheme, host, port, user, password and path-with-query with
+// curl's own URL parser, once: the handle it parses into is what the transfer uses. The length
+// limits are checked before anything is sent. Nothing is unescaped.
 #pragma once
 
+#include <curl/curl.h>
+
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -21,6 +25,13 @@ inline constexpr size_t kMaxPathAndQueryLength = 4095;
 // request is at most 66 + 2,953 x 3 = 8,925 bytes, within chartd's query limit of 10 KiB.
 inline constexpr size_t kMaxRawPathAndQueryLength = 10240;
 
+struct UrlCleanup {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+using UniqueUrl = std::unique_ptr<CURLU, UrlCleanup>;
+
+// The parts as the address writes them, but with the bytes a request line cannot carry (spaces,
+// control bytes, bytes above 0x7F) as %XX: everything else, "%" included, stays as given.
 struct AddressParts {
   Text scheme;  // "http" or "https", lower case
   Text host;    // without the brackets of an IPv6 literal
@@ -28,6 +39,9 @@ struct AddressParts {
   Text user;
   Text password;
   Text path_and_query;  // starts with "/"; still holds any "#fragment"
+  // The URL the request goes to, as curl parsed it, without the fragment. curl takes the user
+  // name and password from it and unescapes them, as URLs mean them.
+  UniqueUrl request_url;
 };
 
 // Empty when the address does not split (unknown scheme, no host, bad port) or a part exceeds
@@ -40,5 +54,8 @@ size_t UnescapedLength(std::string_view text);
 
 // The path and query up to the first "#".
 Text CutFragment(const Text& path_and_query);
+
+// "host:port" ("[v6]:port"), for messages: never the path or the query, which hold the text.
+Text HostAndPort(const AddressParts& parts);
 
 }  // namespace kestrune

@@ -1,10 +1,9 @@
 // FetchUrl over libcurl: one fresh connection per fetch, HTTP/1.0, no caches, redirects
-// followed, the status ignored. What only sets the connection up is kept between fetches: the
-// parsed certificate authorities and the TLS sessions to resume.
+// followed, the status ignored. What only sets the connection up is kept between fetches in one
+// curl share: the TLS sessions to resume and the name lookups (qr/tls_setup.h).
 #include "qr/fetch_url.h"
 
 #include <curl/curl.h>
-#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <memory>
@@ -17,6 +16,7 @@ namespace {
 
 constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 constexpr long kMaxRedirects = 10;
+constexpr char kReasonHeader[] = "X-Chartd-Reason";
 
 struct EasyCleanup {
   void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
@@ -33,56 +33,11 @@ bool OpenHttpClient() {
   return opened;
 }
 
-// Every TLS connection of the fetch verifies against the cached store. Without one there is
-// nothing to trust, and the connection is not made.
-CURLcode UseTrustStore(CURL*, void* ssl_context, void* store) {
-  if (store == nullptr) return CURLE_SSL_CACERT_BADFILE;
-  SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(ssl_context), static_cast<X509_STORE*>(store));
-  return CURLE_OK;
-}
-
-// curl parses no authority file itself and resumes sessions made under the same trust;
-// verification stays on. A curl built on another TLS library finds the system's authorities by
-// hash in their folder instead, and takes the extra file by name.
-void SetTrust(CURL* curl, const TlsSetup& setup, const Text& extra_ca_file) {
-  if (setup.sessions != nullptr) curl_easy_setopt(curl, CURLOPT_SHARE, setup.sessions);
-  if (curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, UseTrustStore) == CURLE_OK) {
-    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, setup.store);
-    curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
-    curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
-    return;
-  }
-  curl_easy_setopt(curl, CURLOPT_CAPATH, kSystemCaFolder);
-  if (!extra_ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, extra_ca_file.c_str());
-}
-
-// The request line cannot carry spaces, control bytes or bytes above 0x7F; they travel as %XX.
-// Everything else, "%" included, goes out exactly as given.
-Text EscapeForRequestLine(const Text& path_and_query) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  Text escaped;
-  for (const char ch : path_and_query) {
-    const auto c = static_cast<uint8_t>(ch);
-    if (c <= 0x20 || c >= 0x7F) {
-      escaped += {'%', kHex[c >> 4], kHex[c & 0x0F]};
-    } else {
-      escaped.push_back(ch);
-    }
-  }
-  return escaped;
-}
-
-Text CurlUrl(const AddressParts& parts) {
-  const bool v6 = parts.host.find(':') != Text::npos;
-  const Text host = v6 ? "[" + parts.host + "]" : parts.host;
-  return parts.scheme + "://" + host + ":" + std::to_string(parts.port) +
-         EscapeForRequestLine(CutFragment(parts.path_and_query));
-}
-
 struct Answer {
   Bytes body;
   size_t max_bytes = 0;
   bool too_large = false;
+  bool stalled = false;
   std::chrono::steady_clock::duration stall_timeout{};
   curl_off_t bytes_seen = -1;
   std::chrono::steady_clock::time_point last_progress = std::chrono::steady_clock::now();
@@ -99,7 +54,8 @@ int OnProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off
     answer->last_progress = now;
     return 0;
   }
-  return now - answer->last_progress > answer->stall_timeout ? 1 : 0;
+  answer->stalled = now - answer->last_progress > answer->stall_timeout;
+  return answer->stalled ? 1 : 0;
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
@@ -117,21 +73,18 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   return length;
 }
 
-void SetRequestOptions(CURL* curl, const Text& url, const AddressParts& parts,
-                       const FetchOptions& options, curl_slist* headers, Answer* answer) {
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+void SetRequestOptions(CURL* curl, const AddressParts& parts, const FetchOptions& options,
+                       curl_slist* headers, Answer* answer) {
+  curl_easy_setopt(curl, CURLOPT_CURLU, parts.request_url.get());
   curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);  // no "/../" squashing: the path goes as given
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+  curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);  // each fetch has a connection of its own
   curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  if (!parts.user.empty()) {
-    curl_easy_setopt(curl, CURLOPT_USERNAME, parts.user.c_str());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, parts.password.c_str());
-  }
   // The program configures no proxy; an empty value also keeps proxy variables from applying.
   curl_easy_setopt(curl, CURLOPT_PROXY, "");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -144,8 +97,6 @@ void SetRequestOptions(CURL* curl, const Text& url, const AddressParts& parts,
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_bytes));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, answer);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
 }
 
 struct MultiCleanup {
@@ -173,6 +124,59 @@ CURLcode PerformCancellably(CURL* curl, FetchCancel& cancel) {
   return result;
 }
 
+// What failed, as a person reading the journal would say it.
+std::string PlainWords(CURLcode result) {
+  switch (result) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return "the service's host name does not resolve";
+    case CURLE_COULDNT_CONNECT:
+      return "no connection to the service (is it running?)";
+    case CURLE_OPERATION_TIMEDOUT:
+      return "the service did not answer in time";
+    case CURLE_PEER_FAILED_VERIFICATION:
+      return "the service's certificate is not trusted";
+    case CURLE_SSL_CACERT_BADFILE:
+      return "the certificate authorities cannot be read";
+    case CURLE_SSL_CONNECT_ERROR:
+      return "no secure connection could be made";
+    case CURLE_GOT_NOTHING:
+      return "the service closed the connection without answering";
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+      return "the connection broke off during the answer";
+    case CURLE_TOO_MANY_REDIRECTS:
+      return "the service redirected too often";
+    default:
+      return "the fetch failed";
+  }
+}
+
+std::string DescribeFailure(CURLcode result, const char* curl_words, const Answer& answer,
+                            const FetchOptions& options, bool cancelled) {
+  if (cancelled) return "the wait was ended before the answer came";
+  if (answer.too_large || result == CURLE_FILESIZE_EXCEEDED) {
+    return "the answer is larger than " + std::to_string(options.max_bytes) +
+           " bytes, more than a picture needs";
+  }
+  if (answer.stalled) {
+    return "the service sent nothing for " +
+           std::to_string(std::chrono::duration_cast<std::chrono::seconds>(answer.stall_timeout).count()) +
+           " s";
+  }
+  if (result == CURLE_OK) return {};
+  const std::string words = curl_words[0] != '\0' ? curl_words : curl_easy_strerror(result);
+  return PlainWords(result) + " (curl: " + words + ")";
+}
+
+// The last answer's status and the reason chartd gave with it.
+void ReadStatus(CURL* curl, FetchAnswer& fetched) {
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &fetched.status);
+  curl_header* header = nullptr;
+  if (curl_easy_header(curl, kReasonHeader, 0, CURLH_HEADER, -1, &header) == CURLHE_OK) {
+    fetched.status_reason = header->value;
+  }
+}
+
 }  // namespace
 
 FetchOptions DefaultFetchOptions() {
@@ -184,14 +188,30 @@ FetchOptions DefaultFetchOptions() {
 Bytes FetchUrl(const Text& address) { return FetchUrl(address, DefaultFetchOptions()); }
 
 Bytes FetchUrl(const Text& address, const FetchOptions& options) {
-  if (address.empty()) return {};
+  return FetchAnswerOf(address, options).body;
+}
+
+FetchAnswer FetchAnswerOf(const Text& address, const FetchOptions& options) {
+  FetchAnswer fetched;
+  if (address.empty()) return {{}, "the address is empty", 0, {}, {}};
   const std::optional<AddressParts> parts = SplitAddress(address);
-  if (!parts || !OpenHttpClient()) return {};
+  if (!parts) {
+    fetched.failure = "the address does not split into scheme, host and port within the limits; nothing was sent";
+    return fetched;
+  }
+  fetched.service = HostAndPort(*parts);
+  if (!OpenHttpClient()) {
+    fetched.failure = "the HTTP client could not be set up";
+    return fetched;
+  }
 
   // Made before the handle, so that it outlives the handle that uses it.
   const std::shared_ptr<const TlsSetup> tls = TlsSetupFor(options.extra_ca_file);
   const std::unique_ptr<CURL, EasyCleanup> curl(curl_easy_init());
-  if (!curl) return {};
+  if (!curl) {
+    fetched.failure = "the HTTP client could not be set up";
+    return fetched;
+  }
   curl_slist* list = curl_slist_append(nullptr, "Accept: */*");
   if (list) curl_slist_append(list, "Pragma: no-cache");
   if (list) curl_slist_append(list, "Cache-Control: no-cache");
@@ -200,17 +220,21 @@ Bytes FetchUrl(const Text& address, const FetchOptions& options) {
   Answer answer;
   answer.max_bytes = options.max_bytes;
   answer.stall_timeout = options.stall_timeout;
-  const Text url = CurlUrl(*parts);
-  SetRequestOptions(curl.get(), url, *parts, options, headers.get(), &answer);
-  SetTrust(curl.get(), *tls, options.extra_ca_file);
+  char curl_words[CURL_ERROR_SIZE] = "";
+  curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, curl_words);
+  SetRequestOptions(curl.get(), *parts, options, headers.get(), &answer);
+  UseTlsSetup(curl.get(), *tls);
 
-  // The outcome code is not needed: whatever body arrived is the answer, except that an answer
-  // over the size cap is refused as a whole.
+  // Whatever body arrived is the answer, except that an answer over the size cap, or one the
+  // user stopped waiting for, is refused as a whole.
   FetchCancel not_cancellable;
   FetchCancel& cancel = options.cancel != nullptr ? *options.cancel : not_cancellable;
   const CURLcode result = PerformCancellably(curl.get(), cancel);
-  if (answer.too_large || result == CURLE_FILESIZE_EXCEEDED || cancel.cancelled()) return {};
-  return std::move(answer.body);
+  ReadStatus(curl.get(), fetched);
+  fetched.failure = DescribeFailure(result, curl_words, answer, options, cancel.cancelled());
+  const bool refused = answer.too_large || result == CURLE_FILESIZE_EXCEEDED || cancel.cancelled();
+  if (!refused) fetched.body = std::move(answer.body);
+  return fetched;
 }
 
 }  // namespace kestrune

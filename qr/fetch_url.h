@@ -1,8 +1,10 @@
 // FetchUrl: an HTTP(S) GET that returns the body, or nothing. Failures before the body give an
-// empty answer; a body broken off part-way is returned as far as it came.
+// empty answer; a body broken off part-way is returned as far as it came. FetchAnswerOf does the
+// same and also says how the fetch ended, for the line that explains an empty picture box.
 #pragma once
 
 #include <chrono>
+#include <string>
 
 #include "qr/fetch_cancel.h"
 #include "base/text_bytes.h"
@@ -14,8 +16,9 @@ inline constexpr size_t kMaxCaFileBytes = size_t{4} << 20;
 
 struct FetchOptions {
   // Trusted in addition to the system's authorities when the file exists (PEM, any number of
-  // certificates). Verification is never switched off.
-  Text extra_ca_file;
+  // certificates): a path as the file system names it (UTF-8 here), whatever its script.
+  // Verification is never switched off.
+  std::string extra_ca_file;
   std::chrono::milliseconds connect_timeout{15000};
   // The fetch ends when no byte of the answer has arrived for this long (waiting for the
   // answer to start included); what came before is kept.
@@ -30,8 +33,19 @@ struct FetchOptions {
 // The build's chart authority file and the time and size bounds above.
 FetchOptions DefaultFetchOptions();
 
+// What a fetch brought and how it ended.
+struct FetchAnswer {
+  Bytes body;  // as FetchUrl returns it
+  // Empty when the answer came whole; else what failed, in plain words, with curl's own words.
+  std::string failure;
+  long status = 0;            // the last answer's HTTP status; 0 when none came
+  std::string status_reason;  // that answer's X-Chartd-Reason header, when it had one
+  std::string service;        // "host:port" of the address; empty when it does not split
+};
+
 // Uses no call of the platform layer, so it may run on a worker thread while the window waits.
 Bytes FetchUrl(const Text& address);
 Bytes FetchUrl(const Text& address, const FetchOptions& options);
+FetchAnswer FetchAnswerOf(const Text& address, const FetchOptions& options);
 
 }  // namespace kestrune

@@ -1,16 +1,14 @@
-// What a fetch's TLS connection is set up with, kept between fetches: the certificate
-// authorities it trusts (the system's bundle and an extra file), parsed once into an OpenSSL
-// store, because parsing the bundle costs more than a whole handshake on loopback; and the TLS
-// sessions made under that trust, so that later fetches resume them. Each fetch still makes a
-// connection of its own.
+// What a fetch's TLS connection is set up with: the certificate authorities it trusts (the
+// system's, and an extra file), and a curl share that carries the TLS sessions and name lookups
+// made under that trust from one fetch to the next, so that later fetches resume the session.
+// curl reads the authorities itself: the system's lazily from their folder by hash, the extra
+// file at each connection, so a renewed file is always what is checked against.
 #pragma once
 
 #include <curl/curl.h>
-#include <openssl/x509.h>
 
 #include <memory>
-
-#include "base/text_bytes.h"
+#include <string>
 
 namespace kestrune {
 
@@ -20,15 +18,24 @@ struct TlsSetup {
   TlsSetup(const TlsSetup&) = delete;
   TlsSetup& operator=(const TlsSetup&) = delete;
 
-  X509_STORE* store = nullptr;  // nullptr when no authority could be read: nothing is trusted
-  CURLSH* sessions = nullptr;   // nullptr when curl cannot share: every handshake is full
+  // The extra authority file, as the file system names it; empty when none is asked for or it
+  // does not exist (a file that exists but cannot be read stays, and its connection fails).
+  std::string ca_file;
+  // The system's folder of authorities by hash; empty when there is none.
+  std::string ca_folder;
+  // Without such a folder: the system's bundle and the extra file together, in PEM.
+  std::string ca_pem;
+  CURLSH* share = nullptr;  // nullptr when curl cannot share: every handshake is full
 };
 
 // The set-up for these authorities, shared by the fetches that use them. It is made again when
-// either file changes (size or modification time), when another extra file is asked for, and
-// after a lifetime of an hour, so renewed authorities are picked up without a restart. Sessions
-// never outlive the trust they were verified under.
-std::shared_ptr<const TlsSetup> TlsSetupFor(const Text& extra_ca_file);
+// either the system's bundle or the extra file changes (size or modification time), when another
+// extra file is asked for, and after a lifetime of an hour, so that a session is never resumed
+// under another trust than the one it was verified under.
+std::shared_ptr<const TlsSetup> TlsSetupFor(const std::string& extra_ca_file);
+
+// Gives a transfer the set-up's trust and sessions. Verification is never switched off.
+void UseTlsSetup(CURL* curl, const TlsSetup& setup);
 
 // The system's bundle of authorities, in PEM, and the folder of the same by hash.
 inline constexpr char kSystemCaBundle[] = "/etc/ssl/certs/ca-certificates.crt";

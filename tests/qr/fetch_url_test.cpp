@@ -5,10 +5,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "https_test_server.h"
+#include "qr/request_address.h"
 
 namespace kestrune {
 namespace {
@@ -42,13 +44,32 @@ TEST_F(FetchUrlTest, ReturnsTheBodyAndSendsTheFixedRequest) {
   EXPECT_EQ(seen[0].headers.at("Cache-Control"), "no-cache");
 }
 
-TEST_F(FetchUrlTest, CutsTheFragmentAndEscapesWhatARequestLineCannotCarry) {
-  EXPECT_EQ(AsString(FetchUrl(server_.Base() + "/echo?x=1#not-sent", TestOptions())), "/echo?x=1");
-  EXPECT_EQ(AsString(FetchUrl(server_.Base() + "/echo?x=a b\xB6\xFE", TestOptions())),
-            "/echo?x=a%20b%B6%FE");
-  EXPECT_EQ(AsString(FetchUrl(server_.Base() + "/echo/../echo", TestOptions())), "/echo/../echo");
-  EXPECT_EQ(AsString(FetchUrl(server_.Base() + "/echo?q={\"<|>^`\\}", TestOptions())),
-            "/echo?q={\"<|>^`\\}");
+// The request target is the address as written: the fragment cut off, the bytes a request line
+// cannot carry escaped, and everything else, "%" escapes and their hex digits' case included,
+// exactly as given.
+TEST_F(FetchUrlTest, TheRequestTargetIsTheAddressAsWritten) {
+  const std::string chart = "/chart?cht=qr&chs=150x150&choe=UTF-8&chld=L|2&chl=" +
+                            PercentEncode("a#b&c=d 50% \xE4\xBA\x8C");
+  struct Case {
+    std::string written;
+    std::string sent;
+  };
+  const Case cases[] = {
+      {chart, chart},
+      {"/echo?x=1#not-sent", "/echo?x=1"},
+      {"/echo?x=a b\xB6\xFE", "/echo?x=a%20b%B6%FE"},
+      {"/echo?x=\x01\t\x7F", "/echo?x=%01%09%7F"},
+      {"/echo/../echo", "/echo/../echo"},
+      {"/echo?q={\"<|>^`\\}", "/echo?q={\"<|>^`\\}"},
+      {"/echo?%zz%4&%e4%BA&a+b", "/echo?%zz%4&%e4%BA&a+b"},
+      {"/echo", "/echo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    FetchUrl(server_.Base() + c.written, TestOptions());
+    ASSERT_FALSE(server_.Requests().empty());
+    EXPECT_EQ(server_.Requests().back().target, c.sent);
+  }
 }
 
 TEST_F(FetchUrlTest, ReturnsErrorBodiesRedirectsAndCutOffParts) {
@@ -112,7 +133,10 @@ TEST_F(FetchUrlTest, FailuresBeforeTheBodyGiveAnEmptyAnswer) {
 // Fetches keep the parsed authorities and resume TLS sessions, but never past a change of
 // trust: a session verified under one set of authorities is not resumed under another.
 TEST_F(FetchUrlTest, ATrustChangeIsReadAgainAndEndsTheSessionsMadeUnderTheOldOne) {
-  const std::string ca_file = ::testing::TempDir() + "fetch-trust-ca.pem";
+  // In a folder named in Chinese, as a user's own files often are.
+  const std::string folder = ::testing::TempDir() + "用户/证书";
+  std::filesystem::create_directories(folder);
+  const std::string ca_file = folder + "/ca.pem";
   auto copy_to_ca_file = [&](const std::string& from) {
     std::ifstream in(from, std::ios::binary);
     std::ofstream(ca_file, std::ios::binary | std::ios::trunc) << in.rdbuf();
