@@ -42,8 +42,9 @@ void AnnotateName(HWND hwnd, std::string_view name_utf8) {
   NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
 }
 
-void AnnotatePicture(HWND hwnd, std::optional<SIZE> picture) {
+void AnnotatePicture(HWND hwnd, std::optional<SIZE> picture, std::string_view why_none_utf8) {
   std::string description = "无图片";
+  if (!picture && !why_none_utf8.empty()) description.append("：").append(why_none_utf8);
   if (picture) {
     char size[64];
     std::snprintf(size, sizeof size, "图片 %ld × %ld 像素", static_cast<long>(picture->cx),

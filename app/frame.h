@@ -57,6 +57,9 @@ Text ReadText(std::string_view window, std::string_view control);
 kestrune::WideText ReadWideText(std::string_view window, std::string_view control);
 void SetPicture(std::string_view window, std::string_view control, const Bytes& bytes);
 Bytes ReadPicture(std::string_view window, std::string_view control);
+// Empties the picture box and tells assistive technology why it is empty (UTF-8), until the
+// next picture is set.
+void ClearPicture(std::string_view window, std::string_view control, std::string_view why_utf8);
 void SetTimerPeriod(std::string_view window, std::string_view control, int period_ms);
 bool RunDialog(std::string_view window, std::string_view control);
 Text ReadFileName(std::string_view window, std::string_view control);

@@ -62,7 +62,8 @@ std::string FilterList(std::string_view filter);
 // title, caption or label to be named by; a picture box as an image, with the size of the
 // picture it shows (none: it shows no picture).
 void AnnotateName(HWND hwnd, std::string_view name_utf8);
-void AnnotatePicture(HWND hwnd, std::optional<SIZE> picture);
+// A picture box's description: the picture's size, or that it has none and, when known, why.
+void AnnotatePicture(HWND hwnd, std::optional<SIZE> picture, std::string_view why_none_utf8 = {});
 
 // The focus list of a loaded window: visible, enabled tab stops by tab value.
 std::vector<HWND> FocusList(const LoadedWindow& window);

@@ -112,6 +112,11 @@ void SetPicture(std::string_view window, std::string_view control, const Bytes& 
   AnnotatePicture(hwnd, state->picture ? std::optional(state->size) : std::nullopt);
 }
 
+void ClearPicture(std::string_view window, std::string_view control, std::string_view why_utf8) {
+  SetPicture(window, control, Bytes());
+  AnnotatePicture(CheckedControl(window, control, ControlKind::kPictureBox), std::nullopt, why_utf8);
+}
+
 Bytes ReadPicture(std::string_view window, std::string_view control) {
   auto* state = StateOf<PictureBox>(CheckedControl(window, control, ControlKind::kPictureBox));
   return state != nullptr ? state->bytes : Bytes{};

@@ -22,21 +22,18 @@ constexpr char kNothingToSave[] = "\xD5\xD2\xB2\xBB\xB5\xBD\xCA\xFD\xBE\xDD\xA3\
 
 struct ChartService {
   std::optional<kestrune::Text> base;  // none when the settings are bad: nothing is asked
+  std::string problem;                 // then why, in UTF-8
   kestrune::FetchOptions options;
 };
 
-// The settings are read once, at the first "生成"; a bad one is said once on standard error.
+// The settings are read once, at the first "生成".
 ChartService FromSettings() {
   const kestrune::ChartSettingsResult read =
       kestrune::ReadChartSettings(kestrune::ChartSettingsFiles());
-  if (!read.settings) {
-    std::fprintf(stderr, "kestrune: %s; \"生成\" makes no picture until this is fixed\n",
-                 read.problem.c_str());
-    return {};
-  }
+  if (!read.settings) return {std::nullopt, read.problem + "; \"生成\" makes no picture until this is fixed", {}};
   kestrune::FetchOptions options = kestrune::DefaultFetchOptions();
   options.extra_ca_file = read.settings->extra_ca_file;
-  return {read.settings->base, options};
+  return {read.settings->base, {}, options};
 }
 
 std::optional<ChartService>& Service() {
@@ -47,6 +44,13 @@ std::optional<ChartService>& Service() {
 const ChartService& CurrentService() {
   if (!Service()) Service() = FromSettings();
   return *Service();
+}
+
+// An empty box, and why: one line on standard error (the journal, when started from the
+// desktop's menu), and the picture box's description for a screen reader.
+void ShowNoPicture(const std::string& why_utf8) {
+  std::fprintf(stderr, "kestrune: %s\n", why_utf8.c_str());
+  app::ClearPicture(names::kMainWindow, names::kPictureBox, why_utf8);
 }
 
 void ShowMessage(const kestrune::Text& text) {
@@ -63,17 +67,22 @@ void OnGenerateClicked() {
   kestrune::WideText text = app::ReadWideText(names::kMainWindow, names::kTextBox);
   const ChartService& service = CurrentService();
   if (!service.base) {
-    app::SetPicture(names::kMainWindow, names::kPictureBox, kestrune::Bytes());  // bad settings: nothing is asked
+    ShowNoPicture(service.problem);  // bad settings: nothing is asked
     return;
   }
   kestrune::FetchOptions options = service.options;
   kestrune::FetchCancel cancel;
   options.cancel = &cancel;
   const kestrune::Text address = kestrune::BuildRequestAddress(*service.base, text, width, height);
-  kestrune::Bytes answer;
-  bool fetched = app::RunKeepingWindowsAlive([&] { answer = kestrune::FetchUrl(address, options); },
-                                             [&] { cancel.Cancel(); });
-  app::SetPicture(names::kMainWindow, names::kPictureBox, fetched ? kestrune::AnswerToJpeg(answer) : kestrune::Bytes());
+  kestrune::FetchAnswer answer;
+  app::RunKeepingWindowsAlive([&] { answer = kestrune::FetchAnswerOf(address, options); },
+                              [&] { cancel.Cancel(); });
+  const kestrune::QrPicture picture = kestrune::PictureFromAnswer(answer);
+  if (picture.jpeg.empty()) {
+    ShowNoPicture(picture.why_empty);
+  } else {
+    app::SetPicture(names::kMainWindow, names::kPictureBox, picture.jpeg);
+  }
 }
 
 void OnSaveClicked() {
@@ -90,7 +99,7 @@ void OnSaveClicked() {
 }
 
 void UseChartService(const kestrune::Text& base, const kestrune::FetchOptions& options) {
-  Service() = ChartService{base, options};
+  Service() = ChartService{base, {}, options};
 }
 
 }  // namespace qr

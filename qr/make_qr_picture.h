@@ -1,7 +1,9 @@
-// MakeQrPicture: the whole road from typed text and size to the JPEG bytes to show.
+// MakeQrPicture: the whole road from typed text and size to the JPEG bytes to show, and, when
+// there are none, the one line that says why.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "qr/fetch_url.h"
 #include "base/text_bytes.h"
@@ -18,5 +20,17 @@ Bytes MakeQrPicture(const WideText& text, int32_t width, int32_t height, const T
 // The conversion half: a fetched answer to JPEG bytes (colour, quality 75, optimised Huffman
 // tables, no smoothing) by way of two private temporary files, both removed before it returns.
 Bytes AnswerToJpeg(const Bytes& answer);
+
+// The picture for the box, or why there is none.
+struct QrPicture {
+  Bytes jpeg;
+  // When jpeg is empty: one line in UTF-8 that names the service (host and port only, never
+  // the text, which may be private) and says what failed, with curl's words, the HTTP status or
+  // the service's own reason.
+  std::string why_empty;
+};
+
+// AnswerToJpeg of what was fetched, with the reason when it gives nothing.
+QrPicture PictureFromAnswer(const FetchAnswer& answer);
 
 }  // namespace kestrune

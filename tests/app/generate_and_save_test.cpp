@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <functional>
 
 #include "main_window_fixture.h"
+#include "platform/backend/accessibility.h"
 #include "program/control_names.h"
 
 namespace {
@@ -59,6 +61,19 @@ class SilentServer {
   int fd_ = -1;
   int port_ = 0;
 };
+
+// A loopback port that nothing listens on: bound, read back and closed again.
+std::string UnusedPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(fd, reinterpret_cast<sockaddr*>(&address), length);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return std::to_string(ntohs(address.sin_port));
+}
 
 // Lowers this process's file-size limit, with SIGXFSZ ignored so that a write past the limit
 // fails with EFBIG instead of ending the process; both are restored when it goes.
@@ -186,6 +201,72 @@ TEST_F(GenerateAndSaveTest, AServiceThatAcceptsAndNeverAnswersEndsTheClickWithin
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_TRUE(Picture().empty());
     EXPECT_EQ(ListDir(temp_dir_), std::vector<std::string>{});
+  }
+}
+
+// Each way a generation can fail gives an empty box, one line on standard error that names the
+// service by host and port and says what failed, and the same words for a screen reader, until
+// the next picture. The text, which may be private, is never in the line.
+TEST_F(GenerateAndSaveTest, EveryEmptyBoxSaysWhyOnceOnStandardErrorAndToAScreenReader) {
+  SilentServer silent;
+  ASSERT_NE(silent.port(), 0);
+  const std::string chartd = chartd_->base();
+  const std::string chartd_port = chartd.substr(chartd.rfind(':') + 1);
+  const std::string unused = UnusedPort();
+  const std::string secret = "secret-" + std::string(3000, 'x');  // too long for any QR code
+  struct Row {
+    const char* what;
+    std::string base;
+    std::string text;
+    std::function<void(kestrune::FetchOptions&)> adjust;
+    std::vector<std::string> words;
+  };
+  const Row rows[] = {
+      {"connection refused", "https://127.0.0.1:" + unused, "a", nullptr,
+       {"127.0.0.1:" + unused + ": no connection to the service", "(curl: Failed to connect"}},
+      {"untrusted certificate", chartd, "a",
+       [](kestrune::FetchOptions& options) { options.extra_ca_file.clear(); },
+       {"127.0.0.1:" + chartd_port + ": the service's certificate is not trusted", "(curl: "}},
+      {"silent server", "https://127.0.0.1:" + std::to_string(silent.port()), "a",
+       [](kestrune::FetchOptions& options) { options.stall_timeout = std::chrono::seconds(1); },
+       {"the service sent nothing for 1 s"}},
+      {"text too long", chartd, secret, nullptr,
+       {"the service refused the request (HTTP 400: chl: text is too long for a QR code"}},
+      {"over the cap", chartd, "a",
+       [](kestrune::FetchOptions& options) { options.max_bytes = 100; },
+       {"the answer is larger than 100 bytes"}},
+      {"name does not resolve", "https://kestrune-test.invalid:" + chartd_port, "a", nullptr,
+       {"kestrune-test.invalid:" + chartd_port + ": the service's host name does not resolve",
+        "(curl: Could not resolve host"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    qr::UseChartService(chartd, [] {
+      kestrune::FetchOptions options = kestrune::DefaultFetchOptions();
+      options.extra_ca_file = chartd_test::PkiFile("ca.pem");
+      return options;
+    }());
+    TypeInto(names::kTextBox, "a");
+    Press(names::kGenerateButton);  // a picture first: the failure must take it away
+    ASSERT_FALSE(Picture().empty());
+
+    kestrune::FetchOptions options = kestrune::DefaultFetchOptions();
+    options.extra_ca_file = chartd_test::PkiFile("ca.pem");
+    if (row.adjust) row.adjust(options);
+    qr::UseChartService(row.base, options);
+    TypeInto(names::kTextBox, row.text);
+    ::testing::internal::CaptureStderr();
+    Press(names::kGenerateButton);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(Picture().empty());
+    ASSERT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    ASSERT_EQ(said.rfind("kestrune: no QR picture from ", 0), 0u) << said;
+    for (const std::string& words : row.words) EXPECT_NE(said.find(words), std::string::npos) << said;
+    EXPECT_EQ(said.find("secret"), std::string::npos) << said;
+    const std::string why = said.substr(std::string("kestrune: ").size(), said.size() - 11);
+    EXPECT_EQ(platform::DescribeAccessible(Control(names::kPictureBox))->description_utf8,
+              "无图片：" + why);
   }
 }
 
