@@ -2,6 +2,7 @@
 // used: the caller then makes no request at all rather than one to a service nobody named.
 #include "qr/chart_settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -15,7 +16,6 @@
 #include "qr/fetch_url.h"
 #include "qr/request_address.h"
 #include "qr/settings_file.h"
-#include "qr/whole_file.h"
 
 namespace kestrune {
 namespace {
@@ -32,23 +32,6 @@ struct Chosen {
 };
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-// The program's file calls take ANSI (GBK) paths; a UTF-8 path GBK cannot hold exactly would
-// name another file, so it is refused.
-std::optional<Text> AnsiPath(const std::string& utf8) {
-  Text ansi = Utf8ToAnsi(utf8);
-  if (AnsiToUtf8(ansi) != utf8) return std::nullopt;
-  return ansi;
-}
-
-// Why a file that could not be read was not, in a few words; called right after the failure.
-std::string ReadFailure(const Text& path) {
-  const DWORD error = GetLastError();
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return "no such file";
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "a folder, not a file";
-  return error == ERROR_ACCESS_DENIED ? "permission denied" : "cannot be read";
-}
 
 // The file's text; nothing for an absent file that need not exist; or why it cannot be used.
 // Settings files are read by their UTF-8 names as they are: whatever the home folder is called,
@@ -112,17 +95,24 @@ std::optional<std::string> CheckBase(std::string& base) {
   return std::nullopt;
 }
 
-// Why the file cannot serve as an extra authority, or nothing when it can (or is empty).
-std::optional<std::string> CheckCaFile(const std::string& path_utf8) {
-  if (path_utf8.empty()) return std::nullopt;
-  if (path_utf8.front() != '/') return "the path must be absolute";
-  const std::optional<Text> path = AnsiPath(path_utf8);
-  if (!path) return "the path has characters the program cannot use";
-  const std::optional<Bytes> pem = ReadWholeFile(*path, kMaxCaFileBytes);
-  if (!pem) return Quoted(path_utf8) + ": " + ReadFailure(*path) + " (files up to 4 MiB are read)";
-  if (std::string(pem->begin(), pem->end()).find(kPemCertificate) == std::string::npos) {
-    return Quoted(path_utf8) + " holds no PEM certificate";
-  }
+// Why a file could not be read, in a few words.
+std::string ReadFailure(int error) {
+  if (error == ENOENT || error == ENOTDIR) return "no such file";
+  if (error == EACCES) return "permission denied";
+  return std::strerror(error);
+}
+
+// Why the file cannot serve as an extra authority, or nothing when it can (or is empty). The
+// path is used as the file system names it, whatever its script.
+std::optional<std::string> CheckCaFile(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  if (path.front() != '/') return "the path must be absolute";
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return Quoted(path) + ": a folder, not a file";
+  const std::optional<std::string> pem = ReadFileHead(path, kMaxCaFileBytes + 1);
+  if (!pem) return Quoted(path) + ": " + ReadFailure(errno);
+  if (pem->size() > kMaxCaFileBytes) return Quoted(path) + ": larger than 4 MiB, not an authority file";
+  if (pem->find(kPemCertificate) == std::string::npos) return Quoted(path) + " holds no PEM certificate";
   return std::nullopt;
 }
 
@@ -133,6 +123,22 @@ std::string HomeConfigFolder() {
   return home != nullptr && home[0] == '/' ? std::string(home) + "/.config" : std::string();
 }
 
+// $XDG_CONFIG_DIRS in order of preference; /etc/xdg when it is unset or empty. Relative
+// entries are ignored, as the base-directory rules say.
+std::vector<std::string> SystemConfigFolders() {
+  const char* dirs = std::getenv("XDG_CONFIG_DIRS");
+  const std::string list = dirs != nullptr && dirs[0] != '\0' ? dirs : "/etc/xdg";
+  std::vector<std::string> folders;
+  for (size_t start = 0; start <= list.size();) {
+    const size_t end = std::min(list.find(':', start), list.size());
+    std::string folder = list.substr(start, end - start);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (!folder.empty() && folder[0] == '/') folders.push_back(folder);
+    start = end + 1;
+  }
+  return folders;
+}
+
 }  // namespace
 
 std::vector<SettingsFile> ChartSettingsFiles() {
@@ -141,6 +147,9 @@ std::vector<SettingsFile> ChartSettingsFiles() {
   std::vector<SettingsFile> files;
   const std::string home = HomeConfigFolder();
   if (!home.empty()) files.push_back({home + "/kestrune/kestrune.conf", false});
+  for (const std::string& folder : SystemConfigFolders()) {
+    files.push_back({folder + "/kestrune/kestrune.conf", false});
+  }
   files.push_back({KESTRUNE_SYSTEM_CONFIG, false});
   return files;
 }
@@ -162,7 +171,7 @@ ChartSettingsResult ReadChartSettings(const std::vector<SettingsFile>& files) {
     if (std::optional<std::string> why = CheckCaFile(ca.value)) {
       return {std::nullopt, std::string(kCaName) + " (" + ca.origin + "): " + *why};
     }
-    settings.extra_ca_file = *AnsiPath(ca.value);
+    settings.extra_ca_file = ca.value;
   }
   return {settings, {}};
 }

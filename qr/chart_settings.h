@@ -2,6 +2,7 @@
 // certificate authority. Each setting comes from the first of these that sets it:
 //   the file named by $KESTRUNE_CONFIG, which for one run stands in for both files below;
 //   $XDG_CONFIG_HOME/kestrune/kestrune.conf (~/.config/kestrune/kestrune.conf without it);
+//   kestrune/kestrune.conf in each folder of $XDG_CONFIG_DIRS (/etc/xdg without it), in order;
 //   the system's kestrune.conf (<sysconfdir>/kestrune/, /etc/kestrune/ when installed in /usr);
 //   the build's defaults (KESTRUNE_CHART_BASE, KESTRUNE_CHART_CA).
 // The settings are "chart-base = https://host[:port][/path]" and "chart-ca = /file.pem" (empty:
@@ -21,7 +22,9 @@ inline constexpr char kConfigVariable[] = "KESTRUNE_CONFIG";
 
 struct ChartSettings {
   Text base;           // no trailing "/"
-  Text extra_ca_file;  // empty: the system's authorities only
+  // As the file system names it (UTF-8), whatever its script; empty: the system's authorities
+  // only.
+  std::string extra_ca_file;
 };
 
 // A configuration file to look at, UTF-8 as the file system names it.

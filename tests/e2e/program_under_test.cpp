@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -57,6 +58,22 @@ ProgramUnderTest::ProgramUnderTest(const std::string& work_dir) {
   if (pid_ == 0) {
     if (chdir(work_dir.c_str()) != 0) _exit(126);
     execl(KESTRUNE_EXE, KESTRUNE_EXE, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+}
+
+ProgramUnderTest::ProgramUnderTest(const std::string& work_dir, const DirectLaunch& launch) {
+  std::vector<std::string> argv = launch.launcher;
+  argv.push_back(KESTRUNE_EXE);
+  pid_ = fork();
+  if (pid_ == 0) {
+    const int err = open(launch.stderr_file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+    if (chdir(work_dir.c_str()) != 0 || err < 0 || dup2(err, STDERR_FILENO) < 0) _exit(126);
+    for (const std::string& variable : launch.environment) putenv(strdup(variable.c_str()));
+    std::vector<char*> args;
+    for (std::string& arg : argv) args.push_back(arg.data());
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
     _exit(127);
   }
 }

@@ -32,6 +32,14 @@ struct DesktopLaunch {
   std::string stderr_file;
 };
 
+// Starting the program directly with more in its environment ("NAME=value" each), standard
+// error going to a file, and a launcher before it (such as setpriv and its options).
+struct DirectLaunch {
+  std::vector<std::string> environment;
+  std::string stderr_file;
+  std::vector<std::string> launcher;
+};
+
 class ProgramUnderTest {
  public:
   // Starts kestrune with `work_dir` as its current directory.
@@ -39,6 +47,7 @@ class ProgramUnderTest {
   // Starts it through its desktop entry. gio leaves the program behind as an orphan; this process
   // adopts it (as a child subreaper), so it is watched and reaped like one started directly.
   ProgramUnderTest(const std::string& work_dir, const DesktopLaunch& launch);
+  ProgramUnderTest(const std::string& work_dir, const DirectLaunch& launch);
   ~ProgramUnderTest();  // kills the program if it is still running
   ProgramUnderTest(const ProgramUnderTest&) = delete;
   ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;

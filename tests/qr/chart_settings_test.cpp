@@ -124,6 +124,17 @@ TEST_F(ChartSettingsTest, SettingsFilesAreReadByTheirOwnNamesWhateverTheCodePage
   ASSERT_TRUE(read.settings) << read.problem;
   EXPECT_EQ(read.settings->base, "https://h:8443");
 
+  // An authority in a folder named in Chinese, or in a script GBK lacks, is taken by the name
+  // the file system gives it.
+  for (const char* folder : {"用户/证书", "한글/인증서"}) {
+    std::filesystem::create_directories(folder_.Path(folder));
+    const std::string ca = Write(std::string(folder) + "/ca.pem", kCertificate);
+    Write("user.conf", "chart-ca = " + ca + "\n");
+    read = ReadChartSettings(UsualFiles());
+    ASSERT_TRUE(read.settings) << read.problem;
+    EXPECT_EQ(read.settings->extra_ca_file, ca);
+  }
+
   const std::string large = Write("large.conf", std::string(64 * 1024 + 1, '#'));
   for (const auto& [path, problem] :
        {std::pair{folder_.Root(), ": a folder, not a file"},
@@ -135,31 +146,34 @@ TEST_F(ChartSettingsTest, SettingsFilesAreReadByTheirOwnNamesWhateverTheCodePage
 }
 
 // The files come from the environment: KESTRUNE_CONFIG alone, otherwise the user's (under
-// XDG_CONFIG_HOME, or ~/.config when that is unset or relative) before the system's.
+// XDG_CONFIG_HOME, or ~/.config when that is unset or relative), then each of XDG_CONFIG_DIRS
+// (/etc/xdg when unset or empty; relative entries skipped), then the system's.
 TEST(ChartSettingsFiles, FollowTheEnvironment) {
+  const std::string etc_xdg = "/etc/xdg/kestrune/kestrune.conf";
   struct Case {
     const char* config;  // nullptr: unset
     const char* xdg;
     const char* home;
+    const char* dirs;
     std::vector<std::string> paths;
-    std::vector<bool> must_exist;
   };
   const Case cases[] = {
-      {"/tmp/one.conf", "/x", "/h", {"/tmp/one.conf"}, {true}},
-      {nullptr, "/x", "/h", {"/x/kestrune/kestrune.conf", KESTRUNE_SYSTEM_CONFIG}, {false, false}},
-      {"", "relative", "/h", {"/h/.config/kestrune/kestrune.conf", KESTRUNE_SYSTEM_CONFIG},
-       {false, false}},
-      {nullptr, nullptr, nullptr, {KESTRUNE_SYSTEM_CONFIG}, {false}},
+      {"/tmp/one.conf", "/x", "/h", "/d", {"/tmp/one.conf"}},
+      {nullptr, "/x", "/h", nullptr, {"/x/kestrune/kestrune.conf", etc_xdg, KESTRUNE_SYSTEM_CONFIG}},
+      {"", "relative", "/h", "",
+       {"/h/.config/kestrune/kestrune.conf", etc_xdg, KESTRUNE_SYSTEM_CONFIG}},
+      {nullptr, nullptr, nullptr, "/a:relative::/b/",
+       {"/a/kestrune/kestrune.conf", "/b/kestrune/kestrune.conf", KESTRUNE_SYSTEM_CONFIG}},
   };
-  const char* names[] = {kConfigVariable, "XDG_CONFIG_HOME", "HOME"};
+  const char* names[] = {kConfigVariable, "XDG_CONFIG_HOME", "HOME", "XDG_CONFIG_DIRS"};
   std::vector<std::optional<std::string>> saved;
   for (const char* name : names) {
     const char* value = std::getenv(name);
     saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
   }
   for (const Case& c : cases) {
-    const char* values[] = {c.config, c.xdg, c.home};
-    for (int i = 0; i < 3; ++i) {
+    const char* values[] = {c.config, c.xdg, c.home, c.dirs};
+    for (int i = 0; i < 4; ++i) {
       values[i] ? setenv(names[i], values[i], 1) : unsetenv(names[i]);
     }
     std::vector<std::string> paths;
@@ -169,9 +183,10 @@ TEST(ChartSettingsFiles, FollowTheEnvironment) {
       must_exist.push_back(file.must_exist);
     }
     EXPECT_EQ(paths, c.paths);
-    EXPECT_EQ(must_exist, c.must_exist);
+    // Only a file named on purpose must exist.
+    EXPECT_EQ(must_exist, std::vector<bool>(c.paths.size(), c.config != nullptr && c.config[0] != '\0'));
   }
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     saved[i] ? setenv(names[i], saved[i]->c_str(), 1) : unsetenv(names[i]);
   }
 }
