@@ -99,7 +99,8 @@ TEST_F(DesktopLaunchTest, FromTheMenuTheProgramMakesAndSavesTheQrCodeOfTheTypedT
   EXPECT_EQ(chartd_->Stop().out, "chartd: serving " + chartd_->base() + "\n");
 }
 
-TEST_F(DesktopLaunchTest, ABadBaseAddressLeavesTheBoxEmptyAndSaysWhyOnce) {
+// Each click that leaves the box empty says why, so the journal shows the reason beside every try.
+TEST_F(DesktopLaunchTest, ABadBaseAddressLeavesTheBoxEmptyAndSaysWhyAtEachClick) {
   const std::string settings = WriteSettings(
       "chart-base = ftp://127.0.0.1:" + std::to_string(chartd_->port()) + "\nchart-ca = " +
       chartd_test::PkiFile("ca.pem") + "\n");
@@ -121,10 +122,10 @@ TEST_F(DesktopLaunchTest, ABadBaseAddressLeavesTheBoxEmptyAndSaysWhyOnce) {
   RunCommand("xdotool windowactivate --sync " + main.id);
   program->Keys("Escape");
   EXPECT_EQ(program->WaitForExit(), 0);
-  EXPECT_EQ(chartd_test::ReadFile(Path("stderr")),
-            "kestrune: chart-base (" + settings +
-                " line 1): the scheme \"ftp\" is not https or http; \"生成\" makes no picture until "
-                "this is fixed\n");
+  const std::string line = "kestrune: chart-base (" + settings +
+                           " line 1): the scheme \"ftp\" is not https or http; \"生成\" makes no "
+                           "picture until this is fixed\n";
+  EXPECT_EQ(chartd_test::ReadFile(Path("stderr")), line + line);
   // Nothing was asked of the service: it was never started.
   EXPECT_EQ(chartd_->Stop().out, "");
 }
