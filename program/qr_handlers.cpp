@@ -10,6 +10,8 @@
 #include "qr/request_address.h"
 #include "qr/save_bytes_atomically.h"
 #include "qr/text_to_integer.h"
+#include "platform/win32/comdlg.h"
+#include "platform/win32/kernel.h"
 #include "platform/win32/user.h"
 #include "program/control_names.h"
 
@@ -90,7 +92,13 @@ void OnSaveClicked() {
     ShowMessage(kNothingToSave);
     return;
   }
-  if (!app::RunDialog(names::kMainWindow, names::kSaveDialog)) return;  // cancelled: nothing happens
+  if (!app::RunDialog(names::kMainWindow, names::kSaveDialog)) {
+    // Cancelled: nothing happens. A name the code page cannot hold is a save that failed.
+    if (CommDlgExtendedError() == FNERR_INVALIDFILENAME) {
+      ShowMessage(kestrune::SaveFailure(ERROR_INVALID_NAME).reason);
+    }
+    return;
+  }
   kestrune::Text path = app::ReadFileName(names::kMainWindow, names::kSaveDialog);
   kestrune::Bytes bytes = app::ReadPicture(names::kMainWindow, names::kPictureBox);
   // The file is replaced whole or not at all; a failure is said, not swallowed.

@@ -15,37 +15,6 @@ namespace {
 constexpr int kNameAttempts = 100;
 constexpr DWORD kCopyChunk = 64 * 1024;
 
-SaveResult Failure(DWORD error, const Text& kept_copy = {}) {
-  std::string why;
-  switch (error) {
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-    case ERROR_DISK_QUOTA_EXCEEDED:
-      why = "磁盘空间不足";
-      break;
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_FILE_NOT_FOUND:
-      why = "文件夹不存在";
-      break;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
-    case ERROR_SHARING_VIOLATION:
-      why = "没有写入权限";
-      break;
-    case ERROR_INVALID_NAME:
-    case ERROR_NO_UNICODE_TRANSLATION:
-    case ERROR_FILENAME_EXCED_RANGE:
-      why = "文件名无效";
-      break;
-    default:
-      why = "错误 " + std::to_string(error);
-      break;
-  }
-  Text reason = Utf8ToAnsi("无法保存文件：" + why);
-  if (!kept_copy.empty()) reason.append(Utf8ToAnsi("；原内容保存在 ")).append(kept_copy);
-  return {false, reason};
-}
-
 // Where the bytes go and how.
 struct Target {
   Text path;  // the given path, or the file its symbolic links lead to
@@ -117,9 +86,9 @@ DWORD WriteSibling(UniqueFile file, const Text& sibling, const Bytes& bytes) {
 SaveResult ReplaceWhole(const Target& target, const Bytes& bytes) {
   Text sibling;
   UniqueFile file = CreateSibling(target.path, &sibling);
-  if (!file) return Failure(GetLastError());
+  if (!file) return SaveFailure(GetLastError());
   if (const DWORD error = WriteSibling(std::move(file), sibling, bytes); error != NO_ERROR) {
-    return Failure(error);
+    return SaveFailure(error);
   }
   const BOOL moved =
       target.exists
@@ -128,7 +97,7 @@ SaveResult ReplaceWhole(const Target& target, const Bytes& bytes) {
   if (!moved) {
     const DWORD error = GetLastError();
     DeleteFileA(sibling.c_str());
-    return Failure(error);
+    return SaveFailure(error);
   }
   return {true, {}};
 }
@@ -158,22 +127,53 @@ bool Overwrite(HANDLE file, const Bytes& bytes) {
 // and comes back from it when the new content cannot be written whole.
 SaveResult RewriteInPlace(const Target& target, const Bytes& bytes) {
   TempFile copy;
-  if (copy.Path().empty()) return Failure(GetLastError());
+  if (copy.Path().empty()) return SaveFailure(GetLastError());
   UniqueFile backup = OpenFile(copy.Path(), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
   UniqueFile file = OpenFile(target.path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
-  if (!backup || !file || !CopyContent(file.get(), backup.get())) return Failure(GetLastError());
+  if (!backup || !file || !CopyContent(file.get(), backup.get())) return SaveFailure(GetLastError());
   if (Overwrite(file.get(), bytes)) return {true, {}};
   const DWORD error = GetLastError();
-  if (CopyContent(backup.get(), file.get())) return Failure(error);
-  return Failure(error, copy.Keep());
+  if (CopyContent(backup.get(), file.get())) return SaveFailure(error);
+  return SaveFailure(error, copy.Keep());
 }
 
 }  // namespace
 
+SaveResult SaveFailure(DWORD error, const Text& kept_copy) {
+  std::string why;
+  switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_DISK_QUOTA_EXCEEDED:
+      why = "磁盘空间不足";
+      break;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND:
+      why = "文件夹不存在";
+      break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_SHARING_VIOLATION:
+      why = "没有写入权限";
+      break;
+    case ERROR_INVALID_NAME:
+    case ERROR_NO_UNICODE_TRANSLATION:
+    case ERROR_FILENAME_EXCED_RANGE:
+      why = "文件名无效";
+      break;
+    default:
+      why = "错误 " + std::to_string(error);
+      break;
+  }
+  Text reason = Utf8ToAnsi("无法保存文件：" + why);
+  if (!kept_copy.empty()) reason.append(Utf8ToAnsi("；原内容保存在 ")).append(kept_copy);
+  return {false, reason};
+}
+
 SaveResult SaveBytesAtomically(const Text& path, const Bytes& bytes) {
   if (path.empty()) return {false, Utf8ToAnsi("无法保存文件：没有文件名")};
   Target target;
-  if (const DWORD error = InspectTarget(path, &target); error != NO_ERROR) return Failure(error);
+  if (const DWORD error = InspectTarget(path, &target); error != NO_ERROR) return SaveFailure(error);
   return target.hard_linked ? RewriteInPlace(target, bytes) : ReplaceWhole(target, bytes);
 }
 

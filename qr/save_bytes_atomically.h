@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/text_bytes.h"
+#include "platform/win32/types.h"
 
 namespace kestrune {
 
@@ -21,5 +22,9 @@ struct SaveResult {
 // On failure the target is as it was and no temporary file stays behind. An empty path fails
 // without touching anything.
 SaveResult SaveBytesAtomically(const Text& path, const Bytes& bytes);
+
+// A failed save and its message for the last error it failed with ("磁盘空间不足",
+// "文件名无效"...); a kept copy of the old content is named in it.
+SaveResult SaveFailure(DWORD error, const Text& kept_copy = {});
 
 }  // namespace kestrune

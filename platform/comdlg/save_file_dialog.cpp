@@ -1,5 +1,6 @@
 // GetSaveFileNameA through the backend's save dialog, waited for by a nested message loop.
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/kernel/code_page.h"
@@ -49,8 +50,15 @@ SaveDialogRequest MakeRequest(const OPENFILENAMEA& ofn) {
   return request;
 }
 
+// A chosen path that the ANSI code page cannot hold exactly is refused as an invalid name: with
+// "?" in place of what it lacks, it would name another file, which the save would then replace.
 bool StoreResult(OPENFILENAMEA& ofn, const std::string& path_utf8) {
-  std::string path = Utf8ToAnsi(path_utf8);
+  const std::optional<std::string> exact = Utf8ToAnsiExact(path_utf8);
+  if (!exact) {
+    last_dialog_error = FNERR_INVALIDFILENAME;
+    return false;
+  }
+  const std::string& path = *exact;
   if (ofn.lpstrFile == nullptr || path.size() + 1 > ofn.nMaxFile) {
     last_dialog_error = FNERR_BUFFERTOOSMALL;
     return false;

@@ -43,6 +43,7 @@ typedef OPENFILENAMEA* LPOPENFILENAMEA;
 
 #define CDERR_STRUCTSIZE 0x0001
 #define CDERR_INITIALIZATION 0x0002
+#define FNERR_INVALIDFILENAME 0x3002
 #define FNERR_BUFFERTOOSMALL 0x3003
 
 // Runs the save dialog modally (a nested message loop keeps timers and messages going).

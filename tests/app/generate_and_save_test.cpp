@@ -403,6 +403,29 @@ TEST_F(GenerateAndSaveTest, ASaveIntoAMissingFolderWritesNothingAndSaysWhy) {
       << backend_->message_boxes()[0].text_utf8;
 }
 
+// A folder named in Chinese takes the picture. One whose name the program's code page cannot
+// hold (Korean, here) cannot be named to the file calls: the save says so and writes nothing,
+// neither there nor under the name with "?" in place of what GBK lacks.
+TEST_F(GenerateAndSaveTest, FoldersNamedInAnyScriptEitherTakeThePictureOrSayWhyNot) {
+  Press(names::kGenerateButton);
+  const Bytes picture = Picture();
+  ASSERT_FALSE(picture.empty());
+  mkdir((scratch_dir_ + "/用户").c_str(), 0700);
+  mkdir((scratch_dir_ + "/한글").c_str(), 0700);
+  mkdir((scratch_dir_ + "/??").c_str(), 0700);
+  backend_->ScriptSaveDialog(scratch_dir_ + "/用户/二维码.jpg");
+  Press(names::kSaveButton);
+  EXPECT_EQ(ReadFile(scratch_dir_ + "/用户/二维码.jpg"), std::string(picture.begin(), picture.end()));
+  EXPECT_TRUE(backend_->message_boxes().empty());
+
+  backend_->ScriptSaveDialog(scratch_dir_ + "/한글/qr.jpg");
+  Press(names::kSaveButton);
+  EXPECT_EQ(ListDir(scratch_dir_ + "/한글"), std::vector<std::string>{});
+  EXPECT_EQ(ListDir(scratch_dir_ + "/??"), std::vector<std::string>{});
+  ASSERT_EQ(backend_->message_boxes().size(), 1u);
+  EXPECT_EQ(backend_->message_boxes()[0].text_utf8, "无法保存文件：文件名无效");
+}
+
 TEST_F(GenerateAndSaveTest, ASaveCutOffByTheFileSizeLimitKeepsTheOldFileWholeAndSaysWhy) {
   Press(names::kGenerateButton);
   const Bytes picture = Picture();
