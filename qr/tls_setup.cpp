@@ -1,6 +1,10 @@
 // One cached TLS set-up, checked against the files it came from at every fetch.
 #include "qr/tls_setup.h"
 
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
+
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -34,9 +38,31 @@ FileStamp StampOf(const std::string& path) {
   return stamp;
 }
 
+// The file's bytes; nothing when it is larger than the bound. Not read with the layer's file
+// calls: a fetch may run on a worker thread, and only the user-interface thread uses the layer.
+std::string ReadPem(const std::string& path) {
+  std::optional<std::string> pem = ReadFileHead(path, kMaxCaFileBytes + 1);
+  if (!pem || pem->size() > kMaxCaFileBytes) return {};
+  return std::move(*pem);
+}
+
+// Adds every certificate of a PEM file; returns how many.
+int AddPemFile(X509_STORE* store, const std::string& path) {
+  const std::string pem = ReadPem(path);
+  if (pem.empty()) return 0;
+  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+  if (bio == nullptr) return 0;
+  int added = 0;
+  while (X509* certificate = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
+    added += X509_STORE_add_cert(store, certificate) == 1 ? 1 : 0;
+    X509_free(certificate);
+  }
+  BIO_free(bio);
+  return added;
+}
+
 // Whether the folder holds certificates named by subject hash ("1a2b3c4d.0"), as
-// update-ca-certificates leaves them beside the bundle. From such a folder only the
-// certificates a chain asks for are read, when it asks, so no fetch parses the whole bundle.
+// update-ca-certificates leaves them beside the bundle.
 bool HasHashedCertificates(const std::filesystem::path& folder) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
@@ -49,11 +75,35 @@ bool HasHashedCertificates(const std::filesystem::path& folder) {
   return false;
 }
 
-// A file's PEM text; empty when it cannot be read or is larger than the bound.
-std::string ReadPem(const std::string& path) {
-  std::optional<std::string> pem = ReadFileHead(path, kMaxCaFileBytes + 1);
-  if (!pem || pem->size() > kMaxCaFileBytes) return {};
-  return std::move(*pem);
+// The system's authorities. From the hashed folder, OpenSSL reads only the certificates a chain
+// asks for, when it asks, so no fetch parses (or keeps) the whole bundle of some 150; without
+// such a folder the bundle is read whole. Returns whether any authority is available.
+bool AddSystemAuthorities(X509_STORE* store) {
+  if (HasHashedCertificates(kSystemCaFolder)) {
+    X509_LOOKUP* lookup = X509_STORE_add_lookup(store, X509_LOOKUP_hash_dir());
+    if (lookup != nullptr && X509_LOOKUP_add_dir(lookup, kSystemCaFolder, X509_FILETYPE_PEM) == 1) {
+      return true;
+    }
+  }
+  return AddPemFile(store, kSystemCaBundle) > 0;
+}
+
+X509_STORE* MakeStore(const std::string& extra_ca_file) {
+  X509_STORE* store = X509_STORE_new();
+  if (store == nullptr) return nullptr;
+  int added = AddSystemAuthorities(store) ? 1 : 0;
+  if (!extra_ca_file.empty()) added += AddPemFile(store, extra_ca_file);
+  if (added > 0) return store;
+  X509_STORE_free(store);
+  return nullptr;
+}
+
+// Every TLS connection verifies against the cached store. Without one there is nothing to
+// trust, and the connection is not made.
+CURLcode UseTrustStore(CURL*, void* ssl_context, void* store) {
+  if (store == nullptr) return CURLE_SSL_CACERT_BADFILE;
+  SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(ssl_context), static_cast<X509_STORE*>(store));
+  return CURLE_OK;
 }
 
 // A fetch may run on a worker thread while the window waits: the share is locked as curl asks.
@@ -77,19 +127,6 @@ CURLSH* MakeShare() {
   return share;
 }
 
-std::shared_ptr<const TlsSetup> MakeSetup(const std::string& extra_ca_file, bool extra_exists) {
-  auto setup = std::make_shared<TlsSetup>();
-  if (HasHashedCertificates(kSystemCaFolder)) {
-    setup->ca_folder = kSystemCaFolder;
-    if (extra_exists) setup->ca_file = extra_ca_file;
-  } else {
-    setup->ca_pem = ReadPem(kSystemCaBundle);
-    if (extra_exists) setup->ca_pem += "\n" + ReadPem(extra_ca_file);
-  }
-  setup->share = MakeShare();
-  return setup;
-}
-
 struct CachedSetup {
   std::shared_ptr<const TlsSetup> setup;
   std::string extra_ca_file;
@@ -109,6 +146,7 @@ bool StillFresh(const CachedSetup& cached, const std::string& extra_ca_file) {
 
 TlsSetup::~TlsSetup() {
   if (share != nullptr) curl_share_cleanup(share);
+  if (store != nullptr) X509_STORE_free(store);
 }
 
 std::shared_ptr<const TlsSetup> TlsSetupFor(const std::string& extra_ca_file) {
@@ -116,30 +154,32 @@ std::shared_ptr<const TlsSetup> TlsSetupFor(const std::string& extra_ca_file) {
   static CachedSetup cached;
   std::lock_guard<std::mutex> lock(mutex);
   if (!StillFresh(cached, extra_ca_file)) {
-    // Stamps first: a file that changes meanwhile makes a new set-up at the next fetch.
+    // Stamps first: a file that changes while it is read is read again at the next fetch.
     cached.system_stamp = StampOf(kSystemCaBundle);
     cached.extra_stamp = StampOf(extra_ca_file);
-    // A file that exists but cannot be stat'ed as a file (no permission on its folder) is
-    // still handed to curl, so that the fetch fails and says why instead of trusting less.
-    std::error_code error;
-    const bool extra_named = !extra_ca_file.empty() &&
-                             (cached.extra_stamp.exists ||
-                              std::filesystem::symlink_status(extra_ca_file, error).type() !=
-                                  std::filesystem::file_type::not_found);
-    cached.setup = MakeSetup(extra_ca_file, extra_named);
+    auto setup = std::make_shared<TlsSetup>();
+    setup->store = MakeStore(extra_ca_file);
+    setup->share = MakeShare();
+    setup->extra_ca_file = extra_ca_file;
+    cached.setup = std::move(setup);
     cached.extra_ca_file = extra_ca_file;
     cached.made = std::chrono::steady_clock::now();
   }
   return cached.setup;
 }
 
+// curl parses no authority file itself and resumes sessions made under the same trust. A curl
+// built on another TLS library finds the system's authorities by hash in their folder instead,
+// and takes the extra file by name.
 void UseTlsSetup(CURL* curl, const TlsSetup& setup) {
   if (setup.share != nullptr) curl_easy_setopt(curl, CURLOPT_SHARE, setup.share);
-  curl_easy_setopt(curl, CURLOPT_CAINFO, setup.ca_file.empty() ? nullptr : setup.ca_file.c_str());
-  curl_easy_setopt(curl, CURLOPT_CAPATH, setup.ca_folder.empty() ? nullptr : setup.ca_folder.c_str());
-  if (!setup.ca_pem.empty()) {
-    curl_blob blob{const_cast<char*>(setup.ca_pem.data()), setup.ca_pem.size(), CURL_BLOB_COPY};
-    curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+  if (curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, UseTrustStore) == CURLE_OK) {
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, setup.store);
+    curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+  } else {
+    curl_easy_setopt(curl, CURLOPT_CAPATH, kSystemCaFolder);
+    if (!setup.extra_ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, setup.extra_ca_file.c_str());
   }
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
