@@ -5,7 +5,9 @@
 // dialog.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "accessibility_bus.h"
 #include "program_test.h"
@@ -88,6 +90,26 @@ TEST_F(ScreenReaderTest, TheMainWindowIsReadAndWorkedThroughItsAccessibleObjects
 
   program.Keys("Escape");
   EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+// An empty box tells a screen reader why it is empty, in the same words as standard error.
+TEST_F(ScreenReaderTest, AnEmptyBoxSaysWhyInItsDescription) {
+  const std::string settings = Path("kestrune.conf");
+  std::ofstream(settings) << "chart-base = ftp://127.0.0.1:" << KESTRUNE_CHART_PORT << "\n";
+  ProgramUnderTest program(dir_, DirectLaunch{{"KESTRUNE_CONFIG=" + settings}, Path("stderr"), {}});
+  ClientArea main = program.OpenMainWindow();
+  ASSERT_FALSE(main.id.empty());
+  const std::string why = "chart-base (" + settings +
+                          " line 1): the scheme \"ftp\" is not https or http; \"生成\" makes no "
+                          "picture until this is fixed";
+  EXPECT_EQ(ScreenReader({"press", "生成"}), "click True\n");
+  EXPECT_EQ(ScreenReader({"description", "二维码", "无图片：" + why}), "无图片：" + why + "\n");
+  program.Keys("Escape");
+  EXPECT_EQ(program.WaitForExit(), 0);
+  std::ifstream err(Path("stderr"));
+  std::string line;
+  std::getline(err, line);
+  EXPECT_EQ(line, "kestrune: " + why);
 }
 
 TEST_F(ScreenReaderTest, TabIsToldAsFocusLeavingOneControlForTheNext) {
