@@ -185,7 +185,11 @@ TEST_F(ScreenReaderTest, TheMessageBoxAndTheSaveDialogAreFoundWithTheFocusAndGiv
   // Esc cancels it (again while the chooser is still busy) and the focus comes back.
   std::optional<ClientArea> chooser = program.WaitForWindow("另存为");
   ASSERT_TRUE(chooser);
-  for (int i = 0; i < 3 && !program.WaitUntilGone(chooser->id, 3000); ++i) program.Keys("Escape");
+  // Esc goes only to the chooser: one pressed just as a slow chooser closes would reach the main
+  // window, whose Esc ends the program.
+  for (int i = 0; i < 3 && !program.WaitUntilGone(chooser->id, 3000); ++i) {
+    if (RunCommand("xdotool getactivewindow") == chooser->id + "\n") program.Keys("Escape");
+  }
   EXPECT_EQ(ScreenReader({"focused"}), "push button \"生成\" actions=click [focused]\n");
 
   program.Keys("Escape");
