@@ -100,7 +100,12 @@ LRESULT CALLBACK PictureBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
 
 void RegisterPictureBoxClass() { RegisterControlClass(kPictureBoxClass, PictureBoxProc); }
 
-void SetPicture(std::string_view window, std::string_view control, const Bytes& bytes) {
+namespace {
+
+// Keeps the bytes, shows what they decode to and tells assistive technology once: the
+// picture's size, or that there is none and, when known, why.
+void ShowPicture(std::string_view window, std::string_view control, const Bytes& bytes,
+                 std::string_view why_none_utf8) {
   HWND hwnd = CheckedControl(window, control, ControlKind::kPictureBox);
   auto* state = StateOf<PictureBox>(hwnd);
   if (state == nullptr) return;
@@ -109,12 +114,17 @@ void SetPicture(std::string_view window, std::string_view control, const Bytes& 
   state->picture = LoadPicture(bytes);
   state->size = state->picture ? PixelSizeOf(state->picture.get()) : SIZE{};
   InvalidateRect(hwnd, nullptr, TRUE);
-  AnnotatePicture(hwnd, state->picture ? std::optional(state->size) : std::nullopt);
+  AnnotatePicture(hwnd, state->picture ? std::optional(state->size) : std::nullopt, why_none_utf8);
+}
+
+}  // namespace
+
+void SetPicture(std::string_view window, std::string_view control, const Bytes& bytes) {
+  ShowPicture(window, control, bytes, {});
 }
 
 void ClearPicture(std::string_view window, std::string_view control, std::string_view why_utf8) {
-  SetPicture(window, control, Bytes());
-  AnnotatePicture(CheckedControl(window, control, ControlKind::kPictureBox), std::nullopt, why_utf8);
+  ShowPicture(window, control, Bytes(), why_utf8);
 }
 
 Bytes ReadPicture(std::string_view window, std::string_view control) {
