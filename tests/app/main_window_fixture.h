@@ -28,7 +28,7 @@ inline void WriteFile(const std::string& path, const std::string& data) {
 inline std::string DecodeQr(const kestrune::Bytes& jpeg, const std::string& dir) {
   WriteFile(dir + "/qr.jpg", std::string(jpeg.begin(), jpeg.end()));
   chartd_test::ExitResult result =
-      chartd_test::RunProgram({"/usr/bin/ZXingReader", "-bytes", dir + "/qr.jpg"});
+      chartd_test::RunProgram({ZXING_READER_EXE, "-bytes", dir + "/qr.jpg"});
   return result.out;
 }
 

@@ -288,7 +288,7 @@ TEST_F(ChartAnswers, OutputFormatsDrawTheSameCode) {
       const std::string dir = MakeTempDir();
       std::ofstream(dir + "/chart.svg", std::ios::binary) << reply.body;
       const ExitResult rendered =
-          RunProgram({"/usr/bin/rsvg-convert", dir + "/chart.svg", "-o", dir + "/chart.png"});
+          RunProgram({RSVG_CONVERT_EXE, dir + "/chart.svg", "-o", dir + "/chart.png"});
       ASSERT_EQ(rendered.exit_code, 0) << rendered.err;
       std::ifstream in(dir + "/chart.png", std::ios::binary);
       picture.assign(std::istreambuf_iterator<char>(in), {});

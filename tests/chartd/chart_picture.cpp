@@ -52,7 +52,7 @@ Decoded DecodeQr(const std::string& png) {
   // A large version 40 code at two pixels per module defeats the general detector now and
   // then; -ispure reads a clean, axis-aligned code such as chartd draws.
   for (const char* mode : {"-format", "-ispure"}) {
-    std::vector<std::string> args = {"/usr/bin/ZXingReader", "-format", "QRCode", file};
+    std::vector<std::string> args = {ZXING_READER_EXE, "-format", "QRCode", file};
     if (std::string(mode) == "-ispure") args.insert(args.begin() + 1, "-ispure");
     const ExitResult text = RunProgram(args);
     if (text.exit_code != 0 || text.out.find("Format:") == std::string::npos) continue;

@@ -51,7 +51,7 @@ int LibqrencodeVersion(const QrPlan& plan, EcLevel level) {
 int QrencodeCommandVersion(const std::string& bytes, EcLevel level, bool kanji) {
   const std::string file = MakeTempDir() + "/text";
   std::ofstream(file, std::ios::binary) << bytes;
-  std::vector<std::string> args = {"/usr/bin/qrencode", "-l", std::string(1, EcLevelLetter(level)),
+  std::vector<std::string> args = {QRENCODE_EXE, "-l", std::string(1, EcLevelLetter(level)),
                                    "-m", "0", "-t", "ASCII", "-r", file, "-o", "-"};
   if (kanji) args.push_back("-k");
   const ExitResult result = RunProgram(args);
@@ -63,7 +63,7 @@ int QrencodeCommandVersion(const std::string& bytes, EcLevel level, bool kanji) 
 int ZxingWriterVersion(const std::string& utf8, const char* charset, EcLevel level) {
   static constexpr const char* kEcc[] = {"1", "4", "6", "8"};
   const std::string file = MakeTempDir() + "/zxing.png";
-  RunProgram({"/usr/bin/ZXingWriter", "-size", "1x1", "-margin", "0", "-encoding", charset, "-ecc",
+  RunProgram({ZXING_WRITER_EXE, "-size", "1x1", "-margin", "0", "-encoding", charset, "-ecc",
               kEcc[static_cast<int>(level)], "QRCode", utf8, file});
   std::ifstream in(file, std::ios::binary);
   std::string header(24, '\0');
@@ -74,7 +74,7 @@ int ZxingWriterVersion(const std::string& utf8, const char* charset, EcLevel lev
 
 TEST(QrSymbol, EveryVersionAtEveryLevelReadsBackExactly) {
   const std::string dir = MakeTempDir();
-  std::vector<std::string> args = {"/usr/bin/ZXingReader", "-1", "-ispure", "-format", "QRCode"};
+  std::vector<std::string> args = {ZXING_READER_EXE, "-1", "-ispure", "-format", "QRCode"};
   std::ostringstream expected;
   for (EcLevel level : kLevels) {
     for (int version = kMinVersion; version <= kMaxVersion; ++version) {
