@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "text_encoding.h"
+
 namespace chartd {
 namespace {
 
@@ -26,18 +28,29 @@ void AppendEscaped(std::string& out, std::string_view text) {
   if (text.size() > kMaxLoggedTarget) out += "...";
 }
 
-// A JSON string's content: quotes, backslashes and every byte outside printable ASCII escaped.
+// A JSON string's content: valid UTF-8 as its characters; quotes, backslashes and control
+// characters escaped as JSON escapes them; a byte that is not part of valid UTF-8 written as the
+// visible text \xFF (a backslash, escaped, then x and two hex digits).
 void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
-  for (char c : text.substr(0, kMaxLoggedTarget)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\') {
-      char hex[7];
-      std::snprintf(hex, sizeof hex, "\\u%04X", byte);
-      out += hex;
-    } else {
-      out += c;
+  const std::string_view logged = text.substr(0, kMaxLoggedTarget);
+  for (size_t at = 0; at < logged.size();) {
+    const auto byte = static_cast<unsigned char>(logged[at]);
+    const size_t length = Utf8SequenceLength(logged, at);
+    char escaped[8];
+    if (length == 0) {
+      std::snprintf(escaped, sizeof escaped, "\\\\x%02X", byte);
+      out += escaped;
+      ++at;
+      continue;
     }
+    if (byte < 0x20 || byte == 0x7F || byte == '"' || byte == '\\') {
+      std::snprintf(escaped, sizeof escaped, "\\u%04X", byte);
+      out += escaped;
+    } else {
+      out += logged.substr(at, length);
+    }
+    at += length;
   }
   if (text.size() > kMaxLoggedTarget) out += "...";
   out += '"';

@@ -126,6 +126,7 @@ struct Client {
 struct Listener {
   int fd = -1;
   int port = 0;
+  bool handed_over = false;  // by a service manager
   bool tls = false;
   ServeSettings settings;
 };
@@ -162,6 +163,7 @@ struct ChartServer::State {
   bool Defer(Client* client);
   void Close(Client* client);
   void BeginStop();
+  void StopListening(const Listener& listener);
   std::string MetricsText();
   void Watch(int fd, void* key, uint32_t events, int operation) const;
 };
@@ -359,11 +361,21 @@ void ChartServer::State::Close(Client* client) {
 void ChartServer::State::BeginStop() {
   std::lock_guard lock(mutex);
   stopping = true;
-  epoll_ctl(epoll_fd, EPOLL_CTL_DEL, main.fd, nullptr);
-  if (metrics_listener) epoll_ctl(epoll_fd, EPOLL_CTL_DEL, metrics_listener->fd, nullptr);
+  StopListening(main);
+  if (metrics_listener) StopListening(*metrics_listener);
   for (auto& [key, client] : clients) {
     if (client->idle_since != 0) shutdown(client->connection.fd(), SHUT_RDWR);
   }
+}
+
+// chartd's own socket stops listening at once: a new client is refused and can go elsewhere
+// (a load balancer retries at once), and those still in the kernel's queue are reset. The
+// descriptor stays open until the end, so no worker can meet a reused number. A socket that a
+// service manager handed over keeps listening: the manager owns it, and the clients that wait
+// in its queue are served by the next start.
+void ChartServer::State::StopListening(const Listener& listener) {
+  epoll_ctl(epoll_fd, EPOLL_CTL_DEL, listener.fd, nullptr);
+  if (!listener.handed_over) shutdown(listener.fd, SHUT_RDWR);
 }
 
 std::string ChartServer::State::MetricsText() {
@@ -422,6 +434,7 @@ Result<std::unique_ptr<ChartServer>> ChartServer::Start(const ServerOptions& opt
   if (!socket) return R::Fail(socket.error);
   state->main.fd = socket.value->fd;
   state->main.port = socket.value->port;
+  state->main.handed_over = socket.value->handed_over;
   state->main.tls = !options.plain;
   if (std::optional<std::string> error = SetUpListeners(*state)) {
     close(state->main.fd);

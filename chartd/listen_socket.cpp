@@ -68,7 +68,7 @@ Result<ListenSocket> AdoptHandedOverSocket(int count) {
   }
   fcntl(kFirstHandedFd, F_SETFD, FD_CLOEXEC);
   fcntl(kFirstHandedFd, F_SETFL, fcntl(kFirstHandedFd, F_GETFL) | O_NONBLOCK);
-  return R::Ok(ListenSocket{kFirstHandedFd, BoundPort(kFirstHandedFd)});
+  return R::Ok(ListenSocket{kFirstHandedFd, BoundPort(kFirstHandedFd), true});
 }
 
 }  // namespace

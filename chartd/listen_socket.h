@@ -11,6 +11,8 @@ namespace chartd {
 struct ListenSocket {
   int fd = -1;
   int port = 0;  // the bound port, also when 0 was asked for
+  // Handed over by a service manager, which keeps it listening after chartd has gone.
+  bool handed_over = false;
 };
 
 // The socket handed over by a service manager when there is one (systemd's protocol: LISTEN_PID

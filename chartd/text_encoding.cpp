@@ -6,10 +6,7 @@
 #include <cerrno>
 
 namespace chartd {
-namespace {
 
-// Length of the UTF-8 sequence that starts at text[i], or 0 when it is not a valid one
-// (overlong forms, surrogates and code points above U+10FFFF are invalid).
 size_t Utf8SequenceLength(std::string_view text, size_t i) {
   const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char lead = byte(i);
@@ -36,6 +33,8 @@ size_t Utf8SequenceLength(std::string_view text, size_t i) {
   }
   return length;
 }
+
+namespace {
 
 // One conversion descriptor per thread and target; iconv_open is too slow to call per request.
 class Converter {

@@ -9,6 +9,9 @@
 
 namespace chartd {
 
+// Length of the UTF-8 sequence that starts at text[i], or 0 when it is not a valid one
+// (overlong forms, surrogates and code points above U+10FFFF are invalid).
+size_t Utf8SequenceLength(std::string_view text, size_t i);
 bool IsValidUtf8(std::string_view text);
 bool IsPlainAscii(std::string_view text);
 

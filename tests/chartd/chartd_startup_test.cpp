@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -129,12 +130,15 @@ TEST(ChartdStartup, AccessLogHasOneLinePerRequestAndIsOffByDefault) {
       {"--access-log",
        {{" 127.0.0.1:", " \"GET /healthz\" 200 2 "},
         {" \"GET /chart?cht=qr&chs=5x5&chl=a%22b\" 400 "},
-        {" \"GET /nowhere\" 404 "}}},
+        {" \"GET /nowhere\" 404 "},
+        {" \"GET /nowhere/\\xC3\\xA9\\x22\\x5C\\xFF\" 404 "}}},
       {"--access-log-json",
        {{"{\"time\":\"", "\",\"client\":\"127.0.0.1:", "\"method\":\"GET\",\"target\":\"/healthz\"",
          "\"status\":200,\"type\":\"text/plain; charset=utf-8\",\"bytes\":2,\"micros\":"},
         {"\"target\":\"/chart?cht=qr&chs=5x5&chl=a%22b\",\"status\":400,"},
-        {"\"target\":\"/nowhere\",\"status\":404,"}}},
+        {"\"target\":\"/nowhere\",\"status\":404,"},
+        // UTF-8 as its characters; a byte that is not UTF-8 as the visible text \xFF.
+        {"\"target\":\"/nowhere/é\\u0022\\u005C\\\\xFF\",\"status\":404,"}}},
       {"", {}},
   };
   for (const Form& form : forms) {
@@ -146,6 +150,13 @@ TEST(ChartdStartup, AccessLogHasOneLinePerRequestAndIsOffByDefault) {
     EXPECT_EQ(client.Get("/healthz").status, 200);
     EXPECT_EQ(client.Get("/chart?cht=qr&chs=5x5&chl=a%22b").status, 400);
     EXPECT_EQ(client.Get("/nowhere").status, 404);
+    {  // raw bytes in the target, as no HTTP library sends them
+      const int fd = ConnectLoopback(server.port());
+      TlsSession raw(fd);
+      ASSERT_TRUE(raw.Send("GET /nowhere/\xC3\xA9\"\\\xFF HTTP/1.1\r\nHost: x\r\n\r\n"));
+      EXPECT_NE(raw.ReadAnswer(5000).find(" 404 "), std::string::npos);
+      close(fd);
+    }
     const ExitResult stopped = server.Stop();
     EXPECT_EQ(stopped.exit_code, 0);  // SIGTERM stops it cleanly
     std::istringstream lines(stopped.err);
@@ -163,7 +174,7 @@ TEST(ChartdStartup, AccessLogHasOneLinePerRequestAndIsOffByDefault) {
   }
 }
 
-TEST(ChartdStartup, SigtermLetsAnswersUnderWayFinish) {
+TEST(ChartdStartup, SigtermRefusesNewClientsAtOnceAndLetsAnswersUnderWayFinish) {
   Chartd server;
   ASSERT_TRUE(server.running());
   // A client that reads slowly: a small receive window, and answers far larger than what the
@@ -193,6 +204,12 @@ TEST(ChartdStartup, SigtermLetsAnswersUnderWayFinish) {
 
   kill(server.pid(), SIGTERM);
   usleep(300 * 1000);
+  // The listener is closed at once: a new client is refused (and can go elsewhere) while the
+  // answers under way still drain.
+  const int late_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  EXPECT_EQ(connect(late_fd, reinterpret_cast<sockaddr*>(&address), sizeof address), -1);
+  EXPECT_EQ(errno, ECONNREFUSED);
+  close(late_fd);
   const std::string received = slow.ReadUntilClosed(10000);
   close(slow_fd);
   // Every answer that began arrives whole; the last one says the connection closes.
