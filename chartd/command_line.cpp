@@ -138,8 +138,10 @@ Options:
   --cert FILE             server certificate in PEM, optionally followed by its chain
   --key FILE              private key of the certificate in PEM
   --plain                 plain HTTP without TLS; --cert and --key are then not needed
-  --tls-priority STRING   GnuTLS priority string of the TLS sessions (default
-                          NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2: TLS 1.2 and 1.3 only)
+  --tls-priority STRING   GnuTLS priority string of the TLS sessions (default: TLS 1.2 and
+                          1.3 only, AEAD ciphers only, in the server's order:
+                          NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2:-CIPHER-ALL:+AES-128-GCM:
+                          +AES-256-GCM:+CHACHA20-POLY1305:-MAC-ALL:+AEAD:%SERVER_PRECEDENCE)
   --threads N             worker threads (default: the number of cores)
   --max-connections N     open connections in total (default 512)
   --max-per-client N      open connections per client address (default: 64 for clients on
@@ -164,8 +166,8 @@ Socket activation: started by systemd through a socket unit (or by systemd-socke
 chartd serves the one listening socket it is handed (LISTEN_PID, LISTEN_FDS) and does not use
 --address and --port.
 
-Requests are bounded: request line and headers up to 32 KiB, query up to 10 KiB, a form body
-(POST /chart only) up to 16 KiB. At --max-connections the connection that has waited longest
+Requests are bounded: request line and headers up to 32 KiB, query up to 20 KiB, a form body
+(POST /chart only) up to 20 KiB. At --max-connections the connection that has waited longest
 for a request is closed to make room. Large charts are drawn on threads of their own, taken
 client by client; when 64 wait (16 from one address) the next one gets 503.
 

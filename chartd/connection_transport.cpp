@@ -30,6 +30,11 @@ ConnectionTransport::ConnectionTransport(int fd, TlsSettings tls)
     gnutls_set_default_priority(session_);
   }
   gnutls_credentials_set(session_, GNUTLS_CRD_CERTIFICATE, credentials_.get());
+  // The one application protocol spoken, named for clients that ask (ALPN); a client that
+  // offers only others goes on without one.
+  static const gnutls_datum_t kHttp11 = {
+      reinterpret_cast<unsigned char*>(const_cast<char*>("http/1.1")), 8};
+  gnutls_alpn_set_protocols(session_, &kHttp11, 1, 0);
   gnutls_certificate_server_set_request(session_, GNUTLS_CERT_IGNORE);
   if (tls.tickets != nullptr) tls.tickets->EnableOn(session_);
   gnutls_transport_set_int(session_, fd);

@@ -20,11 +20,11 @@ struct HttpAnswer {
   std::string etag;   // pictures only
 };
 
-// Longest raw query that /chart reads; the longest text that fits a QR code, percent-encoded,
-// stays well below it.
-inline constexpr size_t kMaxQueryBytes = 10240;
-// Longest form body of POST /chart.
-inline constexpr size_t kMaxBodyBytes = 16384;
+// Longest raw query that /chart reads, and longest form body of POST /chart. Every text that
+// fits a QR code fits either, percent-encoded as UTF-8 with the other fields: the longest is
+// 1,817 Kanji at level L, 16,353 bytes so encoded.
+inline constexpr size_t kMaxQueryBytes = 20 * 1024;
+inline constexpr size_t kMaxBodyBytes = 20 * 1024;
 
 // The refusal of a request that its head alone rules out (method, path, a body where none is
 // taken, a body too long or of another type), so that its body is never read; nothing when

@@ -54,6 +54,20 @@ const char* TargetByteFault(unsigned char byte) {
   }
 }
 
+// The origin form (/path?query) of an absolute-form target (http://host/path?query), or
+// nullopt when the target is not one; the path is "/" when it names none.
+std::optional<std::string> OriginFormOfAbsolute(std::string_view target) {
+  for (std::string_view scheme : {"http://", "https://"}) {
+    if (target.size() < scheme.size() || !Is(target.substr(0, scheme.size()), scheme)) continue;
+    const std::string_view rest = target.substr(scheme.size());
+    const size_t path = std::min(rest.find_first_of("/?"), rest.size());
+    if (path == 0) return std::nullopt;  // no host
+    const std::string_view origin = rest.substr(path);
+    return origin.starts_with('/') ? std::string(origin) : "/" + std::string(origin);
+  }
+  return std::nullopt;
+}
+
 std::optional<HeadReading> CheckRequestLine(std::string_view line, RequestHead& head) {
   const size_t first = line.find(' ');
   const size_t last = line.rfind(' ');
@@ -68,16 +82,22 @@ std::optional<HeadReading> CheckRequestLine(std::string_view line, RequestHead& 
   const bool http_x_y = version.size() == 8 && version.starts_with("HTTP/") &&
                         digit(version[5]) && version[6] == '.' && digit(version[7]);
   if (!http_x_y) return Refuse(400, "request line: the version must be HTTP/1.1 or HTTP/1.0");
-  if (version != "HTTP/1.1" && version != "HTTP/1.0") {
+  if (version[5] != '1') {
     return Refuse(505, "version: " + std::string(version) + " is not served; use HTTP/1.1");
   }
   for (char c : target) {
     if (const char* fault = TargetByteFault(static_cast<unsigned char>(c))) return Refuse(400, fault);
   }
-  if (!target.starts_with('/')) return Refuse(400, "target: must be a path starting with /");
+  const std::string_view without_fragment = target.substr(0, target.find('#'));
+  if (without_fragment.starts_with('/')) {
+    head.target = without_fragment;
+  } else if (std::optional<std::string> origin = OriginFormOfAbsolute(without_fragment)) {
+    head.target = std::move(*origin);
+  } else {
+    return Refuse(400, "target: must be a path starting with / or http(s)://host/");
+  }
   head.method = method;
-  head.target = target;
-  head.keep_alive = version == "HTTP/1.1";
+  head.http10 = version == "HTTP/1.0";
   return std::nullopt;
 }
 
@@ -95,17 +115,25 @@ std::optional<HeadReading> ReadContentLength(std::string_view value, RequestHead
   return std::nullopt;
 }
 
-void ReadConnection(std::string_view value, RequestHead& head) {
+// What the head says across its lines, settled once it is whole.
+struct HeadFields {
+  int hosts = 0;
+  bool close = false;       // "close" among the Connection options, in any of its lines
+  bool keep_alive = false;  // "keep-alive" among them
+};
+
+void ReadConnection(std::string_view value, HeadFields& fields) {
   while (!value.empty()) {
     const size_t comma = value.find(',');
     const std::string_view option = Trim(value.substr(0, comma));
-    if (Is(option, "close")) head.keep_alive = false;
-    if (Is(option, "keep-alive")) head.keep_alive = true;
+    if (Is(option, "close")) fields.close = true;
+    if (Is(option, "keep-alive")) fields.keep_alive = true;
     value = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
   }
 }
 
-std::optional<HeadReading> CheckHeaderLine(std::string_view line, RequestHead& head) {
+std::optional<HeadReading> CheckHeaderLine(std::string_view line, RequestHead& head,
+                                           HeadFields& fields) {
   if (line.front() == ' ' || line.front() == '\t') {
     return Refuse(400, "headers: a folded line (starting with a space or tab)");
   }
@@ -122,7 +150,8 @@ std::optional<HeadReading> CheckHeaderLine(std::string_view line, RequestHead& h
   }
   if (Is(name, "Content-Length")) return ReadContentLength(value, head);
   if (Is(name, "Transfer-Encoding")) head.transfer_encoding = true;
-  if (Is(name, "Connection")) ReadConnection(value, head);
+  if (Is(name, "Connection")) ReadConnection(value, fields);
+  if (Is(name, "Host")) ++fields.hosts;
   if (Is(name, "Expect")) head.expect_continue = Is(value, "100-continue");
   if (Is(name, "Content-Type")) head.content_type = value;
   if (Is(name, "If-None-Match")) head.if_none_match = value;
@@ -133,6 +162,7 @@ std::optional<HeadReading> CheckHeaderLine(std::string_view line, RequestHead& h
 
 HeadReading ReadRequestHead(std::string_view received) {
   HeadReading reading;
+  HeadFields fields;
   size_t at = 0;
   while (at < received.size() && (received[at] == '\r' || received[at] == '\n')) ++at;
   bool first_line = true;
@@ -156,11 +186,16 @@ HeadReading ReadRequestHead(std::string_view received) {
     if (line.find('\r') != std::string_view::npos) {
       return Refuse(400, "headers: a carriage return inside a line");
     }
-    if (auto refused = CheckHeaderLine(line, reading.head)) return *refused;
+    if (auto refused = CheckHeaderLine(line, reading.head, fields)) return *refused;
   }
-  if (reading.head.content_length && reading.head.transfer_encoding) {
+  RequestHead& head = reading.head;
+  if (head.content_length && head.transfer_encoding) {
     return Refuse(400, "body: Content-Length and Transfer-Encoding together");
   }
+  if (fields.hosts > 1) return Refuse(400, "Host: given more than once");
+  if (fields.hosts == 0 && !head.http10) return Refuse(400, "Host: HTTP/1.1 asks for a Host header");
+  head.keep_alive = !fields.close && (!head.http10 || fields.keep_alive);
+  head.expect_continue = head.expect_continue && !head.http10;  // 1.0 knows no 1xx answer
   reading.state = HeadReading::State::kComplete;
   reading.length = at;
   return reading;

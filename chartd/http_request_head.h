@@ -14,7 +14,8 @@ inline constexpr size_t kMaxHeadBytes = 32 * 1024;
 
 struct RequestHead {
   std::string method;
-  std::string target;  // raw, still percent-encoded
+  std::string target;  // raw, still percent-encoded; origin form (a fragment is left off)
+  bool http10 = false;  // an HTTP/1.0 client: no 1xx answer, no Host needed
   bool keep_alive = true;
   std::optional<unsigned long long> content_length;
   bool transfer_encoding = false;  // any Transfer-Encoding: bodies of unknown length
@@ -33,7 +34,10 @@ struct HeadReading {
 };
 
 // Reads the head at the start of `received`. Leading blank lines are skipped; lines end with
-// CRLF or LF.
+// CRLF or LF. As HTTP/1.1 asks of a server: every HTTP/1.x past 1.0 is read as 1.1; an
+// absolute-form target (http or https, with a host) is read as its path; a fragment is left off
+// the target; Host must come once in HTTP/1.1 and at most once in 1.0; "close" among the
+// Connection options closes the connection whatever else is listed.
 HeadReading ReadRequestHead(std::string_view received);
 
 }  // namespace chartd

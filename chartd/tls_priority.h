@@ -11,8 +11,12 @@
 
 namespace chartd {
 
-// TLS 1.2 and 1.3 only, with GnuTLS's normal choice of ciphers, key exchanges and signatures.
-inline constexpr char kDefaultTlsPriority[] = "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2";
+// TLS 1.2 and 1.3 only, AEAD ciphers only (no CBC suite, which padding-oracle timing attacks
+// such as Lucky Thirteen aim at), in the server's order of preference; GnuTLS's normal choice
+// of key exchanges and signatures.
+inline constexpr char kDefaultTlsPriority[] =
+    "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2:-CIPHER-ALL:+AES-128-GCM:+AES-256-GCM:"
+    "+CHACHA20-POLY1305:-MAC-ALL:+AEAD:%SERVER_PRECEDENCE";
 
 struct PriorityDeleter {
   void operator()(gnutls_priority_st* priority) const { gnutls_priority_deinit(priority); }

@@ -250,7 +250,7 @@ TEST_F(ChartAnswers, EveryRefusalNamesTheKeyAndTheReason) {
       {"cht=qr&cht=qr&chs=150x150&chl=a", 400, "cht: given more than once"},
       {"cht=qr&%ZZ=1" + ok_rest, 400,
        "query: a key has a bad percent-escape (use %XX, two hex digits)"},
-      {"cht=qr&chs=150x150&chl=" + std::string(10300, 'a'), 414, "query: longer than 10240 bytes"},
+      {"cht=qr&chs=150x150&chl=" + std::string(20500, 'a'), 414, "query: longer than 20480 bytes"},
       {"cht=qr&chs=150x150&chl=a&chof=jpeg", 400,
        "chof: unknown output format; use png, svg, gif or validate"},
       {"cht=qr&chs=150x150&chl=a&chof=..png", 400,

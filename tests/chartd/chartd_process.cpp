@@ -31,7 +31,8 @@ std::vector<std::string>& TempDirs() {
 }
 
 void RemoveTempDirs() {
-  for (const std::string& dir : TempDirs()) std::filesystem::remove_all(dir);
+  std::error_code ignored;  // what cannot be removed at exit stays
+  for (const std::string& dir : TempDirs()) std::filesystem::remove_all(dir, ignored);
 }
 
 // Starts argv with stdout into a pipe (its read end is returned) and stderr into err_file.
@@ -96,8 +97,8 @@ int WaitExit(pid_t pid, int limit_seconds) {
   return -1;
 }
 
-// A loopback port that nothing listens on now. Bound and released at once: another process may
-// take it before the caller does, which the caller then sees as a failure to start.
+}  // namespace
+
 int FreeLoopbackPort() {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
@@ -110,8 +111,6 @@ int FreeLoopbackPort() {
   if (!bound) throw std::runtime_error("cannot find a free port");
   return ntohs(address.sin_port);
 }
-
-}  // namespace
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -25,6 +25,10 @@ struct ExitResult {
   std::string err;
 };
 
+// A loopback port that nothing listens on now. Bound and released at once: another process may
+// take it before the caller does, which the caller then sees as a failure to start.
+int FreeLoopbackPort();
+
 // Runs a program to completion (killed after `limit_seconds`) and collects its output.
 ExitResult RunProgram(const std::vector<std::string>& argv, int limit_seconds = 20);
 

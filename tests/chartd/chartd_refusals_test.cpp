@@ -92,7 +92,7 @@ TEST(ChartdRefusals, MalformedRequestsGetOneLineOfTheirOwn) {
       {"Content-Length twice", form + "Content-Length: 5\r\nContent-Length: 5\r\n\r\nchl=a",
        400, "Content-Length: given more than once"},
       {"Content-Length 2^64", form + "Content-Length: 18446744073709551616\r\n\r\n", 413,
-       "body: longer than 16384 bytes"},
+       "body: longer than 20480 bytes"},
       {"length and chunks", form + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n", 400,
        "body: Content-Length and Transfer-Encoding together"},
       {"chunked form", form + "Transfer-Encoding: chunked\r\n\r\n5\r\nchl=a\r\n0\r\n\r\n", 411,

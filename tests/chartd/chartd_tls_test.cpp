@@ -64,6 +64,48 @@ TEST(ChartdTls, OnlyTls12AndLaterAreServedUnlessThePriorityAllowsMore) {
   }
 }
 
+// What openssl s_client, offering `ciphers` over TLS 1.2 and the ALPN protocols `alpn`, agreed
+// with chartd: "cipher|alpn", with "(NONE)" for a failed handshake and "" for no ALPN.
+std::string AgreedWithOpenssl(int port, const std::string& ciphers, const std::string& alpn) {
+  const ExitResult run = RunProgram(
+      {"/bin/sh", "-c",
+       std::string(OPENSSL_EXE) + " s_client -connect 127.0.0.1:" + std::to_string(port) +
+           " -tls1_2 -cipher " + ciphers + " -alpn " + alpn + " </dev/null 2>/dev/null"});
+  const auto after = [&](const std::string& label) {
+    const size_t at = run.out.find(label);
+    if (at == std::string::npos) return std::string();
+    return run.out.substr(at + label.size(), run.out.find('\n', at) - at - label.size());
+  };
+  return after("Cipher is ") + "|" + after("ALPN protocol: ");
+}
+
+// TLS 1.2 offers AEAD suites only, picks in the server's order, and names http/1.1 to a client
+// that asks; --tls-priority still decides otherwise. openssl is the client.
+TEST(ChartdTls, AeadSuitesInTheServersOrderAndHttp11ByAlpn) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string ciphers;  // what the client offers, in its order
+    std::string alpn;
+    std::string agreed;
+  };
+  const std::string kCbc = "ECDHE-ECDSA-AES128-SHA:ECDHE-ECDSA-AES256-SHA";
+  const Case cases[] = {
+      {{}, kCbc, "http/1.1", "(NONE)|"},
+      {{}, "ECDHE-ECDSA-AES256-GCM-SHA384", "http/1.1", "ECDHE-ECDSA-AES256-GCM-SHA384|http/1.1"},
+      {{}, "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-ECDSA-AES128-GCM-SHA256", "http/1.1",
+       "ECDHE-ECDSA-AES128-GCM-SHA256|http/1.1"},
+      {{}, "ECDHE-ECDSA-AES128-GCM-SHA256", "h2", "ECDHE-ECDSA-AES128-GCM-SHA256|"},
+      {{"--tls-priority", "NORMAL:-VERS-ALL:+VERS-TLS1.2"}, kCbc, "http/1.1",
+       "ECDHE-ECDSA-AES128-SHA|http/1.1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ciphers + " " + c.alpn + (c.options.empty() ? "" : " " + c.options[1]));
+    Chartd server(c.options);
+    ASSERT_TRUE(server.running());
+    EXPECT_EQ(AgreedWithOpenssl(server.port(), c.ciphers, c.alpn), c.agreed);
+  }
+}
+
 // A second server certificate for 127.0.0.1 from the test authority, with another serial.
 std::string MakeSecondPair() {
   const std::string dir = MakeTempDir();

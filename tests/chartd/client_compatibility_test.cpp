@@ -83,12 +83,12 @@ TEST_F(ClientCompatibility, EachClientsRequestReadsBackAsTyped) {
   }
 }
 
-// The form body's rules: the same keys as the query, up to 16 KiB, each key given once across
+// The form body's rules: the same keys as the query, up to 20 KiB, each key given once across
 // query and body, and only form encoding.
 TEST_F(ClientCompatibility, PostBodiesFollowTheQueryRules) {
   const std::string keys = "cht=qr&chs=99x99&chl=a";
   const std::string filler = "&pad=";
-  const std::string largest = keys + filler + std::string(16384 - keys.size() - filler.size(), 'p');
+  const std::string largest = keys + filler + std::string(20480 - keys.size() - filler.size(), 'p');
   struct Case {
     const char* what;
     std::string target;
@@ -98,8 +98,8 @@ TEST_F(ClientCompatibility, PostBodiesFollowTheQueryRules) {
     std::vector<std::string> headers = {};
   };
   const Case cases[] = {
-      {"16 KiB exactly", "/chart", largest, 200, ""},
-      {"one byte more", "/chart", largest + "p", 413, "body: longer than 16384 bytes"},
+      {"20 KiB exactly", "/chart", largest, 200, ""},
+      {"one byte more", "/chart", largest + "p", 413, "body: longer than 20480 bytes"},
       {"keys split between query and body", "/chart?cht=qr&chs=99x99", "chl=a", 200, ""},
       {"a key in both", "/chart?cht=qr", keys, 400, "cht: given more than once"},
       {"a bad escape in a body key", "/chart", keys + "&%zz=1", 400,
@@ -123,6 +123,27 @@ TEST_F(ClientCompatibility, PostBodiesFollowTheQueryRules) {
       EXPECT_EQ(reply.Header("x-chartd-reason"), c.reply);
     }
   }
+}
+
+// The longest text a QR code holds, as a client sends it: 1,817 Kanji at level L in Kanji mode,
+// each one percent-encoded UTF-8 (16,353 bytes), by GET and as a form body.
+TEST_F(ClientCompatibility, TheLongestTextGoesPercentEncodedByGetAndPost) {
+  std::string shift_jis;
+  std::string encoded;
+  for (int i = 0; i < 1817; ++i) {
+    shift_jis += "\x8A\xBF";  // 漢
+    encoded += "%E6%BC%A2";
+  }
+  const std::string fields = "cht=qr&chs=547x547&chld=L%7C0&choe=Shift_JIS&chl=" + encoded;
+  for (const HttpReply& reply : {client_->Get("/chart?" + fields),
+                                 client_->Get("/chart", "POST", fields)}) {
+    ASSERT_EQ(reply.status, 200) << reply.error << reply.body;
+    EXPECT_EQ(DecodeQr(reply.body).bytes, shift_jis);
+  }
+  // One Kanji more does not fit the symbol, and says so.
+  const HttpReply more = client_->Get("/chart?" + fields + "%E6%BC%A2");
+  EXPECT_EQ(more.status, 400);
+  EXPECT_TRUE(more.body.starts_with("chl: text is too long for a QR code at level L")) << more.body;
 }
 
 }  // namespace
