@@ -21,57 +21,158 @@ std::optional<std::string> ReadNumber(std::string_view name, std::string_view te
   return std::nullopt;
 }
 
-bool TakesValue(std::string_view name) {
-  for (std::string_view known :
-       {"--address", "--port", "--cert", "--key", "--threads", "--max-connections",
-        "--max-per-client", "--timeout", "--greeting-timeout", "--stop-timeout", "--tls-priority",
-        "--metrics-address", "--metrics-port"}) {
-    if (name == known) return true;
+// One option of the command line: its name, the name of its value (none for a switch), its
+// lines of --help, and what it does to the command line read so far.
+struct Option {
+  const char* name;
+  const char* value;
+  const char* help;  // lines separated by '\n'
+  std::optional<std::string> (*apply)(std::string_view name, std::string_view value,
+                                      CommandLine& line);
+};
+
+using Applied = std::optional<std::string>;
+
+// Parsing and --help both come from this table, in the order --help lists it.
+constexpr Option kOptions[] = {
+    {"--address", "ADDR", "numeric IPv4 or IPv6 address to listen on (default 127.0.0.1)",
+     [](std::string_view, std::string_view value, CommandLine& line) -> Applied {
+       line.options.address = value;
+       return std::nullopt;
+     }},
+    {"--port", "N",
+     "TCP port (default 47811); 0 picks a free one. The address actually\n"
+     "served is printed on standard output once the server is ready",
+     [](std::string_view name, std::string_view value, CommandLine& line) {
+       return ReadNumber(name, value, 0, 65535, line.options.port);
+     }},
+    {"--cert", "FILE", "server certificate in PEM, optionally followed by its chain",
+     [](std::string_view, std::string_view value, CommandLine& line) -> Applied {
+       line.options.cert_file = value;
+       return std::nullopt;
+     }},
+    {"--key", "FILE", "private key of the certificate in PEM",
+     [](std::string_view, std::string_view value, CommandLine& line) -> Applied {
+       line.options.key_file = value;
+       return std::nullopt;
+     }},
+    {"--plain", nullptr, "plain HTTP without TLS; --cert and --key are then not needed",
+     [](std::string_view, std::string_view, CommandLine& line) -> Applied {
+       line.options.plain = true;
+       return std::nullopt;
+     }},
+    {"--tls-priority", "STRING",
+     "GnuTLS priority string of the TLS sessions (default: TLS 1.2 and\n"
+     "1.3 only, AEAD ciphers only, in the server's order:\n"
+     "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2:-CIPHER-ALL:+AES-128-GCM:\n"
+     "+AES-256-GCM:+CHACHA20-POLY1305:-MAC-ALL:+AEAD:%SERVER_PRECEDENCE)",
+     [](std::string_view, std::string_view value, CommandLine& line) -> Applied {
+       line.options.tls_priority = value;
+       if (Result<TlsPriority> parsed = ParseTlsPriority(line.options.tls_priority); !parsed) {
+         return parsed.error;
+       }
+       return std::nullopt;
+     }},
+    {"--threads", "N", "worker threads (default: the number of cores)",
+     [](std::string_view name, std::string_view value, CommandLine& line) {
+       return ReadNumber(name, value, 1, 256, line.options.threads);
+     }},
+    {"--max-connections", "N", "open connections in total (default 512)",
+     [](std::string_view name, std::string_view value, CommandLine& line) {
+       return ReadNumber(name, value, 1, 100000, line.options.max_connections);
+     }},
+    {"--max-per-client", "N",
+     "open connections per client address (default: 64 for clients on\n"
+     "other hosts, none for loopback clients, which all share one address)",
+     [](std::string_view name, std::string_view value, CommandLine& line) {
+       return ReadNumber(name, value, 1, 100000, line.options.max_per_client);
+     }},
+    {"--timeout", "SECONDS",
+     "a connection is closed when it has been idle for this long, or has\n"
+     "not delivered a complete request this long after connecting or after\n"
+     "its previous answer (default 10)",
+     [](std::string_view name, std::string_view value, CommandLine& line) {
+       return ReadNumber(name, value, 1, 3600, line.options.timeout_seconds);
+     }},
+    {"--greeting-timeout", "SECONDS",
+     "a new connection is closed when it has not finished its TLS handshake\n"
+     "and sent the first byte of a request this long after connecting\n"
+     "(default 2)",
+     [](std::string_view name, std::string_view value, CommandLine& line) {
+       return ReadNumber(name, value, 1, 3600, line.options.greeting_seconds);
+     }},
+    {"--stop-timeout", "SECONDS",
+     "on SIGTERM, how long answers under way may take to finish (default 10)",
+     [](std::string_view name, std::string_view value, CommandLine& line) {
+       return ReadNumber(name, value, 0, 3600, line.options.stop_seconds);
+     }},
+    {"--access-log", nullptr, "one line per request on standard error (default off)",
+     [](std::string_view, std::string_view, CommandLine& line) -> Applied {
+       line.options.access_log = AccessLog::kText;
+       return std::nullopt;
+     }},
+    {"--access-log-json", nullptr, "the same as one JSON object per line",
+     [](std::string_view, std::string_view, CommandLine& line) -> Applied {
+       line.options.access_log = AccessLog::kJson;
+       return std::nullopt;
+     }},
+    {"--metrics-address", "ADDR",
+     "serve /metrics on its own plain-HTTP listener at this numeric address\n"
+     "(default 127.0.0.1) instead of the main one",
+     [](std::string_view, std::string_view value, CommandLine& line) -> Applied {
+       line.options.metrics_address = value;
+       if (line.options.metrics != MetricsPlace::kOff) {
+         line.options.metrics = MetricsPlace::kOwnListener;
+       }
+       return std::nullopt;
+     }},
+    {"--metrics-port", "N", "the port of that listener (0 picks a free one)",
+     [](std::string_view name, std::string_view value, CommandLine& line) {
+       if (line.options.metrics != MetricsPlace::kOff) {
+         line.options.metrics = MetricsPlace::kOwnListener;
+       }
+       return ReadNumber(name, value, 0, 65535, line.options.metrics_port);
+     }},
+    {"--no-metrics", nullptr, "do not serve /metrics at all",
+     [](std::string_view, std::string_view, CommandLine& line) -> Applied {
+       line.options.metrics = MetricsPlace::kOff;
+       return std::nullopt;
+     }},
+    {"--help", nullptr, "this text",
+     [](std::string_view, std::string_view, CommandLine& line) -> Applied {
+       line.help = true;
+       return std::nullopt;
+     }},
+};
+
+const Option* FindOption(std::string_view name) {
+  if (name == "-h") name = "--help";
+  for (const Option& option : kOptions) {
+    if (name == option.name) return &option;
   }
-  return false;
+  return nullptr;
 }
 
-// Applies one option that takes a value.
-std::optional<std::string> ApplyValue(std::string_view name, std::string_view value,
-                                      ServerOptions& options) {
-  if (name == "--address") {
-    options.address = value;
-    return std::nullopt;
-  }
-  if (name == "--cert") {
-    options.cert_file = value;
-    return std::nullopt;
-  }
-  if (name == "--key") {
-    options.key_file = value;
-    return std::nullopt;
-  }
-  if (name == "--tls-priority") {
-    options.tls_priority = value;
-    if (Result<TlsPriority> parsed = ParseTlsPriority(options.tls_priority); !parsed) {
-      return parsed.error;
+// The --help lines of the table: the option and its value in a column of 24, the help beside.
+std::string OptionLines() {
+  constexpr size_t kColumn = 26;
+  std::string text;
+  for (const Option& option : kOptions) {
+    std::string usage = std::string("  ") + option.name;
+    if (option.value != nullptr) usage += std::string(" ") + option.value;
+    text += usage;
+    if (usage.size() + 1 >= kColumn) {
+      text += "\n" + std::string(kColumn, ' ');
+    } else {
+      text += std::string(kColumn - usage.size(), ' ');
     }
-    return std::nullopt;
+    for (const char* c = option.help; *c != '\0'; ++c) {
+      text += *c;
+      if (*c == '\n') text += std::string(kColumn, ' ');
+    }
+    text += '\n';
   }
-  if (name == "--metrics-address") {
-    options.metrics_address = value;
-    if (options.metrics != MetricsPlace::kOff) options.metrics = MetricsPlace::kOwnListener;
-    return std::nullopt;
-  }
-  if (name == "--metrics-port") {
-    if (options.metrics != MetricsPlace::kOff) options.metrics = MetricsPlace::kOwnListener;
-    return ReadNumber(name, value, 0, 65535, options.metrics_port);
-  }
-  if (name == "--port") return ReadNumber(name, value, 0, 65535, options.port);
-  if (name == "--threads") return ReadNumber(name, value, 1, 256, options.threads);
-  if (name == "--max-connections")
-    return ReadNumber(name, value, 1, 100000, options.max_connections);
-  if (name == "--max-per-client") return ReadNumber(name, value, 1, 100000, options.max_per_client);
-  if (name == "--timeout") return ReadNumber(name, value, 1, 3600, options.timeout_seconds);
-  if (name == "--greeting-timeout")
-    return ReadNumber(name, value, 1, 3600, options.greeting_seconds);
-  if (name == "--stop-timeout") return ReadNumber(name, value, 0, 3600, options.stop_seconds);
-  return "unknown option " + std::string(name);
+  return text;
 }
 
 }  // namespace
@@ -79,39 +180,27 @@ std::optional<std::string> ApplyValue(std::string_view name, std::string_view va
 Result<CommandLine> ParseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
   for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      line.help = true;
-      continue;
-    }
-    if (arg == "--plain") {
-      line.options.plain = true;
-      continue;
-    }
-    if (arg == "--access-log" || arg == "--access-log-json") {
-      line.options.access_log = arg == "--access-log" ? AccessLog::kText : AccessLog::kJson;
-      continue;
-    }
-    if (arg == "--no-metrics") {
-      line.options.metrics = MetricsPlace::kOff;
-      continue;
-    }
-    if (arg.substr(0, 2) != "--")
+    const std::string_view arg = argv[i];
+    if (arg != "-h" && arg.substr(0, 2) != "--") {
       return Result<CommandLine>::Fail("unexpected argument " + std::string(arg));
-    std::string_view name = arg;
-    std::string_view value;
+    }
     const size_t eq = arg.find('=');
-    if (eq != std::string_view::npos) name = arg.substr(0, eq);
-    if (!TakesValue(name)) return Result<CommandLine>::Fail("unknown option " + std::string(name));
-    if (eq != std::string_view::npos) {
+    const std::string_view name = arg.substr(0, eq);
+    const Option* option = FindOption(name);
+    if (option == nullptr) return Result<CommandLine>::Fail("unknown option " + std::string(name));
+    std::string_view value;
+    if (option->value == nullptr) {
+      if (eq != std::string_view::npos) {
+        return Result<CommandLine>::Fail("option " + std::string(name) + " takes no value");
+      }
+    } else if (eq != std::string_view::npos) {
       value = arg.substr(eq + 1);
     } else if (i + 1 < argc) {
       value = argv[++i];
     } else {
       return Result<CommandLine>::Fail("option " + std::string(arg) + " needs a value");
     }
-    if (auto error = ApplyValue(name, value, line.options))
-      return Result<CommandLine>::Fail(*error);
+    if (Applied error = option->apply(name, value, line)) return Result<CommandLine>::Fail(*error);
   }
   if (!line.help && !line.options.plain &&
       (line.options.cert_file.empty() || line.options.key_file.empty())) {
@@ -120,7 +209,7 @@ Result<CommandLine> ParseCommandLine(int argc, const char* const* argv) {
   return Result<CommandLine>::Ok(std::move(line));
 }
 
-const char* HelpText() {
+std::string HelpText() {
   return R"(Usage: chartd --cert FILE --key FILE [options]
        chartd --plain [options]
 
@@ -132,36 +221,8 @@ Serves QR code pictures over HTTPS:
   GET /metrics                                              counters, Prometheus text format
 
 Options:
-  --address ADDR          numeric IPv4 or IPv6 address to listen on (default 127.0.0.1)
-  --port N                TCP port (default 47811); 0 picks a free one. The address actually
-                          served is printed on standard output once the server is ready
-  --cert FILE             server certificate in PEM, optionally followed by its chain
-  --key FILE              private key of the certificate in PEM
-  --plain                 plain HTTP without TLS; --cert and --key are then not needed
-  --tls-priority STRING   GnuTLS priority string of the TLS sessions (default: TLS 1.2 and
-                          1.3 only, AEAD ciphers only, in the server's order:
-                          NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2:-CIPHER-ALL:+AES-128-GCM:
-                          +AES-256-GCM:+CHACHA20-POLY1305:-MAC-ALL:+AEAD:%SERVER_PRECEDENCE)
-  --threads N             worker threads (default: the number of cores)
-  --max-connections N     open connections in total (default 512)
-  --max-per-client N      open connections per client address (default: 64 for clients on
-                          other hosts, none for loopback clients, which all share one address)
-  --timeout SECONDS       a connection is closed when it has been idle for this long, or has
-                          not delivered a complete request this long after connecting or after
-                          its previous answer (default 10)
-  --greeting-timeout SECONDS
-                          a new connection is closed when it has not finished its TLS handshake
-                          and sent the first byte of a request this long after connecting
-                          (default 2)
-  --stop-timeout SECONDS  on SIGTERM, how long answers under way may take to finish (default 10)
-  --access-log            one line per request on standard error (default off)
-  --access-log-json       the same as one JSON object per line
-  --metrics-address ADDR  serve /metrics on its own plain-HTTP listener at this numeric address
-                          (default 127.0.0.1) instead of the main one
-  --metrics-port N        the port of that listener (0 picks a free one)
-  --no-metrics            do not serve /metrics at all
-  --help                  this text
-
+)" +
+         OptionLines() + R"(
 Socket activation: started by systemd through a socket unit (or by systemd-socket-activate),
 chartd serves the one listening socket it is handed (LISTEN_PID, LISTEN_FDS) and does not use
 --address and --port.

@@ -1,6 +1,8 @@
 // chartd's command line: options into ServerOptions, and the --help text.
 #pragma once
 
+#include <string>
+
 #include "chart_server.h"
 #include "result.h"
 
@@ -13,6 +15,6 @@ struct CommandLine {
 
 // Accepts "--name value" and "--name=value". The error names the offending option.
 Result<CommandLine> ParseCommandLine(int argc, const char* const* argv);
-const char* HelpText();
+std::string HelpText();
 
 }  // namespace chartd

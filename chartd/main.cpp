@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (line.value->help) {
-    std::fputs(chartd::HelpText(), stdout);
+    std::fputs(chartd::HelpText().c_str(), stdout);
     return 0;
   }
   // Every answer allocates and frees the same few hundred kilobytes (zlib's compressor state

@@ -44,6 +44,7 @@ TEST(ChartdStartup, BadOptionsAndUnusableFilesFailClearly) {
       {Args({"--plain", "--bogus"}), 2, "chartd: unknown option --bogus (see chartd --help)"},
       {Args({"--plain", "extra"}), 2, "unexpected argument extra"},
       {Args({"--plain", "--port"}), 2, "option --port needs a value"},
+      {Args({"--plain=yes"}), 2, "option --plain takes no value"},
       {Args({"--plain", "--port", "70000"}), 2,
        "option --port needs a whole number from 0 to 65535"},
       {Args({"--plain", "--port=12ab"}), 2, "option --port needs a whole number"},
