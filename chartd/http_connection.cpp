@@ -60,18 +60,29 @@ void HttpConnection::Queue(std::string bytes, bool final_answer) {
   final_pending_ = final_answer;
 }
 
+// Whether reading the head now may settle it: its first line has just become whole (a bad
+// request line is refused at once), a blank line that can end it has come, or it has outgrown
+// its bound. Each byte that arrives is looked at once, so a head sent a line at a time costs
+// about what one sent whole does, instead of being read again from its start at every line.
+bool HttpConnection::HeadMayBeSettled() {
+  if (in_.size() >= kMaxHeadBytes) return true;
+  bool settled = false;
+  for (size_t at = in_.find('\n', scanned_); at != std::string::npos; at = in_.find('\n', at + 1)) {
+    const bool blank_line = (at >= 1 && in_[at - 1] == '\n') ||
+                            (at >= 2 && in_[at - 1] == '\r' && in_[at - 2] == '\n');
+    if (++line_ends_ == 1 || blank_line) settled = true;
+  }
+  scanned_ = in_.size();
+  return settled;
+}
+
 // Answers the request at the start of in_ when it is complete, or hands it over as a job when
 // it is costly; kNeedMore when more bytes are needed first.
 HttpConnection::Step HttpConnection::Produce() {
-  if (in_.size() < kMaxHeadBytes && in_.find('\n', scanned_) == std::string::npos) {
-    scanned_ = in_.size();
-    return Step::kNeedMore;
-  }
+  if (!head_whole_ && !HeadMayBeSettled()) return Step::kNeedMore;
   const HeadReading reading = ReadRequestHead(in_);
-  if (reading.state == HeadReading::State::kNeedMore) {
-    scanned_ = in_.size();
-    return Step::kNeedMore;
-  }
+  if (reading.state == HeadReading::State::kNeedMore) return Step::kNeedMore;
+  head_whole_ = true;  // the body may still be coming: no more scanning for the head's end
   const RequestHead& head = reading.head;
   record_.method = head.method;
   record_.target = head.target;
@@ -135,6 +146,8 @@ void HttpConnection::Finish(const HttpAnswer& answer, BodySent body, size_t cons
   record_.sent_bytes = out_.size();
   in_.erase(0, close_after_ ? in_.size() : consumed);
   scanned_ = 0;
+  line_ends_ = 0;
+  head_whole_ = false;
   continue_sent_ = false;
 }
 

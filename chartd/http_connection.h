@@ -53,6 +53,7 @@ class HttpConnection {
  private:
   enum class Step { kNeedMore, kAnswered, kDeferred };
   Step Produce();
+  bool HeadMayBeSettled();
   void Finish(const HttpAnswer& answer, BodySent body, size_t consumed);
   void Record();
   Io Drain();
@@ -62,7 +63,11 @@ class HttpConnection {
   std::string client_;
   const ServeSettings* settings_;
   std::string in_;
-  size_t scanned_ = 0;  // bytes of in_ already seen without a line end
+  // The request head at the start of in_: bytes already scanned for its line ends, the line
+  // ends found, and whether it is whole (its body may still be coming).
+  size_t scanned_ = 0;
+  size_t line_ends_ = 0;
+  bool head_whole_ = false;
   std::string out_;
   size_t sent_ = 0;
   bool close_after_ = false;
