@@ -7,6 +7,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Answers a pipelining client gets before the other ready connections have their turn.
+constexpr int kAnswersPerTurn = 4;
+
 HttpAnswer RefusalAnswer(int status, const std::string& reason) {
   return HttpAnswer{status, "text/plain; charset=utf-8", reason + "\n", Caching::kNoStore, {}, {}};
 }
@@ -179,6 +182,7 @@ Io HttpConnection::Drain() {
 Io HttpConnection::Advance() {
   if (deferred_) return Io::kDeferred;
   if (const Io shake = transport_.Handshake(); shake != Io::kDone) return shake;
+  int answers_this_turn = 0;
   while (true) {
     if (draining_) return Drain();
     if (sent_ < out_.size()) {
@@ -196,6 +200,9 @@ Io HttpConnection::Advance() {
         // Back to the event loop after each answer, unless the next request is already read
         // (pipelined): a client that asks again at once must not keep the worker from others.
         if (in_.empty() && !transport_.HasBuffered()) return Io::kWantRead;
+        // A pipelining client gets a few answers a turn, then waits behind the other ready
+        // sockets: its socket has room to write, so it is ready again at once, but last.
+        if (++answers_this_turn >= kAnswersPerTurn) return Io::kWantWrite;
       }
     }
     switch (Produce()) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -65,6 +66,70 @@ struct Sockets {
 bool Healthy(const Chartd& server) {
   HttpsClient client(server.base(), PkiFile("ca.pem"));
   return client.Get("/healthz").status == 200;
+}
+
+// Connections that keep sending pipelined requests get a few answers a turn each; a client
+// that asks one request at a time is served between their turns. Before, each flood kept its
+// worker for as long as it sent: beside two of them a client got about one answer a second.
+TEST(ChartdLimits, PipeliningFloodsTakeTurnsWithOtherClients) {
+  Chartd server({"--plain", "--threads", "2"});
+  ASSERT_TRUE(server.running());
+  std::atomic<bool> stop = false;
+  std::vector<std::thread> floods;
+  for (int i = 0; i < 2; ++i) {
+    floods.emplace_back([&] {
+      const int fd = ConnectLoopback(server.port());
+      std::string batch;
+      for (int k = 0; k < 64; ++k) {
+        batch += "GET /chart?cht=qr&chs=100x100&chl=flood HTTP/1.1\r\nHost: x\r\n\r\n";
+      }
+      std::thread reader([fd, &stop] {
+        char sink[1 << 16];
+        while (!stop && recv(fd, sink, sizeof sink, 0) > 0) {
+        }
+      });
+      // Never blocked in send, so that the flood stops when told.
+      for (size_t at = 0; !stop;) {
+        const ssize_t sent =
+            send(fd, batch.data() + at, batch.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+          at = (at + static_cast<size_t>(sent)) % batch.size();
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+          pollfd room{fd, POLLOUT, 0};
+          poll(&room, 1, 50);
+        } else {
+          break;
+        }
+      }
+      shutdown(fd, SHUT_RDWR);
+      reader.join();
+      close(fd);
+    });
+  }
+  usleep(300 * 1000);
+  const int fd = ConnectLoopback(server.port());
+  int answered = 0;
+  const auto end = Clock::now() + std::chrono::seconds(3);
+  while (Clock::now() < end) {
+    const std::string ask = "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n";
+    ASSERT_GT(send(fd, ask.data(), ask.size(), MSG_NOSIGNAL), 0);
+    std::string got;
+    while (!got.ends_with("\r\n\r\nok")) {
+      pollfd ready{fd, POLLIN, 0};
+      if (poll(&ready, 1, 3000) <= 0) break;
+      char buffer[512];
+      const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      got.append(buffer, static_cast<size_t>(n));
+    }
+    if (!got.ends_with("\r\n\r\nok")) break;
+    ++answered;
+  }
+  close(fd);
+  stop = true;
+  for (std::thread& flood : floods) flood.join();
+  // Thousands come here; a tenth of a second each would still be 30.
+  EXPECT_GE(answered, 30);
 }
 
 TEST(ChartdLimits, SilentConnectionsAreCutAtTheTimeoutWhileOthersAreServed) {
