@@ -63,7 +63,9 @@ std::optional<std::string> OriginFormOfAbsolute(std::string_view target) {
     const size_t path = std::min(rest.find_first_of("/?"), rest.size());
     if (path == 0) return std::nullopt;  // no host
     const std::string_view origin = rest.substr(path);
-    return origin.starts_with('/') ? std::string(origin) : "/" + std::string(origin);
+    std::string form = origin.starts_with('/') ? "" : "/";
+    form.append(origin);
+    return form;
   }
   return std::nullopt;
 }
