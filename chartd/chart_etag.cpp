@@ -19,7 +19,7 @@ std::string_view TrimSpace(std::string_view text) {
 
 }  // namespace
 
-std::string ChartEtag(const ChartRequest& request) {
+std::string ChartKey(const ChartRequest& request) {
   // Every field before the text has a fixed shape, and the text comes last, so no two requests
   // give the same key.
   std::string key = kDrawingEdition;
@@ -30,6 +30,10 @@ std::string ChartEtag(const ChartRequest& request) {
   key.append(std::to_string(request.margin)).append(" ");
   key.append(std::to_string(static_cast<int>(request.format))).append("\n");
   key.append(request.text);
+  return key;
+}
+
+std::string ChartEtag(std::string_view key) {
   unsigned char digest[32];
   if (gnutls_hash_fast(GNUTLS_DIG_SHA256, key.data(), key.size(), digest) != 0) return {};
   std::string tag = "\"";

@@ -9,9 +9,12 @@
 
 namespace chartd {
 
-// A strong tag ("\"...\"", 32 hex digits) from the parsed request: key order, spelling of the
-// keys' values ("l" or "L", ".png" or "png") and percent-encoding do not change it.
-std::string ChartEtag(const ChartRequest& request);
+// The normalised request: the same for every request that draws the same picture, whatever
+// its key order, spelling of the keys' values ("l" or "L", ".png" or "png") or percent-encoding,
+// and different for any two that do not.
+std::string ChartKey(const ChartRequest& request);
+// A strong tag ("\"...\"", 32 hex digits) of a normalised request.
+std::string ChartEtag(std::string_view chart_key);
 
 // Whether an If-None-Match value (a comma-separated list of tags, weak ones included) names
 // `etag`. Weak comparison, as If-None-Match asks.

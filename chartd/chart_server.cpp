@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "answer_cache.h"
 #include "connection_deadlines.h"
 #include "fair_work_queue.h"
 #include "http_connection.h"
@@ -136,6 +137,7 @@ struct ChartServer::State {
   TlsPriority priority;
   std::optional<SessionTickets> tickets;  // TLS only
   ServerMetrics metrics;
+  std::optional<AnswerCache> answers;
   std::atomic<bool> stopping = false;
   Listener main;
   std::optional<Listener> metrics_listener;
@@ -384,7 +386,7 @@ std::string ChartServer::State::MetricsText() {
     std::lock_guard lock(mutex);
     open = clients.size();
   }
-  return metrics.Format(open);
+  return metrics.Format(open, answers ? &*answers : nullptr);
 }
 
 namespace {
@@ -398,6 +400,8 @@ std::optional<std::string> SetUpListeners(ChartServer::State& state) {
   settings.metrics_text = [s = &state] { return s->MetricsText(); };
   settings.stopping = &state.stopping;
   settings.defer_costly = true;
+  if (options.answer_cache_bytes > 0) state.answers.emplace(options.answer_cache_bytes);
+  settings.answers = state.answers ? &*state.answers : nullptr;
   state.main.settings = settings;
   state.main.settings.endpoint = options.metrics == MetricsPlace::kMainListener
                                      ? Endpoint::kChartsAndMetrics

@@ -29,6 +29,7 @@ struct ServerOptions {
   std::string tls_priority = kDefaultTlsPriority;
   int threads = 0;     // 0: one per core
   int max_connections = 512;
+  size_t answer_cache_bytes = 32 << 20;  // recent pictures kept for repeats; 0 keeps none
   // 0: kDefaultMaxPerClient for clients from other hosts and none for loopback ones, which all
   // share one address (every local program, and a proxy on this host).
   int max_per_client = 0;

@@ -81,6 +81,15 @@ constexpr Option kOptions[] = {
      [](std::string_view name, std::string_view value, CommandLine& line) {
        return ReadNumber(name, value, 1, 100000, line.options.max_connections);
      }},
+    {"--answer-cache", "MIB",
+     "keep recent pictures, up to this many mebibytes, and answer repeats\n"
+     "of the same chart from them (default 32; 0 keeps none)",
+     [](std::string_view name, std::string_view value, CommandLine& line) {
+       int mebibytes = 0;
+       Applied error = ReadNumber(name, value, 0, 65536, mebibytes);
+       line.options.answer_cache_bytes = static_cast<size_t>(mebibytes) << 20;
+       return error;
+     }},
     {"--max-per-client", "N",
      "open connections per client address (default: 64 for clients on\n"
      "other hosts, none for loopback clients, which all share one address)",

@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include "answer_cache.h"
 #include "bilevel_gif.h"
 #include "chart_etag.h"
 #include "chart_image.h"
@@ -97,11 +98,12 @@ constexpr size_t kCostlyUnits = 384;
 
 }  // namespace
 
-bool IsCostlyChart(const RequestHead& head, std::string_view body) {
+bool IsCostlyChart(const RequestHead& head, std::string_view body, const AnswerCache* cache) {
   if (PathOf(head.target) != "/chart") return false;
   const ChartForm form = ParseChartForm(QueryOf(head.target), body);
   const ChartRequest& request = form.request;
   if (!form.errors.empty() || request.format == OutputFormat::kValidate) return false;
+  if (cache != nullptr && cache->Holds(ChartKey(request))) return false;
   // Higher levels need more modules for the same text: up to 2.3 times as many at H.
   static constexpr size_t kLevelWeight[] = {10, 13, 18, 23};
   const size_t symbol = request.text.size() * kLevelWeight[static_cast<int>(request.level)] / 10;
@@ -125,14 +127,17 @@ std::optional<HttpAnswer> RefuseBeforeBody(const RequestHead& head) {
 }
 
 HttpAnswer AnswerChart(std::string_view query, std::string_view form_body,
-                       std::string_view if_none_match) {
+                       std::string_view if_none_match, AnswerCache* cache) {
   if (query.size() > kMaxQueryBytes) {
     return PlainText(414, "query: longer than " + std::to_string(kMaxQueryBytes) + " bytes");
   }
   ChartForm form = ParseChartForm(query, form_body);
   const ChartRequest& request = form.request;
   const bool picture = form.errors.empty() && request.format != OutputFormat::kValidate;
-  const std::string etag = picture ? ChartEtag(request) : std::string();
+  const std::string key = picture ? ChartKey(request) : std::string();
+  // A kept answer was drawn without fault, so it also stands for the request's tag.
+  const std::shared_ptr<const HttpAnswer> kept = picture && cache ? cache->Find(key) : nullptr;
+  const std::string etag = kept ? kept->etag : picture ? ChartEtag(key) : std::string();
   const HttpAnswer not_modified{304, ContentTypeOf(request.format), "", Caching::kImmutable, {},
                                 etag};
   // The tag stands for this request's picture, which only a request that draws without fault
@@ -141,6 +146,7 @@ HttpAnswer AnswerChart(std::string_view query, std::string_view form_body,
   if (picture && !IsAnyTag(if_none_match) && EtagMatches(if_none_match, etag)) {
     return not_modified;
   }
+  if (kept) return IsAnyTag(if_none_match) ? not_modified : *kept;
   std::optional<QrSymbol> symbol;
   std::optional<ChartPlacement> placement;
   if (form.errors.empty()) {
@@ -162,15 +168,17 @@ HttpAnswer AnswerChart(std::string_view query, std::string_view form_body,
   if (!form.errors.empty()) return PlainText(400, form.errors.front());
   if (IsAnyTag(if_none_match)) return not_modified;
   HttpAnswer answer = DrawAnswer(*symbol, *placement, request.format);
-  if (answer.status == 200) answer.etag = etag;
+  if (answer.status != 200) return answer;
+  answer.etag = etag;
+  if (cache) cache->Keep(key, answer);
   return answer;
 }
 
-HttpAnswer AnswerRequest(const RequestHead& head, std::string_view body) {
+HttpAnswer AnswerRequest(const RequestHead& head, std::string_view body, AnswerCache* cache) {
   if (std::optional<HttpAnswer> refused = RefuseBeforeBody(head)) return *refused;
   if (PathOf(head.target) == "/healthz")
     return HttpAnswer{200, kTextPlain, "ok", Caching::kNoStore, {}, {}};
-  return AnswerChart(QueryOf(head.target), body, head.if_none_match);
+  return AnswerChart(QueryOf(head.target), body, head.if_none_match, cache);
 }
 
 }  // namespace chartd

@@ -9,6 +9,8 @@
 
 namespace chartd {
 
+class AnswerCache;
+
 enum class Caching { kImmutable, kNoStore };
 
 struct HttpAnswer {
@@ -32,16 +34,19 @@ inline constexpr size_t kMaxBodyBytes = 20 * 1024;
 std::optional<HttpAnswer> RefuseBeforeBody(const RequestHead& head);
 
 // Whether a complete request asks for a chart whose drawing costs far more than a typical one:
-// a large symbol (long text, high error correction) or a large picture. Such requests are
-// answered on threads of their own, so that they cannot hold up cheap ones.
-bool IsCostlyChart(const RequestHead& head, std::string_view body);
+// a large symbol (long text, high error correction) or a large picture, not yet in `cache`.
+// Such requests are answered on threads of their own, so that they cannot hold up cheap ones.
+bool IsCostlyChart(const RequestHead& head, std::string_view body,
+                   const AnswerCache* cache = nullptr);
 
-// The answer to a complete request: its head and its body.
-HttpAnswer AnswerRequest(const RequestHead& head, std::string_view body);
+// The answer to a complete request: its head and its body. Pictures are taken from `cache`
+// when it holds them, and kept there when drawn.
+HttpAnswer AnswerRequest(const RequestHead& head, std::string_view body,
+                         AnswerCache* cache = nullptr);
 
 // The answer to /chart with the raw query string (without "?") and the raw form body; 304
 // without drawing when `if_none_match` already names the picture's tag.
 HttpAnswer AnswerChart(std::string_view query, std::string_view form_body = {},
-                       std::string_view if_none_match = {});
+                       std::string_view if_none_match = {}, AnswerCache* cache = nullptr);
 
 }  // namespace chartd

@@ -112,8 +112,9 @@ HttpConnection::Step HttpConnection::Produce() {
   const std::string_view body = std::string_view(in_).substr(reading.length, body_length);
   close_after_ = !head.keep_alive;
   const size_t consumed = reading.length + body_length;
-  if (settings_->defer_costly && IsCostlyChart(head, body)) {
-    job_ = [head, body = std::string(body)] { return AnswerRequest(head, body); };
+  AnswerCache* const answers = settings_->answers;
+  if (settings_->defer_costly && IsCostlyChart(head, body, answers)) {
+    job_ = [head, body = std::string(body), answers] { return AnswerRequest(head, body, answers); };
     deferred_ = true;
     deferred_body_ = body_sent;
     deferred_consumed_ = consumed;
@@ -128,7 +129,7 @@ HttpConnection::Step HttpConnection::Produce() {
                       {}},
            body_sent, consumed);
   } else {
-    Finish(AnswerRequest(head, body), body_sent, consumed);
+    Finish(AnswerRequest(head, body, answers), body_sent, consumed);
   }
   return Step::kAnswered;
 }

@@ -37,6 +37,29 @@ void Header(std::string& out, const char* name, const char* type, const char* he
   out.append("# TYPE ").append(name).append(" ").append(type).append("\n");
 }
 
+void AppendCacheFigures(std::string& out, const AnswerCache::Figures& cache) {
+  Header(out, "chartd_answer_cache_lookups_total", "counter",
+         "Pictures looked up in the answer cache, by whether it held them.");
+  out.append("chartd_answer_cache_lookups_total{result=\"hit\"} ");
+  out.append(std::to_string(cache.hits)).append("\n");
+  out.append("chartd_answer_cache_lookups_total{result=\"miss\"} ");
+  out.append(std::to_string(cache.misses)).append("\n");
+  const uint64_t lookups = cache.hits + cache.misses;
+  Header(out, "chartd_answer_cache_hit_ratio", "gauge",
+         "Hits among all lookups since the start (0 before the first).");
+  out.append("chartd_answer_cache_hit_ratio ")
+      .append(Number(lookups == 0 ? 0.0 : static_cast<double>(cache.hits) / lookups))
+      .append("\n");
+  Header(out, "chartd_answer_cache_entries", "gauge", "Answers held in the cache now.");
+  out.append("chartd_answer_cache_entries ").append(std::to_string(cache.entries)).append("\n");
+  Header(out, "chartd_answer_cache_bytes", "gauge", "Bytes the cache holds now.");
+  out.append("chartd_answer_cache_bytes ").append(std::to_string(cache.bytes)).append("\n");
+  Header(out, "chartd_answer_cache_capacity_bytes", "gauge", "Bytes the cache may hold.");
+  out.append("chartd_answer_cache_capacity_bytes ")
+      .append(std::to_string(cache.capacity_bytes))
+      .append("\n");
+}
+
 }  // namespace
 
 void ServerMetrics::CountAnswer(int status, std::string_view content_type, size_t bytes,
@@ -50,7 +73,7 @@ void ServerMetrics::CountAnswer(int status, std::string_view content_type, size_
 
 void ServerMetrics::CountRefusal(Refusal reason) { ++refusals_[static_cast<size_t>(reason)]; }
 
-std::string ServerMetrics::Format(size_t open_connections) const {
+std::string ServerMetrics::Format(size_t open_connections, const AnswerCache* answers) const {
   std::string out;
   Header(out, "chartd_requests_total", "counter", "Answers sent in full, by status and format.");
   for (size_t row = 0; row < answers_.size(); ++row) {
@@ -86,6 +109,7 @@ std::string ServerMetrics::Format(size_t open_connections) const {
     out.append("chartd_refused_connections_total{reason=\"").append(kRefusalNames[i]);
     out.append("\"} ").append(std::to_string(refusals_[i].load())).append("\n");
   }
+  if (answers != nullptr) AppendCacheFigures(out, answers->figures());
   return out;
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "answer_cache.h"
+
 namespace chartd {
 
 enum class Refusal {
@@ -26,8 +28,9 @@ class ServerMetrics {
   // answer (head and body) and the time from its request's first byte.
   void CountAnswer(int status, std::string_view content_type, size_t bytes, double seconds);
   void CountRefusal(Refusal reason);
-  // The exposition text; `open_connections` is the server's count at this moment.
-  std::string Format(size_t open_connections) const;
+  // The exposition text; `open_connections` is the server's count at this moment, `answers`
+  // the answer cache when there is one.
+  std::string Format(size_t open_connections, const AnswerCache* answers = nullptr) const;
 
   static constexpr std::array<int, 13> kStatuses = {200, 304, 400, 404, 405, 411, 413,
                                                     414, 415, 431, 500, 503, 505};

@@ -73,6 +73,13 @@ TEST(ChartdMetrics, CountWhatWasSent) {
   EXPECT_GT(samples.at("chartd_request_duration_seconds_sum"), 0);
   EXPECT_EQ(samples.at("chartd_sent_bytes_total"), bytes);
   EXPECT_EQ(samples.at("chartd_open_connections"), 1);
+  // Six pictures were looked up (the one too small to draw too); only the revalidation of the
+  // first found it kept.
+  EXPECT_EQ(samples.at("chartd_answer_cache_lookups_total{result=\"hit\"}"), 1);
+  EXPECT_EQ(samples.at("chartd_answer_cache_lookups_total{result=\"miss\"}"), 5);
+  EXPECT_NEAR(samples.at("chartd_answer_cache_hit_ratio"), 1.0 / 6, 1e-5);
+  EXPECT_EQ(samples.at("chartd_answer_cache_entries"), 4);
+  EXPECT_EQ(samples.at("chartd_answer_cache_capacity_bytes"), 32 << 20);
   // The scrape itself is counted once it has gone out.
   const std::map<std::string, double> again = Scrape(client);
   EXPECT_EQ(Requests(again, "200", "text"), 2);
@@ -108,6 +115,18 @@ TEST(ChartdMetrics, RefusedConnectionsAreCountedByReason) {
   const std::map<std::string, double> quiet_samples = Scrape(quiet_client);
   EXPECT_EQ(quiet_samples.at("chartd_refused_connections_total{reason=\"greeting_timeout\"}"), 1);
   EXPECT_EQ(quiet_samples.at("chartd_refused_connections_total{reason=\"per_client_limit\"}"), 0);
+}
+
+TEST(ChartdMetrics, WithoutTheAnswerCacheRepeatsAreDrawnAndNoCacheIsShown) {
+  Chartd server({"--answer-cache", "0"});
+  ASSERT_TRUE(server.running());
+  HttpsClient client(server.base(), PkiFile("ca.pem"));
+  const HttpReply first = client.Get("/chart?cht=qr&chs=100x100&chl=a");
+  const HttpReply again = client.Get("/chart?cht=qr&chs=100x100&chl=a");
+  EXPECT_EQ(first.status, 200);
+  EXPECT_EQ(again.body, first.body);
+  const HttpReply metrics = client.Get("/metrics");
+  EXPECT_EQ(metrics.body.find("chartd_answer_cache"), std::string::npos) << metrics.body;
 }
 
 TEST(ChartdMetrics, OwnListenerOrNone) {
