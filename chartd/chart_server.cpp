@@ -8,6 +8,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/ioctl.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/timerfd.h>
@@ -43,6 +44,14 @@ constexpr size_t kCostlyQueue = 64;
 constexpr size_t kCostlyQueuePerClient = 16;
 // How long accepting pauses when the process is out of file descriptors.
 constexpr long kDescriptorRetryNanos = 100'000'000;
+// How soon a full server looks again for a request that has turned slow.
+constexpr long kSlowRequestRetryNanos = 10'000'000;
+// At the connection limit, a request under way that has come more slowly than this on average,
+// once its first tenth of a second has passed, gives its slot up to a new connection: a client
+// that sends its request a byte at a time cannot hold slots that others would use in
+// milliseconds. A new connection that has sent nothing for as long counts as waiting.
+constexpr Clock::duration kSlowRequestGrace = std::chrono::milliseconds(100);
+constexpr double kMinRequestBytesPerSecond = 1024;
 
 std::string FormatHost(const sockaddr_storage& address) {
   char host[INET6_ADDRSTRLEN] = "?";
@@ -86,6 +95,11 @@ bool IsLoopback(const sockaddr_storage& address) {
 }
 
 // Never 0, which stands for "busy".
+bool HasUnreadInput(int fd) {
+  int bytes = 0;
+  return ioctl(fd, FIONREAD, &bytes) == 0 && bytes > 0;
+}
+
 Clock::rep NowTicks() { return std::max<Clock::rep>(1, Clock::now().time_since_epoch().count()); }
 
 std::string UrlHost(const std::string& address) {
@@ -117,10 +131,14 @@ struct Client {
   ConnectionDeadlines::Entry* deadline;
   std::string host;
   std::string queue_turn;
-  bool greeted = false;
+  std::atomic<bool> greeted = false;  // also read by evictions, under State::mutex
   bool evicted = false;  // guarded by State::mutex
   // When it began to wait for a request (at least 1); 0 while a worker or a job has it.
   std::atomic<Clock::rep> idle_since{0};
+  // When it was first seen in the middle of a request (at least 1), and that request's bytes
+  // so far; 0 while it is not.
+  std::atomic<Clock::rep> request_since{0};
+  std::atomic<size_t> request_bytes{0};
 };
 
 // A listening socket and what its connections serve.
@@ -158,6 +176,9 @@ struct ChartServer::State {
   void Work();
   void AcceptSome(Listener& listener);
   bool EvictLongestIdle();
+  bool EvictSlowestRequest();
+  void Evict(Client* client, Refusal reason);
+  void RetryAcceptingIn(long nanoseconds);
   void PauseForDescriptors();
   void ResumeListening();
   void Admit(int fd, const sockaddr_storage& address, const Listener& listener);
@@ -210,8 +231,9 @@ void ChartServer::State::ResumeListening() {
 }
 
 // Accepts waiting connections. At the total limit, the connection that has waited longest for
-// a request is closed to make room; when none waits, new ones wait in the kernel's queue until
-// a connection closes.
+// a request is closed to make room, or else the one whose request comes slowest, if any comes
+// too slowly; when neither is there, new ones wait in the kernel's queue until a connection
+// closes or a request under way turns slow.
 void ChartServer::State::AcceptSome(Listener& listener) {
   for (int i = 0; i < kAcceptBatch; ++i) {
     {
@@ -220,7 +242,7 @@ void ChartServer::State::AcceptSome(Listener& listener) {
         // Nobody waits yet: the next connection wakes this again.
         if (!ConnectionWaiting(listener.fd)) break;
         // The evicted connection's close resumes accepting, as any close at the limit does.
-        EvictLongestIdle();
+        if (!EvictLongestIdle() && !EvictSlowestRequest()) RetryAcceptingIn(kSlowRequestRetryNanos);
         listening_paused = true;
         return;
       }
@@ -243,31 +265,67 @@ void ChartServer::State::AcceptSome(Listener& listener) {
   Watch(listener.fd, &listener, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_MOD);
 }
 
-// Called with the mutex held.
+// Called with the mutex held. A connection whose input no worker has read yet does not wait:
+// it may hold a request (a new connection often does, when the workers are busy); nor does a
+// new one in its first moments, which may be about to send one.
 bool ChartServer::State::EvictLongestIdle() {
+  const Clock::rep now = NowTicks();
   Client* longest = nullptr;
   Clock::rep oldest = 0;
   for (auto& [key, client] : clients) {
     const Clock::rep since = client->idle_since;
     if (since == 0 || client->evicted) continue;
-    if (longest == nullptr || since < oldest) {
+    if (!client->greeted && now - since < kSlowRequestGrace.count()) continue;
+    if ((longest == nullptr || since < oldest) && !HasUnreadInput(client->connection.fd())) {
       longest = client.get();
       oldest = since;
     }
   }
   if (longest == nullptr) return false;
-  // As with a deadline, the worker that sees the end of the stream closes it.
-  longest->evicted = true;
-  shutdown(longest->connection.fd(), SHUT_RDWR);
-  metrics.CountRefusal(Refusal::kEvictedAtLimit);
+  Evict(longest, Refusal::kEvictedAtLimit);
   return true;
+}
+
+// Called with the mutex held. The request under way that comes slowest, if it comes more slowly
+// than the least rate allowed.
+bool ChartServer::State::EvictSlowestRequest() {
+  const Clock::rep now = NowTicks();
+  Client* slowest = nullptr;
+  double lowest_rate = kMinRequestBytesPerSecond;
+  for (auto& [key, client] : clients) {
+    const Clock::rep since = client->request_since;
+    if (since == 0 || client->evicted || now - since < kSlowRequestGrace.count()) continue;
+    const double seconds = std::chrono::duration<double>(Clock::duration(now - since)).count();
+    const double rate = static_cast<double>(client->request_bytes) / seconds;
+    if (rate < lowest_rate) {
+      slowest = client.get();
+      lowest_rate = rate;
+    }
+  }
+  if (slowest == nullptr) return false;
+  Evict(slowest, Refusal::kSlowRequestAtLimit);
+  return true;
+}
+
+// Called with the mutex held.
+void ChartServer::State::Evict(Client* client, Refusal reason) {
+  // As with a deadline, the worker that sees the end of the stream closes it.
+  client->evicted = true;
+  shutdown(client->connection.fd(), SHUT_RDWR);
+  metrics.CountRefusal(reason);
+}
+
+// Looks at the listening sockets again after a while (under a second), whether or not a
+// connection closes meanwhile.
+void ChartServer::State::RetryAcceptingIn(long nanoseconds) {
+  itimerspec retry{};
+  retry.it_value.tv_nsec = nanoseconds;
+  timerfd_settime(retry_fd, 0, &retry, nullptr);
 }
 
 void ChartServer::State::PauseForDescriptors() {
   metrics.CountRefusal(Refusal::kOutOfDescriptors);
-  itimerspec retry{};
-  retry.it_value.tv_nsec = kDescriptorRetryNanos;
-  timerfd_settime(retry_fd, 0, &retry, nullptr);
+  RetryAcceptingIn(kDescriptorRetryNanos);
 }
 
 void ChartServer::State::Admit(int fd, const sockaddr_storage& address, const Listener& listener) {
@@ -317,7 +375,14 @@ void ChartServer::State::Serve(Client* client) {
       Close(client);
       return;
     }
-    if (next == Io::kWantRead && client->connection.AwaitingRequest()) {
+    const bool awaiting = client->connection.AwaitingRequest();
+    if (next == Io::kWantRead && !awaiting) {
+      if (client->request_since == 0) client->request_since = NowTicks();
+      client->request_bytes = client->connection.buffered_request_bytes();
+    } else {
+      client->request_since = 0;
+    }
+    if (next == Io::kWantRead && awaiting) {
       client->idle_since = NowTicks();
       if (stopping) {
         Close(client);

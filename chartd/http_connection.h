@@ -48,6 +48,8 @@ class HttpConnection {
   bool greeted() const { return greeted_; }
   // True when nothing is under way: no request partly read, no answer pending or being sent.
   bool AwaitingRequest() const;
+  // The bytes of the request under way (or of requests after it) received so far.
+  size_t buffered_request_bytes() const { return in_.size(); }
   int fd() const { return transport_.fd(); }
   const std::string& client() const { return client_; }
 

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::array<std::string_view, static_cast<size_t>(Refusal::kCount)> kRefusalNames = {
     "per_client_limit", "greeting_timeout", "request_timeout", "evicted_at_limit",
-    "out_of_file_descriptors"};
+    "slow_request_at_limit", "out_of_file_descriptors"};
 
 size_t StatusRow(int status) {
   const auto* found =

@@ -18,6 +18,7 @@ enum class Refusal {
   kGreetingTimeout,   // no handshake or no first request byte within the greeting time
   kRequestTimeout,    // idle, or no complete request within --timeout
   kEvictedAtLimit,    // waiting for a request when a new connection needed the slot
+  kSlowRequestAtLimit,  // sending its request too slowly when a new connection needed the slot
   kOutOfDescriptors,  // accept failed for want of file descriptors
   kCount
 };

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -260,7 +261,8 @@ TEST(ChartdLimits, AtTheTotalLimitConnectionsWaitingForARequestMakeRoom) {
   EXPECT_FALSE(ClosedByServer(kept[2]->fd, 0));
 }
 
-TEST(ChartdLimits, AtTheTotalLimitConnectionsInTheMiddleOfARequestAreKept) {
+TEST(ChartdLimits, AtTheTotalLimitRequestsComingSteadilyAreKeptAndAStalledOneGivesWay) {
+  std::signal(SIGPIPE, SIG_IGN);  // a connection closed too soon fails a check, not the run
   Chartd server(
       {"--max-connections", "3", "--threads", "1", "--timeout", "10", "--greeting-timeout", "10"});
   ASSERT_TRUE(server.running());
@@ -270,18 +272,33 @@ TEST(ChartdLimits, AtTheTotalLimitConnectionsInTheMiddleOfARequestAreKept) {
     ASSERT_TRUE(busy.back()->session.established());
     ASSERT_TRUE(busy.back()->session.Send("GET /healthz HTTP/1.1\r\n"));  // half a request
   }
-  usleep(200 * 1000);
-  // No connection waits for a request, so the fourth waits in the kernel's queue.
-  HttpsClient waiting(server.base(), PkiFile("ca.pem"));
-  waiting.set_timeout_ms(800);
-  EXPECT_EQ(waiting.Get("/healthz").status, 0);
-  // Each one is still there to finish its request.
-  for (auto& client : busy) {
-    ASSERT_TRUE(client->session.Send("Host: a\r\n\r\n"));
-    EXPECT_NE(client->session.ReadAnswer(3000).find("200 OK"), std::string::npos);
+  // Two go on sending their heads at about 4 KB/s; the third stalls.
+  std::atomic<bool> done = false;
+  std::thread steady([&] {
+    const std::string line = "X-Pad: " + std::string(400, 'a') + "\r\n";
+    while (!done) {
+      for (int i = 0; i < 2; ++i) busy[i]->session.Send(line);
+      usleep(100 * 1000);
+    }
+  });
+  usleep(200 * 1000);  // the server has read what each has sent
+  // No connection waits for a request, so the fourth waits in the kernel's queue until the
+  // stalled request has had its second; then it takes that slot.
+  HttpsClient newcomer(server.base(), PkiFile("ca.pem"));
+  newcomer.set_timeout_ms(5000);
+  EXPECT_EQ(newcomer.Get("/healthz").status, 200);
+  done = true;
+  steady.join();
+  EXPECT_TRUE(ClosedByServer(busy[2]->fd, 3000)) << "the stalled request gave its slot up";
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(busy[i]->session.Send("Host: a\r\n\r\n"));
+    EXPECT_NE(busy[i]->session.ReadAnswer(3000).find("200 OK"), std::string::npos) << i;
   }
-  // Now they wait for their next request, and a new client gets a slot.
-  EXPECT_TRUE(ServedSoon(server));
+  const HttpReply metrics = newcomer.Get("/metrics");
+  EXPECT_NE(
+      metrics.body.find("chartd_refused_connections_total{reason=\"slow_request_at_limit\"} 1\n"),
+      std::string::npos)
+      << metrics.body;
 }
 
 // CPU time (user and system) that a process has used, in clock ticks.
