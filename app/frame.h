@@ -61,6 +61,8 @@ Bytes ReadPicture(std::string_view window, std::string_view control);
 // next picture is set.
 void ClearPicture(std::string_view window, std::string_view control, std::string_view why_utf8);
 void SetTimerPeriod(std::string_view window, std::string_view control, int period_ms);
+// A timer's period: 0 while it is stopped or when its window is not loaded.
+int TimerPeriod(std::string_view window, std::string_view control);
 bool RunDialog(std::string_view window, std::string_view control);
 Text ReadFileName(std::string_view window, std::string_view control);
 // The native handle of a control, 0 when its window is not loaded. A window or control name that

@@ -43,4 +43,9 @@ void SetTimerPeriod(std::string_view window, std::string_view control, int perio
   if (period_ms > 0) SetTimer(hwnd, kTimerControlId, static_cast<UINT>(period_ms), nullptr);
 }
 
+int TimerPeriod(std::string_view window, std::string_view control) {
+  const auto* state = StateOf<TimerControl>(CheckedControl(window, control, ControlKind::kTimer));
+  return state == nullptr ? 0 : state->period_ms;
+}
+
 }  // namespace app

@@ -324,12 +324,18 @@ TEST_F(SilentServiceTest, TheWindowRepaintsRunsTimersAndDropsInputUntilEscEndsTh
   platform::PixelBuffer before = platform::WindowPixels(*backend_, Main());
   platform::PixelBuffer during;
   int ticks_during = 0;
-  backend_->After(100, [&] { SetWindowTextA(Control(names::kWidthBox), "777777"); });
+  backend_->After(100, [&] {
+    SetFocus(Control(names::kWidthBox));
+    SetWindowTextA(Control(names::kWidthBox), "777777");
+  });
   backend_->After(300, [&] {
     during = platform::WindowPixels(*backend_, Main());
     ticks_during = g_ticks;
     InjectClick(names::kSaveButton);  // 保存, which would say that there is nothing to save
     InjectDrop(names::kWidthBox, "9");
+    backend_->TypeText(Main(), "5");  // into the focused width box, if it ever came through
+    backend_->PressKey(Main(), VK_BACK);
+    backend_->CommitComposition(Main(), "六");
   });
   backend_->After(400, [&] { backend_->PressKey(Main(), VK_ESCAPE); });
 
@@ -343,7 +349,7 @@ TEST_F(SilentServiceTest, TheWindowRepaintsRunsTimersAndDropsInputUntilEscEndsTh
   EXPECT_TRUE(backend_->message_boxes().empty());
   char width[16] = {};
   GetWindowTextA(Control(names::kWidthBox), width, sizeof width);
-  EXPECT_STREQ(width, "777777");  // the drop was dropped too
+  EXPECT_STREQ(width, "777777");  // the drop, the keys and the input method's text went too
   // The busy pointer for the wait, the arrow again after it.
   const std::vector<platform::PointerShape>& shapes = backend_->pointer_shapes();
   auto busy = std::find(shapes.begin(), shapes.end(), platform::PointerShape::kWait);
@@ -378,8 +384,11 @@ TEST_F(GenerateAndSaveTest, SavingWritesExactlyThePictureBoxBytes) {
   backend_->ScriptSaveDialog(first);
   Press(names::kSaveButton);
   EXPECT_EQ(ReadFile(first), std::string(picture.begin(), picture.end()));
-  // Cancelling writes nothing; the next dialog starts from the last confirmed path.
+  // Cancelling writes nothing, not even the same picture again over the file the dialog
+  // offered; the next dialog starts from the last confirmed path.
+  WriteFile(first, "changed since");
   Press(names::kSaveButton);
+  EXPECT_EQ(ReadFile(first), "changed since");
   ASSERT_EQ(backend_->save_dialogs().size(), 2u);
   EXPECT_EQ(backend_->save_dialogs()[1].initial_path_utf8, first);
   EXPECT_EQ(backend_->save_dialogs()[0].filters_utf8,

@@ -1,8 +1,12 @@
 // The whole program start-up on the headless backend: the splash animation from the created
 // event to the hand-over to the main window, and the ways it can end early.
+#include <functional>
 #include <map>
+#include <string>
 
 #include "app/frame.h"
+#include "app/frame_state.h"
+#include "program/control_names.h"
 #include "program/program.h"
 #include "headless_fixture.h"
 #include "skin/png_skin.h"
@@ -40,16 +44,86 @@ class StartupTest : public HeadlessTest {
   void SetUp() override {
     HeadlessTest::SetUp();
     expected_ = ExpectedFrames(*backend_);
-    backend_->SetLayeredObserver([this](HWND, const platform::PixelBuffer& pixels) {
+    backend_->SetLayeredObserver([this](HWND hwnd, const platform::PixelBuffer& pixels) {
       auto it = expected_.find(Fingerprint(pixels));
       shown_.push_back(it == expected_.end() ? -1 : it->second);
       times_.push_back(backend_->NowMs());
+      running_.push_back(RunningTimers(hwnd));
     });
   }
+
+  // The splash window's timer controls by name, in definition order, as loaded.
+  static std::vector<std::string> TimerNames(HWND splash) {
+    std::vector<std::string> names;
+    const app::LoadedWindow* window = app::LoadedWindowOf(splash);
+    if (window == nullptr) return names;
+    for (const app::ControlDefinition& control : window->definition->controls) {
+      if (control.kind == app::ControlKind::kTimer) names.push_back(control.name);
+    }
+    return names;
+  }
+  // The numbers of the splash timers that run now.
+  static std::vector<int> RunningTimers(HWND splash) {
+    std::vector<int> running;
+    const std::vector<std::string> names = TimerNames(splash);
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (app::TimerPeriod(names::kSplashWindow, names[i]) > 0) running.push_back(static_cast<int>(i) + 1);
+    }
+    return running;
+  }
+
+  // Closes the splash window half a second in, the way given: the program ends at once with
+  // code 0, runs the exit hook, and never opens the main window.
+  void ExpectTheProgramEndsBeforeTheMainWindow(const std::function<void(HWND)>& close) {
+    backend_->After(500, [&] { close(app::WindowHandle(names::kSplashWindow)); });
+    backend_->After(5000, [&] {  // the program went on: it fails below, not by waiting forever
+      if (HWND main = app::WindowHandle(names::kMainWindow)) backend_->Close(main);
+    });
+    EXPECT_EQ(app::RunProgram(app::EntrySequence), 0);
+    bool main_ever_opened = false;
+    for (const auto& [hwnd, window] : backend_->windows()) {
+      main_ever_opened = main_ever_opened || window.desc.title_utf8 == "二维码生成器 Kestrune";
+    }
+    EXPECT_FALSE(main_ever_opened);
+    EXPECT_LT(shown_.size(), size_t{splash::kFrameCount});
+    EXPECT_GT(shown_.size(), 0u);
+    EXPECT_EQ(app::WindowHandle(names::kMainWindow), nullptr);
+    EXPECT_EQ(skin::GlobalSkin(), nullptr);  // the exit hook ran
+  }
+
   std::map<uint64_t, int> expected_;
   std::vector<int> shown_;
   std::vector<int64_t> times_;
+  std::vector<std::vector<int>> running_;  // at each picture
 };
+
+// The animation's shape, counted out rather than through the frame set's constant: 35 frames
+// on timers 时钟1 to 时钟35, and a 36th timer that is defined but has no event and never runs.
+TEST_F(StartupTest, ThirtyFiveFramesOnThirtySixTimersTheLastOfWhichNeverRuns) {
+  std::vector<std::string> timer_names;
+  bool last_has_no_event = false;
+  backend_->After(5, [&] {
+    const HWND splash = app::WindowHandle(names::kSplashWindow);
+    timer_names = TimerNames(splash);
+    const app::LoadedWindow* window = app::LoadedWindowOf(splash);
+    for (const app::ControlDefinition& control : window->definition->controls) {
+      if (control.name == "时钟36") last_has_no_event = control.on_event == nullptr;
+    }
+  });
+  backend_->After(5000, [&] { backend_->Close(app::WindowHandle(names::kMainWindow)); });
+  EXPECT_EQ(app::RunProgram(app::EntrySequence), 0);
+
+  std::vector<std::string> numbered;
+  for (int k = 1; k <= 36; ++k) numbered.push_back("时钟" + std::to_string(k));
+  EXPECT_EQ(timer_names, numbered);
+  EXPECT_TRUE(last_has_no_event);
+  ASSERT_EQ(shown_.size(), 35u);
+  // While frame k is drawn, timer k alone runs: the next is started after the drawing.
+  for (int k = 1; k <= 35; ++k) {
+    EXPECT_EQ(shown_[k - 1], k);
+    EXPECT_EQ(running_[k - 1], std::vector<int>{k}) << "at frame " << k;
+  }
+}
 
 TEST_F(StartupTest, FramesPlayInOrderThenTheMainWindowTakesOver) {
   ASSERT_EQ(expected_.size(), size_t{splash::kFrameCount});  // every frame looks different
@@ -98,17 +172,11 @@ TEST_F(StartupTest, ADamagedFrameLeavesThePreviousOneAndTheChainGoesOn) {
 }
 
 TEST_F(StartupTest, ClosingTheSplashWindowMidAnimationEndsTheProgramBeforeTheMainWindow) {
-  int64_t start = backend_->NowMs();
-  bool main_ever_opened = false;
-  backend_->At(start + 500, [&] { backend_->Close(app::WindowHandle("splash")); });
-  EXPECT_EQ(app::RunProgram(app::EntrySequence), 0);
-  for (const auto& [hwnd, window] : backend_->windows()) {
-    main_ever_opened = main_ever_opened || window.desc.title_utf8 == "二维码生成器 Kestrune";
-  }
-  EXPECT_FALSE(main_ever_opened);
-  EXPECT_LT(shown_.size(), size_t{splash::kFrameCount});
-  EXPECT_GT(shown_.size(), 0u);
-  EXPECT_EQ(app::WindowHandle("main"), nullptr);
+  ExpectTheProgramEndsBeforeTheMainWindow([this](HWND splash) { backend_->Close(splash); });
+}
+
+TEST_F(StartupTest, EscOnTheSplashWindowEndsTheProgramBeforeTheMainWindow) {
+  ExpectTheProgramEndsBeforeTheMainWindow([this](HWND splash) { backend_->PressKey(splash, VK_ESCAPE); });
 }
 
 TEST_F(StartupTest, TheTimerAfterTheLastFrameHasNoEvent) {

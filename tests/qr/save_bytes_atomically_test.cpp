@@ -1,6 +1,7 @@
 // SaveBytesAtomically: the bytes land whole or not at all, and the target stays the same file.
 #include "qr/save_bytes_atomically.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "picture_fixtures.h"
 
@@ -75,32 +77,51 @@ TEST_F(SaveBytesAtomicallyTest, RefusalsLeaveEverythingAsItWas) {
   EXPECT_EQ(folder_.FileCount(), 1u);
 }
 
+// Runs `body` in a child process and answers whether it returned true there. What the child
+// changes of its own state (its limits, its user) goes with it.
+bool TrueInChild(const std::function<bool()>& body) {
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) _exit(body() ? 0 : 1);
+  int status = 0;
+  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Permissions do not bind the superuser, and CI runs as one: the child then becomes "nobody"
+// (65534) before it saves, with no supplementary groups.
+bool BecomeUnprivileged() {
+  if (geteuid() != 0) return true;
+  constexpr uid_t kNobody = 65534;
+  return setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
+         setresuid(kNobody, kNobody, kNobody) == 0 && geteuid() == kNobody;
+}
+
 TEST_F(SaveBytesAtomicallyTest, ReadOnlyTargetIsRefused) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   const ByteVector old_bytes = Pattern(300, 4);
   testing::WriteBytes(target_, old_bytes);
   ASSERT_EQ(chmod(target_.c_str(), 0444), 0);
-  const SaveResult result = SaveBytesAtomically(target_, Pattern(10, 5));
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.reason, kNoPermission);
+  // The folder is open to everyone, so that only the file's own bits can refuse the save.
+  ASSERT_EQ(chmod(folder_.Root().c_str(), 0777), 0);
+  EXPECT_TRUE(TrueInChild([&] {
+    if (!BecomeUnprivileged() || access(folder_.Root().c_str(), W_OK) != 0) return false;
+    const SaveResult result = SaveBytesAtomically(target_, Pattern(10, 5));
+    return !result.ok && result.reason == kNoPermission;
+  }));
   EXPECT_EQ(testing::ReadBytes(target_), old_bytes);
+  EXPECT_EQ(folder_.FileCount(), 1u);
 }
 
 // Saves in a child process whose files may not grow beyond 4 KiB, so a 64 KiB write stops
 // part-way; true when the save failed and said why. The child's temporary folder is `temp`.
 bool SaveFailsPartWay(const std::string& path, const std::string& temp) {
-  const pid_t child = fork();
-  if (child < 0) return false;
-  if (child == 0) {
+  return TrueInChild([&] {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{4096, 4096};
     setrlimit(RLIMIT_FSIZE, &limit);
     setenv("TMPDIR", temp.c_str(), 1);
     const SaveResult result = SaveBytesAtomically(path, Pattern(65536, 7));
-    _exit(!result.ok && !result.reason.empty() ? 0 : 1);
-  }
-  int status = 0;
-  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return !result.ok && !result.reason.empty();
+  });
 }
 
 TEST_F(SaveBytesAtomicallyTest, AWriteThatFailsPartWayKeepsTheOldFile) {

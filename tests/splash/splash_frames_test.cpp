@@ -96,15 +96,27 @@ TEST(SplashFrames, StoredFormIsCountOneThenByteCountThenPng) {
   }
 }
 
-TEST(SplashFrames, EachIsAWholePngOfCleanChunks) {
+// 450 x 450, 8-bit RGBA, not interlaced; IHDR, one to three IDAT, IEND and nothing else, so
+// that no gamma, colour profile or palette can change what is drawn.
+TEST(SplashFrames, EachIsAWholePngOfCleanChunksInTheFrameFormat) {
+  ASSERT_EQ(splash::kFrameCount, 35);
   for (int k = 1; k <= splash::kFrameCount; ++k) {
     SCOPED_TRACE("frame " + std::to_string(k));
     std::vector<Chunk> chunks;
     std::string problem;
     ASSERT_TRUE(SplitChunks(splash::FramePng(k), &chunks, &problem)) << problem;
-    ASSERT_GE(chunks.size(), 2u);
+    ASSERT_GE(chunks.size(), 3u);
     EXPECT_EQ(chunks.front().type, "IHDR");
     EXPECT_EQ(chunks.back().type, "IEND");
+    for (size_t i = 1; i + 1 < chunks.size(); ++i) EXPECT_EQ(chunks[i].type, "IDAT") << "chunk " << i;
+    EXPECT_LE(chunks.size() - 2, 3u) << "IDAT chunks";
+    const std::span<const uint8_t> header = chunks.front().data;
+    ASSERT_EQ(header.size(), 13u);
+    EXPECT_EQ(ReadBigEndian32(&header[0]), uint32_t{kSize}) << "width";
+    EXPECT_EQ(ReadBigEndian32(&header[4]), uint32_t{kSize}) << "height";
+    const std::vector<int> depth_type_methods(header.begin() + 8, header.end());
+    EXPECT_EQ(depth_type_methods, (std::vector<int>{8, 6, 0, 0, 0}))
+        << "bit depth, colour type, compression, filter, interlace";
   }
 }
 
@@ -116,10 +128,16 @@ TEST(SplashFrames, EachDecodesToAVisiblePictureThatMovesTheAnimationOn) {
     ASSERT_EQ(decoded.width, kSize);
     ASSERT_EQ(decoded.height, kSize);
     int max_alpha = 0;
+    size_t transparent = 0;
     for (size_t i = 3; i < decoded.rgba.size(); i += 4) {
       max_alpha = std::max<int>(max_alpha, decoded.rgba[i]);
+      transparent += decoded.rgba[i] == 0;
     }
     EXPECT_GT(max_alpha, 0) << "something to see";
+    EXPECT_LT(max_alpha, 255) << "no pixel is fully opaque: the desktop shows through the glow";
+    const double share = static_cast<double>(transparent) / (kSize * kSize);
+    EXPECT_GE(share, 0.65) << "fully transparent share";
+    EXPECT_LE(share, 0.95) << "fully transparent share";
     EXPECT_NE(decoded.rgba, previous) << "each frame moves the animation on";
     previous = decoded.rgba;
   }
