@@ -37,4 +37,19 @@ inline void RunScaledPngFloor(benchmark::State& state, const std::vector<uint8_t
   state.SetItemsProcessed(state.iterations());
 }
 
+// The splash window's size, which every frame is drawn to.
+inline constexpr int kSplashWidth = 399;
+inline constexpr int kSplashHeight = 267;
+
+// The splash frame the benchmark was built with (KESTRUNE_BENCH_FRAME), read once.
+inline const std::vector<uint8_t>& SplashFrame() {
+  static const std::vector<uint8_t> bytes = ReadFileBytes(KESTRUNE_BENCH_FRAME);
+  return bytes;
+}
+
+// The floor of the splash frame path, registered by each benchmark beside its own figure.
+inline void BM_FloorLibpngAndCairo(benchmark::State& state) {
+  RunScaledPngFloor(state, SplashFrame(), kSplashWidth, kSplashHeight);
+}
+
 }  // namespace bench

@@ -14,13 +14,8 @@
 
 namespace {
 
-constexpr int kWidth = 399;
-constexpr int kHeight = 267;
-
-const std::vector<uint8_t>& Frame() {
-  static const std::vector<uint8_t> bytes = bench::ReadFileBytes(KESTRUNE_BENCH_FRAME);
-  return bytes;
-}
+constexpr int kWidth = bench::kSplashWidth;
+constexpr int kHeight = bench::kSplashHeight;
 
 GpImage* LoadFrame(const std::vector<uint8_t>& bytes) {
   HGLOBAL block = GlobalAlloc(GMEM_FIXED, bytes.size());
@@ -41,7 +36,7 @@ void BM_GdiplusDecodeAndStretch(benchmark::State& state) {
   GdiplusStartupInput input{1, nullptr, FALSE, FALSE};
   ULONG_PTR token = 0;
   GdiplusStartup(&token, &input, nullptr);
-  const std::vector<uint8_t>& bytes = Frame();
+  const std::vector<uint8_t>& bytes = bench::SplashFrame();
   long faults = bench::PageFaults();
   for (auto _ : state) {
     GpImage* image = LoadFrame(bytes);
@@ -63,9 +58,7 @@ void BM_GdiplusDecodeAndStretch(benchmark::State& state) {
 }
 BENCHMARK(BM_GdiplusDecodeAndStretch)->Unit(benchmark::kMillisecond);
 
-void BM_FloorLibpngAndCairo(benchmark::State& state) {
-  bench::RunScaledPngFloor(state, Frame(), kWidth, kHeight);
-}
+using bench::BM_FloorLibpngAndCairo;
 BENCHMARK(BM_FloorLibpngAndCairo)->Unit(benchmark::kMillisecond);
 
 }  // namespace

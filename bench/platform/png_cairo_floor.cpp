@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "base/premultiplied_alpha.h"
+
 namespace bench {
 namespace {
 
@@ -37,23 +39,6 @@ bool ReadRows(png_structp png, png_infop info, png_bytepp rows, int width, int h
   return true;
 }
 
-void Premultiply(uint32_t* pixels, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    uint32_t p = pixels[i];
-    uint32_t a = p >> 24;
-    if (a == 255) continue;
-    if (a == 0) {
-      pixels[i] = 0;
-      continue;
-    }
-    uint32_t rb = (p & 0x00FF00FF) * a + 0x00800080;
-    rb = ((rb + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
-    uint32_t g = ((p >> 8) & 0xFF) * a + 0x80;
-    g = ((g + (g >> 8)) >> 8) & 0xFF;
-    pixels[i] = (a << 24) | rb | (g << 8);
-  }
-}
-
 }  // namespace
 
 bool DecodePngInto(const std::vector<uint8_t>& png_bytes, cairo_surface_t* surface) {
@@ -71,7 +56,7 @@ bool DecodePngInto(const std::vector<uint8_t>& png_bytes, cairo_surface_t* surfa
   bool ok = ReadRows(png, info, rows.data(), width, height);
   png_destroy_read_struct(&png, &info, nullptr);
   if (!ok) return false;
-  Premultiply(reinterpret_cast<uint32_t*>(data), static_cast<size_t>(width) * height);
+  kestrune::Premultiply(reinterpret_cast<uint32_t*>(data), static_cast<size_t>(width) * height);
   cairo_surface_mark_dirty(surface);
   return true;
 }

@@ -15,13 +15,8 @@
 
 namespace {
 
-constexpr int kWidth = 399;
-constexpr int kHeight = 267;
-
-const std::vector<uint8_t>& Frame() {
-  static const std::vector<uint8_t> bytes = bench::ReadFileBytes(KESTRUNE_BENCH_FRAME);
-  return bytes;
-}
+constexpr int kWidth = bench::kSplashWidth;
+constexpr int kHeight = bench::kSplashHeight;
 
 void BM_SkinSetBackImageFromBytes(benchmark::State& state) {
   auto owned = std::make_unique<platform::HeadlessBackend>();
@@ -32,7 +27,7 @@ void BM_SkinSetBackImageFromBytes(benchmark::State& state) {
                               nullptr, nullptr, nullptr, nullptr);
   skin::PngSkin skin;
   skin.Attach(hwnd);
-  const std::vector<uint8_t>& bytes = Frame();
+  const std::vector<uint8_t>& bytes = bench::SplashFrame();
   long faults = bench::PageFaults();
   for (auto _ : state) {
     if (!skin.SetBackImageFromBytes(bytes)) {
@@ -49,9 +44,7 @@ void BM_SkinSetBackImageFromBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_SkinSetBackImageFromBytes)->Unit(benchmark::kMillisecond);
 
-void BM_FloorLibpngAndCairo(benchmark::State& state) {
-  bench::RunScaledPngFloor(state, Frame(), kWidth, kHeight);
-}
+using bench::BM_FloorLibpngAndCairo;
 BENCHMARK(BM_FloorLibpngAndCairo)->Unit(benchmark::kMillisecond);
 
 }  // namespace

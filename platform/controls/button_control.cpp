@@ -183,25 +183,15 @@ LRESULT OnGetState(HWND hwnd, const ButtonState& state) {
 }  // namespace
 
 LRESULT CALLBACK ButtonWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  if (msg == WM_NCCREATE) Buttons().Attach(hwnd);
-  if (msg == WM_NCDESTROY) Buttons().Detach(hwnd);
-  ButtonState* state = Buttons().Find(hwnd);
+  ButtonState* state = StateForMessage(Buttons(), hwnd, msg);
   if (state == nullptr) return DefWindowProcA(hwnd, msg, wparam, lparam);
+  if (LRESULT result; CaptionedControlMessage(hwnd, msg, wparam, lparam, &state->font, &result)) {
+    return result;
+  }
   switch (msg) {
     case WM_PAINT:
       PaintButton(hwnd, *state);
       return 0;
-    case WM_ERASEBKGND:
-      return 1;  // WM_PAINT fills the whole client area
-    case WM_SETFONT:
-      return SetFontMessage(hwnd, &state->font, wparam, lparam);
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(state->font);
-    case WM_SETTEXT: {
-      LRESULT result = DefWindowProcA(hwnd, msg, wparam, lparam);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return result;
-    }
     case WM_ENABLE:
       if (!wparam) CancelPress(hwnd, *state);
       InvalidateRect(hwnd, nullptr, FALSE);

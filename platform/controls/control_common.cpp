@@ -43,4 +43,25 @@ LRESULT SetFontMessage(HWND hwnd, HFONT* stored, WPARAM wparam, LPARAM lparam) {
   return 0;
 }
 
+bool CaptionedControlMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, HFONT* font,
+                             LRESULT* result) {
+  switch (msg) {
+    case WM_ERASEBKGND:
+      *result = 1;  // WM_PAINT fills the whole client area
+      return true;
+    case WM_SETFONT:
+      *result = SetFontMessage(hwnd, font, wparam, lparam);
+      return true;
+    case WM_GETFONT:
+      *result = reinterpret_cast<LRESULT>(*font);
+      return true;
+    case WM_SETTEXT:
+      *result = DefWindowProcA(hwnd, msg, wparam, lparam);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace platform::controls

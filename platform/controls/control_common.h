@@ -32,4 +32,10 @@ std::string StoredText(HWND hwnd);
 // WM_SETFONT and WM_GETFONT over a control's stored font.
 LRESULT SetFontMessage(HWND hwnd, HFONT* stored, WPARAM wparam, LPARAM lparam);
 
+// What a control that paints its whole client area with its caption answers alike: nothing to
+// erase, its font, and a repaint for a new caption. True, with the answer in *result, when the
+// message was one of these.
+bool CaptionedControlMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, HFONT* font,
+                             LRESULT* result);
+
 }  // namespace platform::controls

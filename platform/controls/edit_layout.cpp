@@ -12,7 +12,8 @@
 namespace platform::controls {
 namespace {
 
-// One context for every edit box, so that measuring (mouse, caret) and drawing agree.
+// One context for every edit box, so that measuring (mouse, caret) and drawing agree. It holds
+// no handle of the layer, only Pango's font set-up, so it outlives a change of backend.
 PangoContext* SharedContext() {
   static std::unique_ptr<PangoContext, GObjectDeleter> context = [] {
     PangoContext* made = pango_font_map_create_context(pango_cairo_font_map_get_default());

@@ -67,25 +67,15 @@ void PaintStatic(HWND hwnd, const StaticState& state) {
 }  // namespace
 
 LRESULT CALLBACK StaticWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  if (msg == WM_NCCREATE) Statics().Attach(hwnd);
-  if (msg == WM_NCDESTROY) Statics().Detach(hwnd);
-  StaticState* state = Statics().Find(hwnd);
+  StaticState* state = StateForMessage(Statics(), hwnd, msg);
   if (state == nullptr) return DefWindowProcA(hwnd, msg, wparam, lparam);
+  if (LRESULT result; CaptionedControlMessage(hwnd, msg, wparam, lparam, &state->font, &result)) {
+    return result;
+  }
   switch (msg) {
     case WM_PAINT:
       PaintStatic(hwnd, *state);
       return 0;
-    case WM_ERASEBKGND:
-      return 1;  // WM_PAINT fills the whole client area
-    case WM_SETFONT:
-      return SetFontMessage(hwnd, &state->font, wparam, lparam);
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(state->font);
-    case WM_SETTEXT: {
-      LRESULT result = DefWindowProcA(hwnd, msg, wparam, lparam);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return result;
-    }
     case WM_ENABLE:
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;

@@ -79,7 +79,7 @@ Status WINAPI GdipDrawImage(GpGraphics* graphics, GpImage* image, REAL x, REAL y
 }
 
 Status WINAPI GdipDrawImageI(GpGraphics* graphics, GpImage* image, INT x, INT y) {
-  return GdipDrawImage(graphics, image, static_cast<REAL>(x), static_cast<REAL>(y));
+  return GdipDrawImage(graphics, image, platform::gdiplus::Real(x), platform::gdiplus::Real(y));
 }
 
 Status WINAPI GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width,
@@ -89,8 +89,8 @@ Status WINAPI GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, RE
 
 Status WINAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width,
                                  INT height) {
-  return platform::gdiplus::DrawWhole(graphics, image, static_cast<REAL>(x), static_cast<REAL>(y),
-                                      static_cast<REAL>(width), static_cast<REAL>(height));
+  using platform::gdiplus::Real;
+  return GdipDrawImageRect(graphics, image, Real(x), Real(y), Real(width), Real(height));
 }
 
 Status WINAPI GdipDrawImagePointRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y,
@@ -102,8 +102,7 @@ Status WINAPI GdipDrawImagePointRect(GpGraphics* graphics, GpImage* image, REAL 
 
 Status WINAPI GdipDrawImagePointRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT src_x,
                                       INT src_y, INT src_width, INT src_height, GpUnit src_unit) {
-  return platform::gdiplus::DrawPart(graphics, image, static_cast<REAL>(x), static_cast<REAL>(y),
-                                     static_cast<REAL>(src_x), static_cast<REAL>(src_y),
-                                     static_cast<REAL>(src_width), static_cast<REAL>(src_height),
-                                     src_unit);
+  using platform::gdiplus::Real;
+  return GdipDrawImagePointRect(graphics, image, Real(x), Real(y), Real(src_x), Real(src_y),
+                                Real(src_width), Real(src_height), src_unit);
 }

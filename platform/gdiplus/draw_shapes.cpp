@@ -83,8 +83,8 @@ Status WINAPI GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, R
 }
 
 Status WINAPI GdipDrawLineI(GpGraphics* graphics, GpPen* pen, INT x1, INT y1, INT x2, INT y2) {
-  return platform::gdiplus::Line(graphics, pen, static_cast<REAL>(x1), static_cast<REAL>(y1),
-                                 static_cast<REAL>(x2), static_cast<REAL>(y2));
+  using platform::gdiplus::Real;
+  return GdipDrawLine(graphics, pen, Real(x1), Real(y1), Real(x2), Real(y2));
 }
 
 Status WINAPI GdipDrawRectangle(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width,
@@ -94,8 +94,8 @@ Status WINAPI GdipDrawRectangle(GpGraphics* graphics, GpPen* pen, REAL x, REAL y
 
 Status WINAPI GdipDrawRectangleI(GpGraphics* graphics, GpPen* pen, INT x, INT y, INT width,
                                  INT height) {
-  return platform::gdiplus::Outline(graphics, pen, static_cast<REAL>(x), static_cast<REAL>(y),
-                                    static_cast<REAL>(width), static_cast<REAL>(height));
+  using platform::gdiplus::Real;
+  return GdipDrawRectangle(graphics, pen, Real(x), Real(y), Real(width), Real(height));
 }
 
 Status WINAPI GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width,
@@ -105,6 +105,6 @@ Status WINAPI GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, RE
 
 Status WINAPI GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width,
                                  INT height) {
-  return platform::gdiplus::Fill(graphics, brush, static_cast<REAL>(x), static_cast<REAL>(y),
-                                 static_cast<REAL>(width), static_cast<REAL>(height));
+  using platform::gdiplus::Real;
+  return GdipFillRectangle(graphics, brush, Real(x), Real(y), Real(width), Real(height));
 }

@@ -12,4 +12,7 @@ Status BeginDrawing(GpGraphics* graphics, cairo_t** cr);
 
 void SetSourceArgb(cairo_t* cr, ARGB color);
 
+// A whole-pixel argument of the calls ending in I, as the REAL their twins take.
+inline REAL Real(INT value) { return static_cast<REAL>(value); }
+
 }  // namespace platform::gdiplus

@@ -1,18 +1,16 @@
-// Pixel storage of GDI+ images: premultiplying decoded pixels in place and handing the memory to
-// a Cairo surface without copying.
+// Pixel storage of GDI+ images: premultiplied pixels handed to a Cairo surface without copying.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "base/premultiplied_alpha.h"
 #include "platform/gdi/cairo_ptr.h"
 
 namespace platform::gdiplus {
 
-// Straight 0xAARRGGBB to premultiplied, in place.
-void Premultiply(uint32_t* pixels, size_t count);
-// Premultiplied to straight, one pixel.
-uint32_t Unpremultiply(uint32_t pixel);
+using kestrune::Premultiply;
+using kestrune::Unpremultiply;
 
 // An ARGB32 surface over `pixels` (width * height, premultiplied, top-down) that owns them;
 // nullptr when Cairo cannot make it.

@@ -353,7 +353,10 @@ struct WNDCLASSEXA {
   HICON hIconSm;
 };
 
-struct CREATESTRUCTA {
+// What WM_NCCREATE and WM_CREATE carry, with the window's name and class as text of the kind
+// its procedure takes.
+template <typename TextPointer>
+struct CreateStructOf {
   LPVOID lpCreateParams;
   HINSTANCE hInstance;
   HMENU hMenu;
@@ -363,26 +366,12 @@ struct CREATESTRUCTA {
   int y;
   int x;
   LONG style;
-  LPCSTR lpszName;
-  LPCSTR lpszClass;
+  TextPointer lpszName;
+  TextPointer lpszClass;
   DWORD dwExStyle;
 };
-
-// Like CREATESTRUCTA, for procedures that take text as UTF-16.
-struct CREATESTRUCTW {
-  LPVOID lpCreateParams;
-  HINSTANCE hInstance;
-  HMENU hMenu;
-  HWND hwndParent;
-  int cy;
-  int cx;
-  int y;
-  int x;
-  LONG style;
-  LPCWSTR lpszName;
-  LPCWSTR lpszClass;
-  DWORD dwExStyle;
-};
+using CREATESTRUCTA = CreateStructOf<LPCSTR>;
+using CREATESTRUCTW = CreateStructOf<LPCWSTR>;
 
 struct MSG {
   HWND hwnd;
