@@ -47,6 +47,7 @@ void Teardown() { OleUninitialize(); }
 
 }  // namespace
 
+// The frame sits above the layer, whose state a new backend empties: its own lives for the process.
 FrameState& Frame() {
   static FrameState state;
   return state;

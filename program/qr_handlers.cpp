@@ -38,6 +38,7 @@ ChartService FromSettings() {
   return {read.settings->base, {}, options};
 }
 
+// The program's own, above the layer: read once for the process at the first "生成".
 std::optional<ChartService>& Service() {
   static std::optional<ChartService> service;
   return service;

@@ -16,6 +16,7 @@ struct LibraryState {
   std::unique_ptr<GUID> time_frame_dimension;
 };
 
+// The skin library is above the layer, and its state is the process's from start-up to exit.
 LibraryState& State() {
   static LibraryState state;
   return state;

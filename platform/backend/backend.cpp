@@ -6,6 +6,7 @@
 
 namespace platform {
 
+// What the layer's state is made anew for, so it cannot be held in that state.
 std::unique_ptr<Backend>& InstalledBackend() {
   static std::unique_ptr<Backend> backend;
   return backend;

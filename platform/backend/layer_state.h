@@ -1,7 +1,8 @@
 // The layer's state: one object, made anew each time a backend is installed, that holds every
 // area's tables (windows and classes, the queue, timers, focus, caret, icons, GDI and GDI+
-// objects, files, memory blocks, events, OLE's count). So a process that installs a new backend
-// (each test does) starts the layer clean, and nothing of one run's handles resolves in the next.
+// objects, files, memory blocks, OLE's count; events stand apart, as other threads set them).
+// So a process that installs a new backend (each test does) starts the layer clean, and nothing
+// of one run's handles resolves in the next.
 #pragma once
 
 #include <cstdint>

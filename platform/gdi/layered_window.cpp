@@ -81,7 +81,7 @@ PixelBuffer& PictureBuffer(HWND hwnd, const SIZE& size) {
       target->buffer->height == size.cy) {
     return *target->buffer;
   }
-  static PixelBuffer scratch;
+  static PixelBuffer scratch;  // reused memory only: nothing in it outlives the call
   if (scratch.width != size.cx || scratch.height != size.cy) scratch.Resize(size.cx, size.cy);
   return scratch;
 }

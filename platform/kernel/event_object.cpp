@@ -20,6 +20,8 @@ struct EventTable {
   HandleTable<HANDLE, Event, kEventTag> table;
 };
 
+// Not a part of the layer's state: SetEvent comes from worker threads, and the layer's parts
+// belong to the user-interface thread.
 EventTable& Events() {
   static EventTable events;
   return events;

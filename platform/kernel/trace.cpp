@@ -33,6 +33,7 @@ bool TraceEnabled(TraceTopic topic) {
 
 void TraceUnimplemented(TraceTopic topic, const char* what, unsigned long value) {
   if (!TraceEnabled(topic)) return;
+  // What was said already, for the whole process: a trace speaks once, whatever the backend.
   static std::mutex mutex;
   static std::set<std::tuple<TraceTopic, std::string, unsigned long>> said;
   std::lock_guard lock(mutex);

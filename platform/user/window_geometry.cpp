@@ -13,7 +13,7 @@ constexpr int kSizingFrame = 4;
 constexpr int kClientEdge = 2;
 
 std::vector<HWND>& SiblingsOf(Window& window) {
-  static std::vector<HWND> empty;
+  static std::vector<HWND> empty;  // a top-level's siblings: none, and never written
   Window* parent = FindWindowRecord(window.parent);
   return parent != nullptr ? parent->children : empty;
 }

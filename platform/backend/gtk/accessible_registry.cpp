@@ -15,6 +15,8 @@ struct ControlEntry {
   AtkObject* object;  // one reference held
 };
 
+// The GTK backend's own tables, not the layer's: they hold GTK widgets and ATK objects, which
+// live and go with the backend's windows rather than with a layer state.
 std::map<HWND, GtkWidget*>& TopLevels() {
   static std::map<HWND, GtkWidget*> windows;
   return windows;
