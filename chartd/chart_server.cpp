@@ -19,6 +19,7 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -166,6 +167,13 @@ struct ChartServer::State {
   int retry_fd = -1;  // a timer that resumes accepting after running out of descriptors
   std::vector<std::thread> workers;
 
+  // Connections that had their turn with more answers ready (pipelining): each gets one more
+  // turn after every look at the sockets, so a client that asks anew waits for one turn at
+  // most, not for a round of every pipelining connection. Not armed while here.
+  std::mutex backlog_mutex;
+  std::deque<Client*> backlog;
+  std::atomic<size_t> backlog_size = 0;
+
   std::mutex mutex;  // guards what follows
   std::shared_ptr<gnutls_certificate_credentials_st> credentials;
   std::unordered_map<Client*, std::unique_ptr<Client>> clients;
@@ -183,6 +191,8 @@ struct ChartServer::State {
   void ResumeListening();
   void Admit(int fd, const sockaddr_storage& address, const Listener& listener);
   void Serve(Client* client);
+  void PutInBacklog(Client* client);
+  Client* TakeFromBacklog();
   bool Defer(Client* client);
   void Close(Client* client);
   void BeginStop();
@@ -199,11 +209,12 @@ void ChartServer::State::Watch(int fd, void* key, uint32_t events, int operation
 }
 
 // Each worker takes whichever socket is ready; one-shot events hand a socket to one worker at
-// a time, which arms it again when it is done with it.
+// a time, which arms it again when it is done with it. Between two looks at the sockets, it
+// gives one connection of the backlog its next turn; while the backlog holds any, it only looks.
 void ChartServer::State::Work() {
   epoll_event events[32];
   while (true) {
-    const int ready = epoll_wait(epoll_fd, events, 32, -1);
+    const int ready = epoll_wait(epoll_fd, events, 32, backlog_size.load() > 0 ? 0 : -1);
     for (int i = 0; i < ready; ++i) {
       void* key = events[i].data.ptr;
       if (key == &stop_fd) return;
@@ -219,7 +230,24 @@ void ChartServer::State::Work() {
         Serve(static_cast<Client*>(key));
       }
     }
+    if (Client* next = TakeFromBacklog()) Serve(next);
   }
+}
+
+void ChartServer::State::PutInBacklog(Client* client) {
+  std::lock_guard lock(backlog_mutex);
+  backlog.push_back(client);
+  backlog_size = backlog.size();
+}
+
+Client* ChartServer::State::TakeFromBacklog() {
+  if (backlog_size.load() == 0) return nullptr;
+  std::lock_guard lock(backlog_mutex);
+  if (backlog.empty()) return nullptr;
+  Client* client = backlog.front();
+  backlog.pop_front();
+  backlog_size = backlog.size();
+  return client;
 }
 
 void ChartServer::State::ResumeListening() {
@@ -373,6 +401,10 @@ void ChartServer::State::Serve(Client* client) {
     }
     if (next == Io::kClosed) {
       Close(client);
+      return;
+    }
+    if (next == Io::kYield) {
+      PutInBacklog(client);
       return;
     }
     const bool awaiting = client->connection.AwaitingRequest();

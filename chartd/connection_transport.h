@@ -11,8 +11,9 @@
 
 namespace chartd {
 
-// kDeferred is the connection's: its answer is being made elsewhere (see HttpConnection).
-enum class Io { kDone, kWantRead, kWantWrite, kClosed, kDeferred };
+// kDeferred and kYield are the connection's: its answer is being made elsewhere, or it has more
+// answers ready but had its turn (see HttpConnection).
+enum class Io { kDone, kWantRead, kWantWrite, kClosed, kDeferred, kYield };
 
 // What a TLS session is made with; no credentials means plain bytes. A session keeps its own
 // reference to the credentials, so that a certificate reload never pulls them from under it.

@@ -201,9 +201,9 @@ Io HttpConnection::Advance() {
         // Back to the event loop after each answer, unless the next request is already read
         // (pipelined): a client that asks again at once must not keep the worker from others.
         if (in_.empty() && !transport_.HasBuffered()) return Io::kWantRead;
-        // A pipelining client gets a few answers a turn, then waits behind the other ready
-        // sockets: its socket has room to write, so it is ready again at once, but last.
-        if (++answers_this_turn >= kAnswersPerTurn) return Io::kWantWrite;
+        // A pipelining client gets a few answers a turn, then waits until the clients that
+        // asked anew have been served.
+        if (++answers_this_turn >= kAnswersPerTurn) return Io::kYield;
       }
     }
     switch (Produce()) {
