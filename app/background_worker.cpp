@@ -16,7 +16,9 @@ BackgroundWorker& BackgroundWorker::Idle() {
   return *workers->back();
 }
 
-BackgroundWorker::BackgroundWorker() { std::thread([this] { Serve(); }).detach(); }
+BackgroundWorker::BackgroundWorker() {
+  std::thread([this] { Serve(); }).detach();
+}
 
 bool BackgroundWorker::busy() const {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/frame.h"
 #include "app/control_state.h"
+#include "app/frame.h"
 #include "app/frame_state.h"
 #include "platform/win32/comdlg.h"
 
@@ -28,7 +28,8 @@ LRESULT CALLBACK CommonDialogProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
 // "label|pattern|label|pattern", trimmed of trailing white space, as the double-NUL list of the
 // platform dialog; it ends after its last pattern.
 std::string FilterList(std::string_view filter) {
-  while (!filter.empty() && std::strchr(" \t\r\n", filter.back()) != nullptr) filter.remove_suffix(1);
+  while (!filter.empty() && std::strchr(" \t\r\n", filter.back()) != nullptr)
+    filter.remove_suffix(1);
   std::vector<std::string_view> parts;
   while (!filter.empty()) {
     size_t bar = filter.find('|');
@@ -52,7 +53,8 @@ bool RunDialog(std::string_view window, std::string_view control) {
   if (state == nullptr) return false;
   std::string filter = FilterList(state->settings.filter);
   std::vector<char> file(32768, '\0');
-  std::copy_n(state->file_name.begin(), std::min(state->file_name.size(), file.size() - 1), file.begin());
+  std::copy_n(state->file_name.begin(), std::min(state->file_name.size(), file.size() - 1),
+              file.begin());
   OPENFILENAMEA ofn{};
   ofn.lStructSize = sizeof(ofn);
   ofn.hwndOwner = WindowHandle(window);
@@ -61,11 +63,14 @@ bool RunDialog(std::string_view window, std::string_view control) {
   ofn.lpstrFile = file.data();
   ofn.nMaxFile = static_cast<DWORD>(file.size());
   ofn.lpstrTitle = state->settings.title.empty() ? nullptr : state->settings.title.c_str();
-  ofn.lpstrDefExt = state->settings.default_ext.empty() ? nullptr : state->settings.default_ext.c_str();
+  ofn.lpstrDefExt =
+      state->settings.default_ext.empty() ? nullptr : state->settings.default_ext.c_str();
   ofn.Flags = state->settings.flags;
   if (!GetSaveFileNameA(&ofn)) return false;
   // The dialog may have been closed with its window; the state is looked up again.
-  if ((state = StateOf<CommonDialog>(CheckedControl(window, control, ControlKind::kCommonDialog))) == nullptr) return false;
+  if ((state = StateOf<CommonDialog>(
+           CheckedControl(window, control, ControlKind::kCommonDialog))) == nullptr)
+    return false;
   state->file_name = file.data();
   return true;
 }

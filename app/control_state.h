@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "app/frame_state.h"
-#include "base/control_states.h"
 #include "app/window_definition.h"
+#include "base/control_states.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/user.h"
 
@@ -37,7 +37,8 @@ State* StateOf(HWND hwnd) {
 // The definition a control window was made from (its creation parameter).
 inline const ControlDefinition* DefinitionOf(LPARAM create_lparam) {
   const auto* create = reinterpret_cast<const CREATESTRUCTA*>(create_lparam);
-  return create != nullptr ? static_cast<const ControlDefinition*>(create->lpCreateParams) : nullptr;
+  return create != nullptr ? static_cast<const ControlDefinition*>(create->lpCreateParams)
+                           : nullptr;
 }
 
 // Handles the state's lifetime messages; true when the message was one of them.

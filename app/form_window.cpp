@@ -22,7 +22,8 @@ void RestoreFocus(HWND hwnd) {
   LoadedWindow* window = LoadedWindowOf(hwnd);
   if (window == nullptr) return;
   HWND target = window->focus_at_deactivation;
-  if (target == nullptr || !IsWindow(target) || !IsWindowEnabled(target) || !IsWindowVisible(target)) {
+  if (target == nullptr || !IsWindow(target) || !IsWindowEnabled(target) ||
+      !IsWindowVisible(target)) {
     std::vector<HWND> list = FocusList(*window);
     target = list.empty() ? hwnd : list.front();
   }

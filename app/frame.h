@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "app/window_definition.h"
-#include "platform/win32/user.h"
 #include "base/text_bytes.h"
+#include "platform/win32/user.h"
 
 namespace app {
 

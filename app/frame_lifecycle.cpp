@@ -33,7 +33,8 @@ void ChangeToProgramFolder() {
   DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return;
   char* cut = std::strrchr(path, '/');
-  if (char* backslash = std::strrchr(path, '\\'); backslash != nullptr && backslash > cut) cut = backslash;
+  if (char* backslash = std::strrchr(path, '\\'); backslash != nullptr && backslash > cut)
+    cut = backslash;
   if (cut == nullptr) return;
   *cut = '\0';
   SetCurrentDirectoryA(path[0] == '\0' ? "/" : path);
@@ -103,7 +104,8 @@ int RunProgram(int (*entry_sequence)()) {
 
 void FatalError(std::string_view message_utf8) {
   Frame().exit_hook = nullptr;
-  std::fprintf(stderr, "kestrune: %.*s\n", static_cast<int>(message_utf8.size()), message_utf8.data());
+  std::fprintf(stderr, "kestrune: %.*s\n", static_cast<int>(message_utf8.size()),
+               message_utf8.data());
   std::fflush(stderr);
   std::_Exit(-1);
 }

@@ -17,7 +17,7 @@ struct LoadedWindow {
   const WindowDefinition* definition = nullptr;  // captions in the ANSI code page
   HWND hwnd = nullptr;
   bool marked_for_destruction = false;
-  std::vector<HWND> controls;     // in definition order
+  std::vector<HWND> controls;  // in definition order
   HWND focus_at_deactivation = nullptr;
 };
 

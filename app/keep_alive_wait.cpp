@@ -16,12 +16,15 @@ bool InRange(UINT msg, UINT first, UINT last) { return msg >= first && msg <= la
 
 // Keys, characters, the input method, the mouse, a drop and the close box: what a person does.
 bool IsInput(UINT msg) {
-  return InRange(msg, WM_KEYDOWN, WM_SYSCHAR) || InRange(msg, WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION) ||
-         msg == WM_IME_CHAR || InRange(msg, WM_MOUSEFIRST, WM_MOUSELAST) || msg == WM_MOUSELEAVE ||
+  return InRange(msg, WM_KEYDOWN, WM_SYSCHAR) ||
+         InRange(msg, WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION) || msg == WM_IME_CHAR ||
+         InRange(msg, WM_MOUSEFIRST, WM_MOUSELAST) || msg == WM_MOUSELEAVE ||
          msg == WM_SYSCOMMAND || msg == WM_LAYER_DROPTEXT;
 }
 
-bool IsCloseBox(const MSG& msg) { return msg.message == WM_SYSCOMMAND && (msg.wParam & 0xFFF0) == SC_CLOSE; }
+bool IsCloseBox(const MSG& msg) {
+  return msg.message == WM_SYSCOMMAND && (msg.wParam & 0xFFF0) == SC_CLOSE;
+}
 bool IsEscape(const MSG& msg) { return msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE; }
 
 // What ends the wait early: Esc (which cancels the work and nothing more), the close box (which
@@ -41,7 +44,8 @@ bool HandleReadyMessages(WaitEnd& end) {
     } else if (IsCloseBox(msg)) {
       end.close = msg;
     } else if (!IsEscape(msg)) {
-      if (!IsInput(msg.message)) DispatchMessageA(&msg);  // painting, timers, the program's own posts
+      if (!IsInput(msg.message))
+        DispatchMessageA(&msg);  // painting, timers, the program's own posts
       continue;
     }
     end.cancelled = true;
@@ -52,7 +56,8 @@ bool HandleReadyMessages(WaitEnd& end) {
 
 }  // namespace
 
-bool RunKeepingWindowsAlive(const std::function<void()>& work, const std::function<void()>& cancel) {
+bool RunKeepingWindowsAlive(const std::function<void()>& work,
+                            const std::function<void()>& cancel) {
   HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   if (done == nullptr) {
     work();  // no way to wait: the work blocks the windows, as it would without a thread
@@ -71,7 +76,8 @@ bool RunKeepingWindowsAlive(const std::function<void()>& work, const std::functi
   worker.WaitUntilIdle();
   CloseHandle(done);
   SetCursor(previous);
-  if (end.close) PostMessageA(end.close->hwnd, end.close->message, end.close->wParam, end.close->lParam);
+  if (end.close)
+    PostMessageA(end.close->hwnd, end.close->message, end.close->wParam, end.close->lParam);
   if (end.quit) PostQuitMessage(*end.quit);
   return !end.cancelled;
 }

@@ -58,7 +58,9 @@ std::vector<HWND> FocusList(const LoadedWindow& window) {
   // Reverse definition order first, so that a stable sort keeps it among equal tab values.
   for (size_t i = controls.size(); i-- > 0;) {
     HWND hwnd = i < window.controls.size() ? window.controls[i] : nullptr;
-    if (hwnd == nullptr || !controls[i].tab_stop || !IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd)) continue;
+    if (hwnd == nullptr || !controls[i].tab_stop || !IsWindowVisible(hwnd) ||
+        !IsWindowEnabled(hwnd))
+      continue;
     entries.push_back({controls[i].tab_value, hwnd});
   }
   std::stable_sort(entries.begin(), entries.end(),

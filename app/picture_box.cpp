@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/frame.h"
 #include "app/control_state.h"
+#include "app/frame.h"
 #include "app/frame_state.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/kernel.h"
@@ -46,7 +46,8 @@ PicturePtr LoadPicture(const Bytes& bytes) {
     return nullptr;
   }
   void* picture = nullptr;
-  HRESULT hr = OleLoadPicture(stream, static_cast<LONG>(bytes.size()), FALSE, IID_IPicture, &picture);
+  HRESULT hr =
+      OleLoadPicture(stream, static_cast<LONG>(bytes.size()), FALSE, IID_IPicture, &picture);
   stream->Release();
   return SUCCEEDED(hr) ? PicturePtr(static_cast<IPicture*>(picture)) : nullptr;
 }
@@ -56,7 +57,8 @@ SIZE PixelSizeOf(IPicture* picture) {
   OLE_YSIZE_HIMETRIC height = 0;
   picture->get_Width(&width);
   picture->get_Height(&height);
-  return {MulDiv(width, kPixelsPerInch, kHimetricPerInch), MulDiv(height, kPixelsPerInch, kHimetricPerInch)};
+  return {MulDiv(width, kPixelsPerInch, kHimetricPerInch),
+          MulDiv(height, kPixelsPerInch, kHimetricPerInch)};
 }
 
 // At its natural size from the top-left corner, over the face colour already painted; the

@@ -7,7 +7,8 @@
 asm(".section .rodata\n"
     ".balign 4\n"
     "kestrune_icon_begin:\n"
-    ".incbin \"" KESTRUNE_ICON_FILE "\"\n"
+    ".incbin \"" KESTRUNE_ICON_FILE
+    "\"\n"
     "kestrune_icon_end:\n"
     ".previous\n");
 extern "C" const uint8_t kestrune_icon_begin[];

@@ -1,8 +1,8 @@
 // The timer control: a hidden child window whose native timer (id 1000) raises the control's
 // timer event. Setting the period it already has changes nothing, so a running timer keeps
 // its phase; 0 (or less) stops it.
-#include "app/frame.h"
 #include "app/control_state.h"
+#include "app/frame.h"
 #include "app/frame_state.h"
 
 namespace app {
@@ -19,7 +19,8 @@ LRESULT CALLBACK TimerProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   if (LRESULT result; HandleStateLifetime<TimerControl>(hwnd, msg, lparam, &result)) return result;
   switch (msg) {
     case WM_TIMER:
-      if (auto* state = StateOf<TimerControl>(hwnd); state && wparam == kTimerControlId && state->on_timer) {
+      if (auto* state = StateOf<TimerControl>(hwnd);
+          state && wparam == kTimerControlId && state->on_timer) {
         state->on_timer();
       }
       return 0;

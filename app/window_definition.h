@@ -19,10 +19,10 @@ enum class StartPosition { kNormal, kCentred, kMinimised, kMaximised };
 
 // Settings of a common dialog control (the save dialog).
 struct DialogSettings {
-  std::string title;           // empty: the platform's default title
-  std::string filter;          // "label|pattern|label|pattern"
-  std::string default_ext;     // ".jpg"
-  DWORD flags = 0;             // OFN_* options
+  std::string title;        // empty: the platform's default title
+  std::string filter;       // "label|pattern|label|pattern"
+  std::string default_ext;  // ".jpg"
+  DWORD flags = 0;          // OFN_* options
 };
 
 struct ControlDefinition {

@@ -66,10 +66,10 @@ HWND CreateControl(HWND parent, const ControlDefinition& control, int id) {
   if (visible) style |= WS_VISIBLE;
   if (!control.enabled) style |= WS_DISABLED;
   if (control.tab_stop && visible) style |= WS_TABSTOP;
-  HWND hwnd = CreateWindowExA(control_class.ex_style, control_class.name, control.text.c_str(), style,
-                              control.left, control.top, control.width, control.height, parent,
-                              reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), GetModuleHandleA(nullptr),
-                              const_cast<ControlDefinition*>(&control));
+  HWND hwnd = CreateWindowExA(control_class.ex_style, control_class.name, control.text.c_str(),
+                              style, control.left, control.top, control.width, control.height,
+                              parent, reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)),
+                              GetModuleHandleA(nullptr), const_cast<ControlDefinition*>(&control));
   if (hwnd == nullptr) return nullptr;
   SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
   if (control.kind == ControlKind::kEditBox) SendMessageA(hwnd, EM_LIMITTEXT, 0, 0);
@@ -83,13 +83,14 @@ HWND CreateNativeWindow(const WindowDefinition& definition) {
     left = (GetSystemMetrics(SM_CXSCREEN) - definition.width) / 2;
     top = (GetSystemMetrics(SM_CYSCREEN) - definition.height) / 2;
   }
-  HWND hwnd = CreateWindowExA(0, kFormClass, definition.title.c_str(), WindowStyle(definition), left, top,
-                              definition.width, definition.height, nullptr, nullptr,
+  HWND hwnd = CreateWindowExA(0, kFormClass, definition.title.c_str(), WindowStyle(definition),
+                              left, top, definition.width, definition.height, nullptr, nullptr,
                               GetModuleHandleA(nullptr), nullptr);
   if (hwnd == nullptr) return nullptr;
   RECT outer;
   GetWindowRect(hwnd, &outer);
-  if (outer.right - outer.left != definition.width || outer.bottom - outer.top != definition.height) {
+  if (outer.right - outer.left != definition.width ||
+      outer.bottom - outer.top != definition.height) {
     MoveWindow(hwnd, left, top, definition.width, definition.height, TRUE);
   }
   if (HICON icon = Frame().program_icon) {
@@ -143,7 +144,8 @@ void ReportMisuse(const std::string& what) {
 
 // The control's handle and definition. A window or control name that no definition has is
 // reported; a window that is not loaded gives nullptr quietly.
-HWND FindControl(std::string_view window, std::string_view control, const ControlDefinition** found) {
+HWND FindControl(std::string_view window, std::string_view control,
+                 const ControlDefinition** found) {
   const WindowDefinition* window_definition = FindDefinition(window);
   if (window_definition == nullptr) {
     ReportMisuse(std::string("no window is named ").append(Quoted(window)));
@@ -197,7 +199,8 @@ bool LoadWindow(std::string_view name) {
   loaded.hwnd = hwnd;
   AnnotateName(hwnd, definition->accessible_name);
   for (size_t i = 0; i < definition->controls.size(); ++i) {
-    loaded.controls.push_back(CreateControl(hwnd, definition->controls[i], static_cast<int>(i + 1)));
+    loaded.controls.push_back(
+        CreateControl(hwnd, definition->controls[i], static_cast<int>(i + 1)));
   }
   if (definition->on_created != nullptr) definition->on_created();
   if (!IsWindow(hwnd)) return true;  // the handler destroyed it
@@ -228,7 +231,10 @@ HWND CheckedControl(std::string_view window, std::string_view control, ControlKi
   HWND hwnd = FindControl(window, control, &definition);
   if (definition != nullptr && definition->kind != kind) {
     std::string what = Quoted(control);
-    what.append(" of window ").append(Quoted(window)).append(" is ").append(KindName(definition->kind));
+    what.append(" of window ")
+        .append(Quoted(window))
+        .append(" is ")
+        .append(KindName(definition->kind));
     ReportMisuse(what.append(", not ").append(KindName(kind)));
     return nullptr;
   }

@@ -26,8 +26,8 @@ std::string EncodeBilevelGif(const BilevelImage& image) {
   std::unique_ptr<GifFileType, GifCloser> gif(EGifOpen(&out, AppendToString, &error));
   if (!gif) return {};
   GifColorType colours[2] = {{0, 0, 0}, {255, 255, 255}};  // index 1 is white, as a set bit
-  std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> palette(
-      GifMakeMapObject(2, colours), GifFreeMapObject);
+  std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> palette(GifMakeMapObject(2, colours),
+                                                                     GifFreeMapObject);
   if (!palette ||
       EGifPutScreenDesc(gif.get(), image.width, image.height, 1, 1, palette.get()) != GIF_OK ||
       EGifPutImageDesc(gif.get(), 0, 0, image.width, image.height, false, nullptr) != GIF_OK) {

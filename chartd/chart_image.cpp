@@ -24,9 +24,9 @@ Result<ChartPlacement> PlaceChart(const QrSymbol& symbol, int width, int height,
         " modules and a margin of " + std::to_string(margin) + " need at least " +
         std::to_string(modules) + " pixels on the shorter side");
   }
-  return Result<ChartPlacement>::Ok(ChartPlacement{
-      width, height, scale, (width - modules * scale) / 2 + margin * scale,
-      (height - modules * scale) / 2 + margin * scale});
+  return Result<ChartPlacement>::Ok(
+      ChartPlacement{width, height, scale, (width - modules * scale) / 2 + margin * scale,
+                     (height - modules * scale) / 2 + margin * scale});
 }
 
 BilevelImage DrawChart(const QrSymbol& symbol, const ChartPlacement& placement) {

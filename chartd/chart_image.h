@@ -9,10 +9,10 @@
 namespace chartd {
 
 struct ChartPlacement {
-  int width = 0;   // the picture
+  int width = 0;  // the picture
   int height = 0;
-  int scale = 0;   // pixels per module
-  int left = 0;    // the symbol's top-left module, in pixels
+  int scale = 0;  // pixels per module
+  int left = 0;   // the symbol's top-left module, in pixels
   int top = 0;
 };
 

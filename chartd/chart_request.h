@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace chartd {
 
 enum class TextEncoding { kUtf8, kIso8859_1, kShiftJis };

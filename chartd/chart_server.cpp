@@ -8,8 +8,8 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/epoll.h>
-#include <sys/ioctl.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -133,7 +133,7 @@ struct Client {
   std::string host;
   std::string queue_turn;
   std::atomic<bool> greeted = false;  // also read by evictions, under State::mutex
-  bool evicted = false;  // guarded by State::mutex
+  bool evicted = false;               // guarded by State::mutex
   // When it began to wait for a request (at least 1); 0 while a worker or a job has it.
   std::atomic<Clock::rep> idle_since{0};
   // When it was first seen in the middle of a request (at least 1), and that request's bytes
@@ -566,7 +566,8 @@ Result<std::unique_ptr<ChartServer>> ChartServer::Start(const ServerOptions& opt
     state->Watch(state->metrics_listener->fd, &*state->metrics_listener, EPOLLIN | EPOLLONESHOT,
                  EPOLL_CTL_ADD);
   }
-  for (unsigned i = 0; i < threads; ++i) state->workers.emplace_back([s = state.get()] { s->Work(); });
+  for (unsigned i = 0; i < threads; ++i)
+    state->workers.emplace_back([s = state.get()] { s->Work(); });
   return R::Ok(std::unique_ptr<ChartServer>(new ChartServer(std::move(state))));
 }
 

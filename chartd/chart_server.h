@@ -27,7 +27,7 @@ struct ServerOptions {
   std::string key_file;
   bool plain = false;  // plain HTTP instead of HTTPS
   std::string tls_priority = kDefaultTlsPriority;
-  int threads = 0;     // 0: one per core
+  int threads = 0;  // 0: one per core
   int max_connections = 512;
   size_t answer_cache_bytes = 32 << 20;  // recent pictures kept for repeats; 0 keeps none
   // 0: kDefaultMaxPerClient for clients from other hosts and none for loopback ones, which all

@@ -230,8 +230,8 @@ Serves QR code pictures over HTTPS:
   GET /metrics                                              counters, Prometheus text format
 
 Options:
-)" +
-         OptionLines() + R"(
+)" + OptionLines() +
+         R"(
 Socket activation: started by systemd through a socket unit (or by systemd-socket-activate),
 chartd serves the one listening socket it is handed (LISTEN_PID, LISTEN_FDS) and does not use
 --address and --port.

@@ -71,8 +71,8 @@ bool HttpConnection::HeadMayBeSettled() {
   if (in_.size() >= kMaxHeadBytes) return true;
   bool settled = false;
   for (size_t at = in_.find('\n', scanned_); at != std::string::npos; at = in_.find('\n', at + 1)) {
-    const bool blank_line = (at >= 1 && in_[at - 1] == '\n') ||
-                            (at >= 2 && in_[at - 1] == '\r' && in_[at - 2] == '\n');
+    const bool blank_line =
+        (at >= 1 && in_[at - 1] == '\n') || (at >= 2 && in_[at - 1] == '\r' && in_[at - 2] == '\n');
     if (++line_ends_ == 1 || blank_line) settled = true;
   }
   scanned_ = in_.size();

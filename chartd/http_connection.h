@@ -26,7 +26,7 @@ struct ServeSettings {
   ServerMetrics* metrics = nullptr;             // counts every answer when set
   std::function<std::string()> metrics_text;    // the body of GET /metrics
   const std::atomic<bool>* stopping = nullptr;  // once true, every answer closes its connection
-  bool defer_costly = false;  // costly charts are handed back to the server (Io::kDeferred)
+  bool defer_costly = false;       // costly charts are handed back to the server (Io::kDeferred)
   AnswerCache* answers = nullptr;  // recent pictures, when kept
 };
 

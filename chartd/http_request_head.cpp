@@ -81,14 +81,15 @@ std::optional<HeadReading> CheckRequestLine(std::string_view line, RequestHead& 
   const std::string_view version = line.substr(last + 1);
   if (!IsToken(method)) return Refuse(400, "request line: the method is not a token");
   const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  const bool http_x_y = version.size() == 8 && version.starts_with("HTTP/") &&
-                        digit(version[5]) && version[6] == '.' && digit(version[7]);
+  const bool http_x_y = version.size() == 8 && version.starts_with("HTTP/") && digit(version[5]) &&
+                        version[6] == '.' && digit(version[7]);
   if (!http_x_y) return Refuse(400, "request line: the version must be HTTP/1.1 or HTTP/1.0");
   if (version[5] != '1') {
     return Refuse(505, "version: " + std::string(version) + " is not served; use HTTP/1.1");
   }
   for (char c : target) {
-    if (const char* fault = TargetByteFault(static_cast<unsigned char>(c))) return Refuse(400, fault);
+    if (const char* fault = TargetByteFault(static_cast<unsigned char>(c)))
+      return Refuse(400, fault);
   }
   const std::string_view without_fragment = target.substr(0, target.find('#'));
   if (without_fragment.starts_with('/')) {
@@ -172,9 +173,8 @@ HeadReading ReadRequestHead(std::string_view received) {
     const size_t end = received.find('\n', at);
     if (end == std::string_view::npos || end >= kMaxHeadBytes) {
       if (std::min(received.size(), end) < kMaxHeadBytes) return reading;  // wait for more
-      return first_line
-                 ? Refuse(414, "target: the request line is longer than 32768 bytes")
-                 : Refuse(431, "headers: the request head is longer than 32768 bytes");
+      return first_line ? Refuse(414, "target: the request line is longer than 32768 bytes")
+                        : Refuse(431, "headers: the request head is longer than 32768 bytes");
     }
     std::string_view line = received.substr(at, end - at);
     if (line.ends_with('\r')) line.remove_suffix(1);
@@ -195,7 +195,8 @@ HeadReading ReadRequestHead(std::string_view received) {
     return Refuse(400, "body: Content-Length and Transfer-Encoding together");
   }
   if (fields.hosts > 1) return Refuse(400, "Host: given more than once");
-  if (fields.hosts == 0 && !head.http10) return Refuse(400, "Host: HTTP/1.1 asks for a Host header");
+  if (fields.hosts == 0 && !head.http10)
+    return Refuse(400, "Host: HTTP/1.1 asks for a Host header");
   head.keep_alive = !fields.close && (!head.http10 || fields.keep_alive);
   head.expect_continue = head.expect_continue && !head.http10;  // 1.0 knows no 1xx answer
   reading.state = HeadReading::State::kComplete;

@@ -14,7 +14,7 @@ inline constexpr size_t kMaxHeadBytes = 32 * 1024;
 
 struct RequestHead {
   std::string method;
-  std::string target;  // raw, still percent-encoded; origin form (a fragment is left off)
+  std::string target;   // raw, still percent-encoded; origin form (a fragment is left off)
   bool http10 = false;  // an HTTP/1.0 client: no 1xx answer, no Host needed
   bool keep_alive = true;
   std::optional<unsigned long long> content_length;

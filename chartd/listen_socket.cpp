@@ -34,7 +34,8 @@ bool IsListeningTcpSocket(int fd) {
   socklen_t length = sizeof type;
   if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_STREAM) return false;
   length = sizeof listening;
-  if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) != 0 || !listening) return false;
+  if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) != 0 || !listening)
+    return false;
   sockaddr_storage bound{};
   length = sizeof bound;
   if (getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0) return false;
@@ -51,7 +52,8 @@ Result<int> HandedOverCount() {
   if (std::strtol(pid_text, &end, 10) != getpid() || *end != '\0') return Result<int>::Ok(0);
   const long count = std::strtol(count_text, &end, 10);
   if (*end != '\0' || count < 0 || count > 1000) {
-    return Result<int>::Fail("LISTEN_FDS=" + std::string(count_text) + " is not a count of sockets");
+    return Result<int>::Fail("LISTEN_FDS=" + std::string(count_text) +
+                             " is not a count of sockets");
   }
   return Result<int>::Ok(static_cast<int>(count));
 }

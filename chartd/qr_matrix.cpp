@@ -5,8 +5,8 @@
 
 #include <array>
 #include <bit>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "qr_version_table.h"
@@ -102,7 +102,8 @@ void DrawFunctionPatterns(Grid& grid, int version) {
   const int last = static_cast<int>(centres.size()) - 1;
   for (int i = 0; i <= last; ++i) {
     for (int j = 0; j <= last; ++j) {
-      const bool under_finder = (i == 0 && j == 0) || (i == 0 && j == last) || (i == last && j == 0);
+      const bool under_finder =
+          (i == 0 && j == 0) || (i == 0 && j == last) || (i == last && j == 0);
       if (!under_finder) DrawAlignment(grid, centres[i], centres[j]);
     }
   }
@@ -237,7 +238,8 @@ long Penalty(const std::vector<uint8_t>& m, int size, std::vector<uint8_t>& colu
   for (int line = 0; line < size; ++line) {
     penalty += LinePenalty(&m[line * size], size) + LinePenalty(&columns[line * size], size);
   }
-  for (int y = 0; y + 1 < size; ++y) penalty += BlockPenalty(&m[y * size], &m[(y + 1) * size], size);
+  for (int y = 0; y + 1 < size; ++y)
+    penalty += BlockPenalty(&m[y * size], &m[(y + 1) * size], size);
   long dark = 0;
   size_t i = 0;
   for (; i + 8 <= m.size(); i += 8) dark += std::popcount(Load8(&m[i]));

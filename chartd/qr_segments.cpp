@@ -21,8 +21,8 @@ constexpr long kNever = std::numeric_limits<long>::max() / 4;
 enum State { kNum1, kNum2, kNum3, kAlnum1, kAlnum2, kByteState, kKanjiState, kStates };
 
 constexpr QrMode ModeOf(int state) {
-  return state <= kNum3 ? QrMode::kNumeric
-         : state <= kAlnum2 ? QrMode::kAlphanumeric
+  return state <= kNum3        ? QrMode::kNumeric
+         : state <= kAlnum2    ? QrMode::kAlphanumeric
          : state == kByteState ? QrMode::kByte
                                : QrMode::kKanji;
 }
@@ -62,7 +62,7 @@ constexpr int NextState(int state) {
 
 struct Character {
   size_t offset;
-  size_t length;  // bytes: 2 for a Shift_JIS double-byte character, else 1
+  size_t length;               // bytes: 2 for a Shift_JIS double-byte character, else 1
   std::array<bool, 4> fits{};  // by QrMode
   bool non_ascii = false;
 };
@@ -131,7 +131,8 @@ QrPlan Cheapest(std::string_view bytes, const std::vector<Character>& characters
     next.fill(kNever);
     const long cheapest_before = i == 0 ? 0 : *std::min_element(cost.begin(), cost.end());
     const int cheapest_state =
-        i == 0 ? kStates : static_cast<int>(std::min_element(cost.begin(), cost.end()) - cost.begin());
+        i == 0 ? kStates
+               : static_cast<int>(std::min_element(cost.begin(), cost.end()) - cost.begin());
     for (int s = 0; s < kStates; ++s) {
       const QrMode mode = ModeOf(s);
       if (!c.fits[static_cast<int>(mode)]) continue;

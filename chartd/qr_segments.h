@@ -21,7 +21,7 @@ struct QrSegment {
 struct QrPlan {
   std::optional<int> eci;  // the ECI designator, when a byte segment needs one
   std::vector<QrSegment> segments;
-  long bits = 0;           // data bits: designator, every segment's header and content
+  long bits = 0;  // data bits: designator, every segment's header and content
 };
 
 // The value of a character in alphanumeric mode, or -1 when the mode has no such character.

@@ -8,8 +8,8 @@ namespace chartd {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<size_t>(Refusal::kCount)> kRefusalNames = {
-    "per_client_limit", "greeting_timeout", "request_timeout", "evicted_at_limit",
-    "slow_request_at_limit", "out_of_file_descriptors"};
+    "per_client_limit", "greeting_timeout",      "request_timeout",
+    "evicted_at_limit", "slow_request_at_limit", "out_of_file_descriptors"};
 
 size_t StatusRow(int status) {
   const auto* found =

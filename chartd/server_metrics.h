@@ -14,12 +14,12 @@
 namespace chartd {
 
 enum class Refusal {
-  kPerClientLimit,    // closed at once: the client's address holds too many connections
-  kGreetingTimeout,   // no handshake or no first request byte within the greeting time
-  kRequestTimeout,    // idle, or no complete request within --timeout
-  kEvictedAtLimit,    // waiting for a request when a new connection needed the slot
+  kPerClientLimit,      // closed at once: the client's address holds too many connections
+  kGreetingTimeout,     // no handshake or no first request byte within the greeting time
+  kRequestTimeout,      // idle, or no complete request within --timeout
+  kEvictedAtLimit,      // waiting for a request when a new connection needed the slot
   kSlowRequestAtLimit,  // sending its request too slowly when a new connection needed the slot
-  kOutOfDescriptors,  // accept failed for want of file descriptors
+  kOutOfDescriptors,    // accept failed for want of file descriptors
   kCount
 };
 

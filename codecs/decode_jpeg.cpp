@@ -62,11 +62,12 @@ bool ReadJpegPixels(JpegReader& reader, uint32_t* out) {
     jpeg_start_decompress(cinfo);
     const JDIMENSION row_size =
         cinfo->output_width * static_cast<JDIMENSION>(cinfo->output_components);
-    JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo),
-                                                 JPOOL_IMAGE, row_size, 1);
+    JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                                 row_size, 1);
     while (cinfo->output_scanline < cinfo->output_height) {
       const JDIMENSION y = cinfo->output_scanline;
-      if (jpeg_read_scanlines(cinfo, row, 1) != 1) JumpOnJpegError(reinterpret_cast<j_common_ptr>(cinfo));
+      if (jpeg_read_scanlines(cinfo, row, 1) != 1)
+        JumpOnJpegError(reinterpret_cast<j_common_ptr>(cinfo));
       ConvertJpegRow(cinfo, row[0], out + static_cast<size_t>(y) * cinfo->output_width);
     }
   });

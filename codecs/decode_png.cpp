@@ -62,7 +62,8 @@ std::optional<DecodedImage> DecodePngBody(std::span<const uint8_t> bytes, const 
     rows[y] = reinterpret_cast<png_bytep>(pixels.data() + size_t{y} * width);
   }
   png_bytepp row_pointers = rows.data();
-  if (!reader.Guarded([png, row_pointers] { png_read_image(png, row_pointers); })) return std::nullopt;
+  if (!reader.Guarded([png, row_pointers] { png_read_image(png, row_pointers); }))
+    return std::nullopt;
   if (!kLittleEndian) RgbaBytesToArgb(pixels);
   return image;
 }

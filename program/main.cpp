@@ -8,7 +8,8 @@
 
 int main() {
   if (!platform::InstallGtkBackend()) {
-    std::fprintf(stderr, "kestrune: no display is available (is DISPLAY or WAYLAND_DISPLAY set?)\n");
+    std::fprintf(stderr,
+                 "kestrune: no display is available (is DISPLAY or WAYLAND_DISPLAY set?)\n");
     return -1;
   }
   return app::RunProgram(app::EntrySequence);

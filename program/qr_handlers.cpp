@@ -5,22 +5,23 @@
 #include <optional>
 
 #include "app/frame.h"
+#include "platform/win32/comdlg.h"
+#include "platform/win32/kernel.h"
+#include "platform/win32/user.h"
+#include "program/control_names.h"
 #include "qr/chart_settings.h"
 #include "qr/make_qr_picture.h"
 #include "qr/request_address.h"
 #include "qr/save_bytes_atomically.h"
 #include "qr/text_to_integer.h"
-#include "platform/win32/comdlg.h"
-#include "platform/win32/kernel.h"
-#include "platform/win32/user.h"
-#include "program/control_names.h"
 
 namespace qr {
 namespace {
 
 // Captions and messages in the ANSI code page (GBK): "信息：" and "找不到数据，无法保存".
 constexpr char kInformationCaption[] = "\xD0\xC5\xCF\xA2\xA3\xBA";
-constexpr char kNothingToSave[] = "\xD5\xD2\xB2\xBB\xB5\xBD\xCA\xFD\xBE\xDD\xA3\xAC\xCE\xDE\xB7\xA8\xB1\xA3\xB4\xE6";
+constexpr char kNothingToSave[] =
+    "\xD5\xD2\xB2\xBB\xB5\xBD\xCA\xFD\xBE\xDD\xA3\xAC\xCE\xDE\xB7\xA8\xB1\xA3\xB4\xE6";
 
 struct ChartService {
   std::optional<kestrune::Text> base;  // none when the settings are bad: nothing is asked
@@ -32,7 +33,8 @@ struct ChartService {
 ChartService FromSettings() {
   const kestrune::ChartSettingsResult read =
       kestrune::ReadChartSettings(kestrune::ChartSettingsFiles());
-  if (!read.settings) return {std::nullopt, read.problem + "; \"生成\" makes no picture until this is fixed", {}};
+  if (!read.settings)
+    return {std::nullopt, read.problem + "; \"生成\" makes no picture until this is fixed", {}};
   kestrune::FetchOptions options = kestrune::DefaultFetchOptions();
   options.extra_ca_file = read.settings->extra_ca_file;
   return {read.settings->base, {}, options};

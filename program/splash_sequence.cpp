@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "app/frame.h"
+#include "program/control_names.h"
 #include "skin/png_skin.h"
 #include "skin/skin_library.h"
 #include "splash/splash_frames.h"
-#include "program/control_names.h"
 
 namespace splash {
 namespace {

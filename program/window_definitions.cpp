@@ -3,17 +3,17 @@
 #include <array>
 #include <string>
 
-#include "program/program.h"
 #include "platform/win32/comdlg.h"
+#include "program/control_names.h"
+#include "program/program.h"
 #include "program/qr_handlers.h"
 #include "program/splash_sequence.h"
-#include "program/control_names.h"
 
 namespace app {
 namespace {
 
-ControlDefinition Control(ControlKind kind, std::string name, int left, int top, int width, int height,
-                          std::string text, bool tab_stop, Handler on_event = nullptr) {
+ControlDefinition Control(ControlKind kind, std::string name, int left, int top, int width,
+                          int height, std::string text, bool tab_stop, Handler on_event = nullptr) {
   ControlDefinition control;
   control.kind = kind;
   control.name = std::move(name);
@@ -37,8 +37,8 @@ WindowDefinition SplashWindow() {
   window.accessible_name = "Kestrune";
   // One timer per frame shows it; one more after them has no event and never runs.
   for (int k = 1; k <= splash::kFrameCount + 1; ++k) {
-    ControlDefinition timer = Control(ControlKind::kTimer, names::SplashTimer(k), 0, 0, 0, 0, "", false,
-                                      splash::FrameTimerHandler(k));
+    ControlDefinition timer = Control(ControlKind::kTimer, names::SplashTimer(k), 0, 0, 0, 0, "",
+                                      false, splash::FrameTimerHandler(k));
     timer.visible = false;
     window.controls.push_back(std::move(timer));
   }
@@ -51,21 +51,27 @@ WindowDefinition MainWindow() {
   window.title = "二维码生成器 Kestrune";
   window.width = 398;
   window.height = 225;
-  ControlDefinition dialog = Control(ControlKind::kCommonDialog, names::kSaveDialog, 128, 168, 26, 26, "", false);
+  ControlDefinition dialog =
+      Control(ControlKind::kCommonDialog, names::kSaveDialog, 128, 168, 26, 26, "", false);
   dialog.visible = false;
   dialog.dialog.filter = "jpg图片(*.jpg)|*.jpg";
   dialog.dialog.default_ext = ".jpg";
-  dialog.dialog.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+  dialog.dialog.flags =
+      OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
   window.controls = {
       dialog,
-      Control(ControlKind::kButton, names::kSaveButton, 192, 144, 80, 32, "保存", true, qr::OnSaveClicked),
+      Control(ControlKind::kButton, names::kSaveButton, 192, 144, 80, 32, "保存", true,
+              qr::OnSaveClicked),
       Control(ControlKind::kEditBox, names::kHeightBox, 283, 104, 88, 25, "150", true),
       Control(ControlKind::kLabel, names::kHeightLabel, 283, 80, 40, 24, "高度：", false),
       Control(ControlKind::kEditBox, names::kWidthBox, 184, 104, 88, 25, "150", true),
       Control(ControlKind::kLabel, names::kWidthLabel, 184, 80, 40, 24, "宽度：", false),
-      Control(ControlKind::kEditBox, names::kTextBox, 184, 44, 188, 25, "https://kestrune.example/", true),
-      Control(ControlKind::kLabel, names::kTextLabel, 184, 16, 120, 24, "要生成的网址或文本：", false),
-      Control(ControlKind::kButton, names::kGenerateButton, 288, 144, 80, 32, "生成", true, qr::OnGenerateClicked),
+      Control(ControlKind::kEditBox, names::kTextBox, 184, 44, 188, 25, "https://kestrune.example/",
+              true),
+      Control(ControlKind::kLabel, names::kTextLabel, 184, 16, 120, 24, "要生成的网址或文本：",
+              false),
+      Control(ControlKind::kButton, names::kGenerateButton, 288, 144, 80, 32, "生成", true,
+              qr::OnGenerateClicked),
       Control(ControlKind::kPictureBox, names::kPictureBox, 16, 21, 150, 150, "", false),
   };
   window.controls.back().accessible_name = "二维码";

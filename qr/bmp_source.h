@@ -2,8 +2,8 @@
 // 32-bit pictures, bit-field masks, RLE8 and RLE4, bottom-up or top-down).
 #pragma once
 
-#include "qr/picture_source.h"
 #include "base/text_bytes.h"
+#include "qr/picture_source.h"
 
 namespace kestrune {
 

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <map>
 
-#include "qr/address_parts.h"
 #include "base/code_page.h"
 #include "base/file_head.h"
+#include "qr/address_parts.h"
 #include "qr/fetch_url.h"
 #include "qr/request_address.h"
 #include "qr/settings_file.h"
@@ -48,7 +48,8 @@ FileText ReadSettingsText(const SettingsFile& file) {
     if (!file.must_exist) return {};
     return {std::nullopt, file.path + ": no such file"};
   }
-  if (std::filesystem::is_directory(status)) return {std::nullopt, file.path + ": a folder, not a file"};
+  if (std::filesystem::is_directory(status))
+    return {std::nullopt, file.path + ": a folder, not a file"};
   std::optional<std::string> text = ReadFileHead(file.path, kMaxSettingsFileBytes + 1);
   if (!text) return {std::nullopt, file.path + ": " + std::strerror(errno)};
   if (text->size() > kMaxSettingsFileBytes) {
@@ -69,7 +70,8 @@ std::string TakeSettings(const SettingsFile& file, std::map<std::string, Chosen>
   for (const Setting& setting : parsed.settings) {
     const std::string origin = file.path + " line " + std::to_string(setting.line);
     if (setting.name != kBaseName && setting.name != kCaName) {
-      return origin + ": unknown setting " + Quoted(setting.name) + " (known: chart-base, chart-ca)";
+      return origin + ": unknown setting " + Quoted(setting.name) +
+             " (known: chart-base, chart-ca)";
     }
     own[setting.name] = Chosen{setting.value, origin};
   }
@@ -83,14 +85,16 @@ std::optional<std::string> CheckBase(std::string& base) {
   const size_t separator = base.find("://");
   if (separator == std::string::npos) return "the value is not an address like https://host:port";
   for (const char c : base) {
-    if (static_cast<unsigned char>(c) >= 0x80) return "the address must be ASCII (a host name in its xn-- form)";
+    if (static_cast<unsigned char>(c) >= 0x80)
+      return "the address must be ASCII (a host name in its xn-- form)";
   }
   Text scheme = base.substr(0, separator);
   for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (scheme != "https" && scheme != "http") {
     return "the scheme " + Quoted(base.substr(0, separator)) + " is not https or http";
   }
-  if (base.find_first_of("?#") != std::string::npos) return "the address must not hold a query or a fragment";
+  if (base.find_first_of("?#") != std::string::npos)
+    return "the address must not hold a query or a fragment";
   if (!SplitAddress(base + "/chart")) return "the address has no valid host and port";
   return std::nullopt;
 }
@@ -111,8 +115,10 @@ std::optional<std::string> CheckCaFile(const std::string& path) {
   if (std::filesystem::is_directory(path, error)) return Quoted(path) + ": a folder, not a file";
   const std::optional<std::string> pem = ReadFileHead(path, kMaxCaFileBytes + 1);
   if (!pem) return Quoted(path) + ": " + ReadFailure(errno);
-  if (pem->size() > kMaxCaFileBytes) return Quoted(path) + ": larger than 4 MiB, not an authority file";
-  if (pem->find(kPemCertificate) == std::string::npos) return Quoted(path) + " holds no PEM certificate";
+  if (pem->size() > kMaxCaFileBytes)
+    return Quoted(path) + ": larger than 4 MiB, not an authority file";
+  if (pem->find(kPemCertificate) == std::string::npos)
+    return Quoted(path) + " holds no PEM certificate";
   return std::nullopt;
 }
 
@@ -160,8 +166,9 @@ ChartSettingsResult ReadChartSettings(const std::vector<SettingsFile>& files) {
     std::string problem = TakeSettings(file, chosen);
     if (!problem.empty()) return {std::nullopt, problem};
   }
-  Chosen base = chosen.count(kBaseName) ? chosen[kBaseName]
-                                        : Chosen{AnsiToUtf8(ChartBaseAddress()), "the build's default"};
+  Chosen base = chosen.count(kBaseName)
+                    ? chosen[kBaseName]
+                    : Chosen{AnsiToUtf8(ChartBaseAddress()), "the build's default"};
   if (std::optional<std::string> why = CheckBase(base.value)) {
     return {std::nullopt, std::string(kBaseName) + " (" + base.origin + "): " + *why};
   }

@@ -21,7 +21,7 @@ namespace kestrune {
 inline constexpr char kConfigVariable[] = "KESTRUNE_CONFIG";
 
 struct ChartSettings {
-  Text base;           // no trailing "/"
+  Text base;  // no trailing "/"
   // As the file system names it (UTF-8), whatever its script; empty: the system's authorities
   // only.
   std::string extra_ca_file;

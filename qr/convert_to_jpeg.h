@@ -1,8 +1,8 @@
 // Converting a picture file (JPEG, BMP or PNG) into a baseline JFIF JPEG file.
 #pragma once
 
-#include "qr/jpeg_encoder.h"
 #include "base/text_bytes.h"
+#include "qr/jpeg_encoder.h"
 
 namespace kestrune {
 

@@ -160,7 +160,8 @@ std::string DescribeFailure(CURLcode result, const char* curl_words, const Answe
   }
   if (answer.stalled) {
     return "the service sent nothing for " +
-           std::to_string(std::chrono::duration_cast<std::chrono::seconds>(answer.stall_timeout).count()) +
+           std::to_string(
+               std::chrono::duration_cast<std::chrono::seconds>(answer.stall_timeout).count()) +
            " s";
   }
   if (result == CURLE_OK) return {};
@@ -196,7 +197,8 @@ FetchAnswer FetchAnswerOf(const Text& address, const FetchOptions& options) {
   if (address.empty()) return {{}, "the address is empty", 0, {}, {}};
   const std::optional<AddressParts> parts = SplitAddress(address);
   if (!parts) {
-    fetched.failure = "the address does not split into scheme, host and port within the limits; nothing was sent";
+    fetched.failure =
+        "the address does not split into scheme, host and port within the limits; nothing was sent";
     return fetched;
   }
   fetched.service = HostAndPort(*parts);

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <string>
 
-#include "qr/fetch_cancel.h"
 #include "base/text_bytes.h"
+#include "qr/fetch_cancel.h"
 
 namespace kestrune {
 

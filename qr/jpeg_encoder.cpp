@@ -26,8 +26,9 @@ struct JpegCompressor {
   unsigned long size = 0;
 };
 
-bool Configure(jpeg_compress_struct* cinfo, codecs::JpegErrorJump* error, const PictureSource& source,
-               const JpegSettings& settings, unsigned char** buffer, unsigned long* size) {
+bool Configure(jpeg_compress_struct* cinfo, codecs::JpegErrorJump* error,
+               const PictureSource& source, const JpegSettings& settings, unsigned char** buffer,
+               unsigned long* size) {
   if (setjmp(error->jump)) return false;
   jpeg_mem_dest(cinfo, buffer, size);
   cinfo->image_width = source.Width();

@@ -2,8 +2,8 @@
 // component counts (CMYK) are not taken and go on to the next decoder.
 #pragma once
 
-#include "qr/picture_source.h"
 #include "base/text_bytes.h"
+#include "qr/picture_source.h"
 
 namespace kestrune {
 

@@ -36,7 +36,8 @@ Bytes ConvertAnswer(const Bytes& answer, std::string& why) {
   const int result = ConvertToJpeg(data.Path(), jpeg.Path(), JpegColour::kColour, 75,
                                    HuffmanTables::kOptimized, 0);
   if (result == kConvertNotPicture) {
-    why = "the answer (" + std::to_string(answer.size()) + " bytes) is no picture the program reads";
+    why =
+        "the answer (" + std::to_string(answer.size()) + " bytes) is no picture the program reads";
     return {};
   }
   if (result != kConvertDone) {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "qr/fetch_url.h"
 #include "base/text_bytes.h"
+#include "qr/fetch_url.h"
 
 namespace kestrune {
 

@@ -2,8 +2,8 @@
 // alpha and transparency dropped without blending, gamma corrected only where it matters.
 #pragma once
 
-#include "qr/picture_source.h"
 #include "base/text_bytes.h"
+#include "qr/picture_source.h"
 
 namespace kestrune {
 

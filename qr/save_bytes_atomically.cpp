@@ -130,7 +130,8 @@ SaveResult RewriteInPlace(const Target& target, const Bytes& bytes) {
   if (copy.Path().empty()) return SaveFailure(GetLastError());
   UniqueFile backup = OpenFile(copy.Path(), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
   UniqueFile file = OpenFile(target.path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
-  if (!backup || !file || !CopyContent(file.get(), backup.get())) return SaveFailure(GetLastError());
+  if (!backup || !file || !CopyContent(file.get(), backup.get()))
+    return SaveFailure(GetLastError());
   if (Overwrite(file.get(), bytes)) return {true, {}};
   const DWORD error = GetLastError();
   if (CopyContent(backup.get(), file.get())) return SaveFailure(error);
@@ -173,7 +174,8 @@ SaveResult SaveFailure(DWORD error, const Text& kept_copy) {
 SaveResult SaveBytesAtomically(const Text& path, const Bytes& bytes) {
   if (path.empty()) return {false, Utf8ToAnsi("无法保存文件：没有文件名")};
   Target target;
-  if (const DWORD error = InspectTarget(path, &target); error != NO_ERROR) return SaveFailure(error);
+  if (const DWORD error = InspectTarget(path, &target); error != NO_ERROR)
+    return SaveFailure(error);
   return target.hard_linked ? RewriteInPlace(target, bytes) : ReplaceWhole(target, bytes);
 }
 

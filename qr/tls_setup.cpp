@@ -179,7 +179,8 @@ void UseTlsSetup(CURL* curl, const TlsSetup& setup) {
     curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
   } else {
     curl_easy_setopt(curl, CURLOPT_CAPATH, kSystemCaFolder);
-    if (!setup.extra_ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, setup.extra_ca_file.c_str());
+    if (!setup.extra_ca_file.empty())
+      curl_easy_setopt(curl, CURLOPT_CAINFO, setup.extra_ca_file.c_str());
   }
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);

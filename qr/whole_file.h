@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/win32/kernel.h"
 #include "base/text_bytes.h"
+#include "platform/win32/kernel.h"
 
 namespace kestrune {
 

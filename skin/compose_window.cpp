@@ -16,7 +16,8 @@ SIZE OuterSize(HWND hwnd) {
 }
 
 void PaintChildren(HWND hwnd, GpGraphics* graphics) {
-  for (HWND child = GetWindow(hwnd, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+  for (HWND child = GetWindow(hwnd, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
     if (GetPropA(child, property::kType) != nullptr) PaintSkinnedControl(hwnd, child, graphics);
   }
 }
@@ -31,7 +32,8 @@ ARGB MakeArgb(COLORREF color, int alpha) {
 GpBitmap* ComposeBitmap(HWND hwnd) {
   SIZE size = OuterSize(hwnd);
   GpBitmap* bitmap = nullptr;
-  if (GdipCreateBitmapFromScan0(size.cx, size.cy, 0, PixelFormat32bppARGB, nullptr, &bitmap) != Ok) {
+  if (GdipCreateBitmapFromScan0(size.cx, size.cy, 0, PixelFormat32bppARGB, nullptr, &bitmap) !=
+      Ok) {
     return nullptr;
   }
   GpGraphics* graphics = nullptr;
@@ -73,13 +75,15 @@ void PresentLayered(HWND hwnd, GpImage* composition, bool draw_caret) {
   UINT width = 0, height = 0;
   GdipGetImageHeight(composition, &height);
   GdipGetImageWidth(composition, &width);
-  GdipDrawImageRect(graphics, composition, 0, 0, static_cast<REAL>(width), static_cast<REAL>(height));
+  GdipDrawImageRect(graphics, composition, 0, 0, static_cast<REAL>(width),
+                    static_cast<REAL>(height));
   if (draw_caret) DrawCaretLine(hwnd, CaretOf(hwnd).focused_edit, graphics);
   GdipDeleteGraphics(graphics);
   SIZE layered_size = size;
   POINT source{0, 0};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  UpdateLayeredWindow(hwnd, window_dc, nullptr, &layered_size, memory_dc, &source, 0, &blend, ULW_ALPHA);
+  UpdateLayeredWindow(hwnd, window_dc, nullptr, &layered_size, memory_dc, &source, 0, &blend,
+                      ULW_ALPHA);
   SelectObject(memory_dc, previous);
   DeleteObject(dib);
   DeleteDC(memory_dc);

@@ -1,10 +1,10 @@
 // The load-dialog window procedure and class registration.
 #include "skin/load_dialog.h"
 
-#include "skin/skin_library.h"
-#include "skin/skin_properties.h"
 #include "platform/win32/gdiplus.h"
 #include "platform/win32/kernel.h"
+#include "skin/skin_library.h"
+#include "skin/skin_properties.h"
 
 namespace skin {
 namespace {
@@ -14,7 +14,8 @@ void OnDestroy(HWND hwnd) {
     TerminateThread(thread, 0);
     CloseHandle(thread);
   }
-  if (HANDLE image = GetPropA(hwnd, property::kImage)) GdipDisposeImage(static_cast<GpImage*>(image));
+  if (HANDLE image = GetPropA(hwnd, property::kImage))
+    GdipDisposeImage(static_cast<GpImage*>(image));
   if (HANDLE stream = GetPropA(hwnd, property::kStream)) GlobalFree(stream);
   // The properties themselves stay; they go with the window.
 }

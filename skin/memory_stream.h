@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/win32/ole.h"
 #include "base/text_bytes.h"
+#include "platform/win32/ole.h"
 
 namespace skin {
 

@@ -85,7 +85,8 @@ bool PngSkin::SetBackImageFromBytes(std::span<const uint8_t> bytes) {
 
 void PngSkin::SkinChildControls() {
   if (!IsWindow(hwnd_)) return;
-  for (HWND child = GetWindow(hwnd_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+  for (HWND child = GetWindow(hwnd_, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
     const auto type = static_cast<ControlType>(PropertyValue(child, property::kType));
     if (type == ControlType::kNone) continue;
     if (HANDLE proc = GetPropA(child, property::kWndProc)) {
@@ -110,7 +111,8 @@ void PngSkin::SetBounds(std::optional<int> left, std::optional<int> top, std::op
   if (!left && !top) flags |= SWP_NOMOVE;
   if (!width && !height) flags |= SWP_NOSIZE;
   SetWindowPos(hwnd_, nullptr, left.value_or(rect.left), top.value_or(rect.top),
-               width.value_or(rect.right - rect.left), height.value_or(rect.bottom - rect.top), flags);
+               width.value_or(rect.right - rect.left), height.value_or(rect.bottom - rect.top),
+               flags);
 }
 
 bool PngSkin::IsWindowAlive() const { return IsWindow(hwnd_) == 1; }

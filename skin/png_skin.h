@@ -33,8 +33,8 @@ class PngSkin {
   void SkinChildControls();
   // Moves or resizes the attached window; a value not given keeps the window's current one.
   void SetBounds(std::optional<int> left = std::nullopt, std::optional<int> top = std::nullopt,
-                         std::optional<int> width = std::nullopt, std::optional<int> height = std::nullopt,
-                         bool no_redraw = false);
+                 std::optional<int> width = std::nullopt, std::optional<int> height = std::nullopt,
+                 bool no_redraw = false);
   HWND GetWindowHandle() const { return hwnd_; }
   bool IsWindowAlive() const;
   LRESULT SendWindowMessage(UINT msg, WPARAM wparam, LPARAM lparam);

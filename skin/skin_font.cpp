@@ -22,7 +22,8 @@ void SkinFontFamily::SetHandle(GpFontFamily* handle) {
 Status SkinFontFamily::CreateFromName(const kestrune::Text& name) {
   GpFontFamily* family = nullptr;
   kestrune::Bytes wide = TextToWideBytes(name);
-  Status status = GdipCreateFontFamilyFromName(reinterpret_cast<const WCHAR*>(wide.data()), nullptr, &family);
+  Status status =
+      GdipCreateFontFamilyFromName(reinterpret_cast<const WCHAR*>(wide.data()), nullptr, &family);
   SetHandle(status == Ok ? family : nullptr);
   return status;
 }
@@ -102,7 +103,9 @@ void SkinStringFormat::Create(INT flags, LANGID language) {
 }
 
 void SkinStringFormat::SetAlign(StringAlignment align) { GdipSetStringFormatAlign(handle_, align); }
-void SkinStringFormat::SetLineAlign(StringAlignment align) { GdipSetStringFormatLineAlign(handle_, align); }
+void SkinStringFormat::SetLineAlign(StringAlignment align) {
+  GdipSetStringFormatLineAlign(handle_, align);
+}
 void SkinStringFormat::SetAlignments(StringAlignment align, StringAlignment line_align) {
   SetAlign(align);
   SetLineAlign(line_align);

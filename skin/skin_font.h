@@ -3,10 +3,10 @@
 // since two owners would delete one handle twice.
 #pragma once
 
+#include "base/text_bytes.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/gdiplus.h"
 #include "platform/win32/user.h"
-#include "base/text_bytes.h"
 
 namespace skin {
 

@@ -1,11 +1,11 @@
 // Start-up and exit of the skin library and its library-wide values.
 #include "skin/skin_library.h"
 
-#include "skin/load_dialog.h"
-#include "skin/png_skin.h"
 #include "platform/win32/gdiplus.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/ole.h"
+#include "skin/load_dialog.h"
+#include "skin/png_skin.h"
 
 namespace skin {
 namespace {

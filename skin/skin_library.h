@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "platform/win32/types.h"
 #include "base/text_bytes.h"
+#include "platform/win32/types.h"
 
 namespace skin {
 

@@ -14,10 +14,18 @@
 namespace skin {
 namespace {
 
-COLORREF ColorProperty(HWND hwnd, const char* name) { return static_cast<COLORREF>(PropertyValue(hwnd, name)); }
-int AlphaProperty(HWND hwnd, const char* name) { return static_cast<int>(PropertyValue(hwnd, name)); }
-DrawState DrawStateOf(HWND button) { return static_cast<DrawState>(PropertyValue(button, property::kDrawState)); }
-GpImage* ImageProperty(HWND hwnd, const char* name) { return static_cast<GpImage*>(GetPropA(hwnd, name)); }
+COLORREF ColorProperty(HWND hwnd, const char* name) {
+  return static_cast<COLORREF>(PropertyValue(hwnd, name));
+}
+int AlphaProperty(HWND hwnd, const char* name) {
+  return static_cast<int>(PropertyValue(hwnd, name));
+}
+DrawState DrawStateOf(HWND button) {
+  return static_cast<DrawState>(PropertyValue(button, property::kDrawState));
+}
+GpImage* ImageProperty(HWND hwnd, const char* name) {
+  return static_cast<GpImage*>(GetPropA(hwnd, name));
+}
 
 struct Box {
   REAL x, y, w, h;
@@ -32,9 +40,11 @@ bool DrawFitted(GpGraphics* graphics, GpImage* image, BackType back_type, const 
     GdipDrawImageRect(graphics, image, box.x, box.y, box.w, box.h);
   } else if (back_type == BackType::kFitCentred) {
     int fw = 0, fh = 0;
-    FitWithin(static_cast<int>(iw), static_cast<int>(ih), static_cast<int>(box.w), static_cast<int>(box.h), &fw, &fh);
+    FitWithin(static_cast<int>(iw), static_cast<int>(ih), static_cast<int>(box.w),
+              static_cast<int>(box.h), &fw, &fh);
     int ox = (static_cast<int>(box.w) - fw) / 2, oy = (static_cast<int>(box.h) - fh) / 2;
-    GdipDrawImageRect(graphics, image, box.x + ox, box.y + oy, static_cast<REAL>(fw), static_cast<REAL>(fh));
+    GdipDrawImageRect(graphics, image, box.x + ox, box.y + oy, static_cast<REAL>(fw),
+                      static_cast<REAL>(fh));
   } else if (iw - box.w > 0.0000001f || ih - box.h > 0.0000001f) {
     GdipDrawImagePointRect(graphics, image, box.x, box.y, 0, 0, box.w, box.h, UnitPixel);
     return false;
@@ -57,7 +67,8 @@ void DrawEditBorder(HWND child, GpGraphics* graphics, const Box& box) {
   COLORREF color = ColorProperty(child, property::kBorderColor);
   if (color == kNoColor) return;
   GpPen* pen = nullptr;
-  GdipCreatePen1(MakeArgb(color, AlphaProperty(child, property::kBorderAlpha)), 1.0f, UnitWorld, &pen);
+  GdipCreatePen1(MakeArgb(color, AlphaProperty(child, property::kBorderAlpha)), 1.0f, UnitWorld,
+                 &pen);
   GdipDrawRectangle(graphics, pen, box.x, box.y, box.w, box.h);
   GdipDeletePen(pen);
 }
@@ -78,12 +89,14 @@ void DrawEditText(HWND child, GpGraphics* graphics, const Box& box) {
   GpSolidFill* brush = nullptr;
   GdipCreateSolidFill(MakeArgb(ColorProperty(child, property::kTextColor), 255), &brush);
   INT units = static_cast<INT>(wide.size() / 2) - 1;
-  GdipDrawString(graphics, reinterpret_cast<const WCHAR*>(wide.data()), units, font.GetHandle(), &layout,
-                 format.GetHandle(), brush);
+  GdipDrawString(graphics, reinterpret_cast<const WCHAR*>(wide.data()), units, font.GetHandle(),
+                 &layout, format.GetHandle(), brush);
   GdipDeleteBrush(brush);
 }
 
-WNDPROC ReplacedProc(HWND hwnd) { return reinterpret_cast<WNDPROC>(GetPropA(hwnd, property::kChildWndProc)); }
+WNDPROC ReplacedProc(HWND hwnd) {
+  return reinterpret_cast<WNDPROC>(GetPropA(hwnd, property::kChildWndProc));
+}
 
 void SetDrawState(HWND button, DrawState state) {
   SetPropA(button, property::kDrawState, AsProperty(static_cast<uintptr_t>(state)));
@@ -97,8 +110,8 @@ void PaintSkinnedControl(HWND parent, HWND child, GpGraphics* graphics) {
   GetWindowRect(child, &rect);
   POINT position{rect.left, rect.top};
   ScreenToClient(parent, &position);
-  Box box{static_cast<REAL>(position.x), static_cast<REAL>(position.y), static_cast<REAL>(rect.right - rect.left),
-          static_cast<REAL>(rect.bottom - rect.top)};
+  Box box{static_cast<REAL>(position.x), static_cast<REAL>(position.y),
+          static_cast<REAL>(rect.right - rect.left), static_cast<REAL>(rect.bottom - rect.top)};
   const auto type = static_cast<ControlType>(PropertyValue(child, property::kType));
   const auto back_type = static_cast<BackType>(PropertyValue(child, property::kBackType));
   GpImage* image = nullptr;

@@ -11,14 +11,14 @@
 #include <string>
 
 #include "app/frame.h"
-#include "program/program.h"
 #include "chartd_process.h"
-#include "platform/backend/headless/headless_backend.h"
 #include "codecs/decode_image.h"
+#include "platform/backend/headless/headless_backend.h"
 #include "platform/win32/user.h"
+#include "program/control_names.h"
+#include "program/program.h"
 #include "program/qr_handlers.h"
 #include "qr/make_qr_picture.h"
-#include "program/control_names.h"
 
 namespace {
 

@@ -30,9 +30,9 @@ gboolean Quit(gpointer) {
 }
 
 gboolean OpenChooser(gpointer window) {
-  GtkWidget* chooser = gtk_file_chooser_dialog_new("另存为", GTK_WINDOW(window), GTK_FILE_CHOOSER_ACTION_SAVE,
-                                                   "_Cancel", GTK_RESPONSE_CANCEL, "_Save",
-                                                   GTK_RESPONSE_ACCEPT, nullptr);
+  GtkWidget* chooser = gtk_file_chooser_dialog_new(
+      "另存为", GTK_WINDOW(window), GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel", GTK_RESPONSE_CANCEL,
+      "_Save", GTK_RESPONSE_ACCEPT, nullptr);
   GtkFileFilter* filter = gtk_file_filter_new();
   gtk_file_filter_set_name(filter, "jpg图片(*.jpg)");
   gtk_file_filter_add_pattern(filter, "*.jpg");
@@ -40,11 +40,14 @@ gboolean OpenChooser(gpointer window) {
   gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
   gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), g_get_home_dir());
   gtk_widget_show(chooser);
-  g_timeout_add(1000, [](gpointer dialog) -> gboolean {
-    gtk_widget_destroy(GTK_WIDGET(dialog));
-    g_timeout_add(500, Quit, nullptr);
-    return G_SOURCE_REMOVE;
-  }, chooser);
+  g_timeout_add(
+      1000,
+      [](gpointer dialog) -> gboolean {
+        gtk_widget_destroy(GTK_WIDGET(dialog));
+        g_timeout_add(500, Quit, nullptr);
+        return G_SOURCE_REMOVE;
+      },
+      chooser);
   return G_SOURCE_REMOVE;
 }
 
@@ -111,9 +114,9 @@ bool ShowFetchedPicture(GtkWidget* grid, const char* url, const char* ca_file) {
   GdkPixbuf* fetched = Decode(body.data(), body.size());
   gchar* jpeg = nullptr;
   gsize jpeg_size = 0;
-  const bool converted = fetched != nullptr && gdk_pixbuf_save_to_buffer(fetched, &jpeg, &jpeg_size,
-                                                                         "jpeg", nullptr, "quality",
-                                                                         "75", nullptr);
+  const bool converted =
+      fetched != nullptr && gdk_pixbuf_save_to_buffer(fetched, &jpeg, &jpeg_size, "jpeg", nullptr,
+                                                      "quality", "75", nullptr);
   GdkPixbuf* shown = converted ? Decode(jpeg, jpeg_size) : nullptr;
   if (shown != nullptr) {
     gtk_grid_attach(GTK_GRID(grid), gtk_image_new_from_pixbuf(shown), 2, 0, 1, 5);

@@ -19,11 +19,11 @@
 
 #include "app/frame.h"
 #include "base/file_head.h"
-#include "program/program.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/win32/user.h"
-#include "program/qr_handlers.h"
 #include "program/control_names.h"
+#include "program/program.h"
+#include "program/qr_handlers.h"
 
 namespace {
 
@@ -47,8 +47,10 @@ void WhenPictureShows(platform::HeadlessBackend& backend, std::function<void()> 
                           std::chrono::steady_clock::now() + std::chrono::seconds(30)) {
   backend.After(50, [&backend, action, deadline] {
     if (!app::ReadPicture(names::kMainWindow, names::kPictureBox).empty()) return action();
-    if (std::chrono::steady_clock::now() < deadline) return WhenPictureShows(backend, action, deadline);
-    std::fprintf(stderr, "program_walk: no picture came (is chartd serving, is the CA file right?)\n");
+    if (std::chrono::steady_clock::now() < deadline)
+      return WhenPictureShows(backend, action, deadline);
+    std::fprintf(stderr,
+                 "program_walk: no picture came (is chartd serving, is the CA file right?)\n");
     backend.Close(app::WindowHandle(names::kMainWindow));
   });
 }
@@ -85,7 +87,8 @@ int main(int argc, char** argv) {
   platform::HeadlessBackend& backend = *owned;
   platform::InstallBackend(std::move(owned));
   if (mode == "start") {
-    backend.At(backend.NowMs() + 10, [&backend] { backend.Close(app::WindowHandle(names::kSplashWindow)); });
+    backend.At(backend.NowMs() + 10,
+               [&backend] { backend.Close(app::WindowHandle(names::kSplashWindow)); });
     return app::RunProgram(app::EntrySequence);
   }
   if (mode == "shown") {

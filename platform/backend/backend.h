@@ -50,8 +50,8 @@ struct NativeWindowDesc {
   std::string title_utf8;
   RECT outer{};
   RECT client{};
-  bool layered = false;      // undecorated, per-pixel alpha, shown through PresentLayered
-  bool caption = false;      // title bar with a close box
+  bool layered = false;  // undecorated, per-pixel alpha, shown through PresentLayered
+  bool caption = false;  // title bar with a close box
   bool minimize_box = false;
   bool maximize_box = false;
   bool resizable = false;
@@ -67,25 +67,25 @@ struct NativeWindowDesc {
 };
 
 enum class EventKind {
-  kKeyDown,     // vk, repeat
-  kKeyUp,       // vk
-  kText,        // text_utf8: typed or committed text; composed: it ends an input-method composition
+  kKeyDown,  // vk, repeat
+  kKeyUp,    // vk
+  kText,     // text_utf8: typed or committed text; composed: it ends an input-method composition
   kCompositionUpdate,  // text_utf8: the input method's composition string (empty: none shown),
                        // cursor: the cursor's place in it, in characters
   kCompositionEnd,     // the input method ended its composition (committed or cancelled)
-  kMouseDown,   // button (1 left, 2 middle, 3 right), x, y in the top-level's client coordinates
-  kMouseUp,     // button, x, y
-  kMouseMove,   // x, y
-  kMouseLeave,  // the pointer left the native window
-  kFocusIn,     // the native window became the active one
-  kFocusOut,    // the native window stopped being the active one
-  kClose,       // the user asked to close the window (close box)
-  kExpose,      // the native window needs its pixels again
+  kMouseDown,     // button (1 left, 2 middle, 3 right), x, y in the top-level's client coordinates
+  kMouseUp,       // button, x, y
+  kMouseMove,     // x, y
+  kMouseLeave,    // the pointer left the native window
+  kFocusIn,       // the native window became the active one
+  kFocusOut,      // the native window stopped being the active one
+  kClose,         // the user asked to close the window (close box)
+  kExpose,        // the native window needs its pixels again
   kScaleChanged,  // the native window's screen density changed (DeviceScale() tells the new one)
-  kMoved,       // someone else (the window manager, the person) moved the top-level: x, y is
-                // where its outer rectangle's top-left corner now stands on the screen
-  kDialogDone,  // dialog_id finished; dialog_ok and dialog_path say how
-  kTextDrop,    // text_utf8 was dragged from elsewhere and dropped at x, y (client coordinates)
+  kMoved,         // someone else (the window manager, the person) moved the top-level: x, y is
+                  // where its outer rectangle's top-left corner now stands on the screen
+  kDialogDone,    // dialog_id finished; dialog_ok and dialog_path say how
+  kTextDrop,      // text_utf8 was dragged from elsewhere and dropped at x, y (client coordinates)
 };
 
 // How the desktop blinks a text caret.
@@ -134,8 +134,8 @@ struct SaveDialogRequest {
 // What changed about a window or control that assistive technology shows; the backend reads the
 // new state through accessibility.h.
 enum class AccessibleChange {
-  kCreated,      // a child window was made
-  kDestroyed,    // a child window is going (its handle still resolves while this is told)
+  kCreated,    // a child window was made
+  kDestroyed,  // a child window is going (its handle still resolves while this is told)
   kShown,
   kHidden,
   kFocused,      // it took the keyboard focus

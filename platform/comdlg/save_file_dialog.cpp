@@ -39,7 +39,8 @@ SaveDialogRequest MakeRequest(const OPENFILENAMEA& ofn) {
   request.filters_utf8 = ParseFilter(ofn.lpstrFilter);
   request.filter_index = ofn.nFilterIndex == 0 ? 1 : static_cast<int>(ofn.nFilterIndex);
   if (ofn.lpstrFile != nullptr && ofn.nMaxFile > 0) {
-    request.initial_path_utf8 = AnsiToUtf8(std::string(ofn.lpstrFile, strnlen(ofn.lpstrFile, ofn.nMaxFile)));
+    request.initial_path_utf8 =
+        AnsiToUtf8(std::string(ofn.lpstrFile, strnlen(ofn.lpstrFile, ofn.nMaxFile)));
   }
   request.initial_dir_utf8 = ofn.lpstrInitialDir ? AnsiToUtf8(ofn.lpstrInitialDir) : "";
   std::string ext = ofn.lpstrDefExt ? ofn.lpstrDefExt : "";
@@ -65,15 +66,18 @@ bool StoreResult(OPENFILENAMEA& ofn, const std::string& path_utf8) {
   }
   std::memcpy(ofn.lpstrFile, path.c_str(), path.size() + 1);
   size_t slash = LastSeparator(path);
-  ofn.nFileOffset = static_cast<WORD>(path.find_first_of("/\\") == std::string::npos ? 0 : slash + 1);
+  ofn.nFileOffset =
+      static_cast<WORD>(path.find_first_of("/\\") == std::string::npos ? 0 : slash + 1);
   size_t dot = path.find_last_of('.');
-  ofn.nFileExtension = static_cast<WORD>(dot == std::string::npos || dot < ofn.nFileOffset ? 0 : dot + 1);
+  ofn.nFileExtension =
+      static_cast<WORD>(dot == std::string::npos || dot < ofn.nFileOffset ? 0 : dot + 1);
   if (ofn.lpstrFileTitle != nullptr && ofn.nMaxFileTitle > 0) {
     std::string title = path.substr(ofn.nFileOffset).substr(0, ofn.nMaxFileTitle - 1);
     std::memcpy(ofn.lpstrFileTitle, title.c_str(), title.size() + 1);
   }
   // Unless asked not to, the dialog leaves the current directory at the chosen folder.
-  if (!(ofn.Flags & OFN_NOCHANGEDIR) && slash > 0) SetCurrentDirectoryA(path.substr(0, slash).c_str());
+  if (!(ofn.Flags & OFN_NOCHANGEDIR) && slash > 0)
+    SetCurrentDirectoryA(path.substr(0, slash).c_str());
   return true;
 }
 

@@ -1,11 +1,11 @@
 // The built-in "BUTTON" class for push buttons: a raised face that looks pressed while the mouse
 // is held down inside it or Space is held, a focus rectangle while focused, a caption centred (and
 // wrapped with BS_MULTILINE), and BN_CLICKED to the parent for a completed click.
-#include "platform/backend/layer_state.h"
 #include "platform/controls/button_control.h"
 
 #include <string>
 
+#include "platform/backend/layer_state.h"
 #include "platform/controls/control_common.h"
 #include "platform/controls/control_state.h"
 

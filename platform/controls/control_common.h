@@ -24,7 +24,9 @@ HFONT DrawingFont(HFONT font);
 RECT ClientArea(HWND hwnd);
 
 // Whether the window's style has any of the bits.
-inline bool HasStyle(HWND hwnd, DWORD style) { return (GetWindowLongA(hwnd, GWL_STYLE) & style) != 0; }
+inline bool HasStyle(HWND hwnd, DWORD style) {
+  return (GetWindowLongA(hwnd, GWL_STYLE) & style) != 0;
+}
 
 // The window's text as the default procedure keeps it (the caption of a button or label).
 std::string StoredText(HWND hwnd);

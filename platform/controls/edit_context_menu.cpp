@@ -18,7 +18,8 @@ std::vector<MenuItem> ItemsFor(HWND hwnd, const EditState& state) {
   const bool hidden = HasStyle(hwnd, ES_PASSWORD);  // a password box never gives its text away
   const bool selection = state.text.HasSelection();
   const size_t length = state.text.text().size();
-  const bool all_selected = state.text.selection_start() == 0 && state.text.selection_end() == length;
+  const bool all_selected =
+      state.text.selection_start() == 0 && state.text.selection_end() == length;
   return {
       {WM_UNDO, "撤消(&U)", writable && state.undo.CanUndo()},
       {0, "", false},

@@ -3,7 +3,6 @@
 // whole); ANSI callers get their text converted by the layer. Caret and selection by keyboard and
 // mouse, clipboard, horizontal scrolling, the input method's composition drawn at the caret, the
 // EM_* messages and the EN_* notifications to the parent.
-#include "platform/backend/layer_state.h"
 #include "platform/controls/edit_control.h"
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/layer_state.h"
 #include "platform/controls/control_common.h"
 #include "platform/controls/control_state.h"
 #include "platform/controls/edit_context_menu.h"
@@ -61,7 +61,8 @@ void OnBlinkTimer(HWND hwnd, EditState& state) {
 // A selection becomes the desktop's primary selection, for a middle click anywhere to paste,
 // once it is made: a mouse selection when the button is let go. A password box keeps its text.
 void PublishSelection(HWND hwnd, const EditState& state) {
-  if (!state.text.HasSelection() || state.dragging || HasStyle(hwnd, ES_PASSWORD) || !HasBackend()) {
+  if (!state.text.HasSelection() || state.dragging || HasStyle(hwnd, ES_PASSWORD) ||
+      !HasBackend()) {
     return;
   }
   CurrentBackend().SetPrimarySelectionText(
@@ -98,7 +99,8 @@ bool EditWithUndo(EditState& state, EditUndo::Change change, Edit edit) {
 void Insert(HWND hwnd, EditState& state, std::u16string_view text, EditText::Fit fit,
             EditUndo::Change change = EditUndo::Change::kOther) {
   bool truncated = false;
-  if (EditWithUndo(state, change, [&] { return state.text.ReplaceSelection(text, fit, &truncated); })) {
+  if (EditWithUndo(state, change,
+                   [&] { return state.text.ReplaceSelection(text, fit, &truncated); })) {
     Changed(hwnd, state);
   }
   if (truncated) NotifyParent(hwnd, EN_MAXTEXT);
@@ -125,7 +127,8 @@ LRESULT Undo(HWND hwnd, EditState& state) {
 // A password box never gives its text away.
 void Copy(HWND hwnd, const EditState& state) {
   if (!state.text.HasSelection() || HasStyle(hwnd, ES_PASSWORD) || !HasBackend()) return;
-  CurrentBackend().SetClipboardText(EncodeFromUtf16(CodePage::kUtf8, state.text.SelectedText(), "").bytes);
+  CurrentBackend().SetClipboardText(
+      EncodeFromUtf16(CodePage::kUtf8, state.text.SelectedText(), "").bytes);
 }
 
 void Clear(HWND hwnd, EditState& state) {
@@ -245,10 +248,11 @@ void OnComposition(HWND hwnd, EditState& state, LPARAM lparam) {
     HIMC context = ImmGetContext(hwnd);
     state.composition.active = true;
     state.composition.text = CompositionString(context, GCS_COMPSTR);
-    LONG cursor = (lparam & GCS_CURSORPOS) ? ImmGetCompositionStringW(context, GCS_CURSORPOS, nullptr, 0)
-                                            : static_cast<LONG>(state.composition.text.size());
-    state.composition.cursor = std::min(static_cast<size_t>(std::max<LONG>(cursor, 0)),
-                                        state.composition.text.size());
+    LONG cursor = (lparam & GCS_CURSORPOS)
+                      ? ImmGetCompositionStringW(context, GCS_CURSORPOS, nullptr, 0)
+                      : static_cast<LONG>(state.composition.text.size());
+    state.composition.cursor =
+        std::min(static_cast<size_t>(std::max<LONG>(cursor, 0)), state.composition.text.size());
     ImmReleaseContext(hwnd, context);
   }
   Moved(hwnd, state);
@@ -352,7 +356,8 @@ void OnLButtonUp(HWND hwnd, EditState& state) {
 
 // Text from elsewhere put in where the pointer is, as the desktop's own boxes take it: the box
 // takes the focus, the caret goes to the point and the first line goes in as a paste.
-bool PasteAtPoint(HWND hwnd, EditState& state, LPARAM point, const std::optional<std::string>& utf8) {
+bool PasteAtPoint(HWND hwnd, EditState& state, LPARAM point,
+                  const std::optional<std::string>& utf8) {
   if (HasStyle(hwnd, ES_READONLY)) return false;
   if (GetFocus() != hwnd) SetFocus(hwnd);
   if (!state.focused) return false;

@@ -25,9 +25,7 @@ PangoContext* SharedContext() {
 
 // Appends the UTF-8 form of one character (one unit or a surrogate pair); a surrogate without
 // its other half shows as U+FFFD.
-void AppendUtf8(std::string& out, std::u16string_view character) {
-  out += Utf16ToUtf8(character);
-}
+void AppendUtf8(std::string& out, std::u16string_view character) { out += Utf16ToUtf8(character); }
 
 }  // namespace
 

@@ -18,9 +18,9 @@ struct EditState {
   HFONT font = nullptr;  // WM_SETFONT's font; 0 until set
   int scroll_x = 0;      // pixels of the line scrolled out on the left
   bool focused = false;
-  bool caret_shown = false;  // blink phase while focused
-  int blinks_left = -1;      // caret changes before it stops blinking, shown; -1: no end
-  bool dragging = false;     // a mouse selection holds the capture
+  bool caret_shown = false;   // blink phase while focused
+  int blinks_left = -1;       // caret changes before it stops blinking, shown; -1: no end
+  bool dragging = false;      // a mouse selection holds the capture
   char16_t pending_high = 0;  // the first half of a surrogate pair, waiting for the second
   // The input method's composition: shown at the caret, underlined, until it is committed (its
   // result is then typed like any text) or cancelled. `cursor` counts UTF-16 units into it.

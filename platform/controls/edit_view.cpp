@@ -84,7 +84,8 @@ void KeepCaretVisible(HWND hwnd, EditState& state) {
 
 size_t OffsetAtPoint(HWND hwnd, const EditState& state, POINT point) {
   const EditLayout& layout = LayoutOf(hwnd, state);
-  size_t shown = layout.OffsetAtX(static_cast<int>(point.x) - LineLeft(hwnd, layout, state.scroll_x));
+  size_t shown =
+      layout.OffsetAtX(static_cast<int>(point.x) - LineLeft(hwnd, layout, state.scroll_x));
   if (!state.composition.active || shown <= state.text.caret()) return shown;
   // A point on the composition means the caret; beyond it, the text after the composition.
   size_t length = state.composition.text.size();

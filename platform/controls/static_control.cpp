@@ -1,11 +1,11 @@
 // The built-in "STATIC" class for text labels: the text over the brush that the parent gives
 // with WM_CTLCOLORSTATIC (the face colour by default), in the colour the parent set, with the
 // SS_* alignment, SS_CENTERIMAGE vertical centring and SS_NOPREFIX. Labels take no input.
-#include "platform/backend/layer_state.h"
 #include "platform/controls/static_control.h"
 
 #include <string>
 
+#include "platform/backend/layer_state.h"
 #include "platform/controls/control_common.h"
 #include "platform/controls/control_state.h"
 

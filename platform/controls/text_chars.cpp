@@ -4,7 +4,8 @@
 namespace platform::controls {
 
 size_t CharLengthAt(std::u16string_view text, size_t pos) {
-  if (pos + 1 < text.size() && IsHighSurrogate(text[pos]) && IsLowSurrogate(text[pos + 1])) return 2;
+  if (pos + 1 < text.size() && IsHighSurrogate(text[pos]) && IsLowSurrogate(text[pos + 1]))
+    return 2;
   return 1;
 }
 

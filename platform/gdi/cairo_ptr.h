@@ -42,9 +42,8 @@ inline SurfacePtr ShareSurface(cairo_surface_t* surface) {
 inline SurfacePtr BlankImageLike(cairo_surface_t* like, int width, int height) {
   double x_scale = 1, y_scale = 1;
   cairo_surface_get_device_scale(like, &x_scale, &y_scale);
-  SurfacePtr image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
-                                              static_cast<int>(width * x_scale),
-                                              static_cast<int>(height * y_scale)));
+  SurfacePtr image(cairo_image_surface_create(
+      CAIRO_FORMAT_ARGB32, static_cast<int>(width * x_scale), static_cast<int>(height * y_scale)));
   cairo_surface_set_device_scale(image.get(), x_scale, y_scale);
   return image;
 }

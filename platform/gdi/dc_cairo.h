@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "platform/gdi/cairo_ptr.h"
-
 #include "platform/win32/gdi.h"
 
 namespace platform {
@@ -35,9 +34,9 @@ void SetTextRendering(PangoContext* context);
 // The one Pango layout set-up of the layer's text (GDI and GDI+): a layout on cr with grey
 // antialiasing, the font description, the attributes (taken over; may be NULL) and the text.
 std::unique_ptr<PangoLayout, GObjectDeleter> NewTextLayout(cairo_t* cr,
-                                                          const PangoFontDescription* font,
-                                                          PangoAttrList* attributes,
-                                                          std::string_view utf8);
+                                                           const PangoFontDescription* font,
+                                                           PangoAttrList* attributes,
+                                                           std::string_view utf8);
 
 // ANSI (GBK) text to UTF-8; length -1: NUL-terminated. Bytes that are no GBK become U+FFFD.
 std::string AnsiTextToUtf8(const char* text, int length);

@@ -1,10 +1,10 @@
 // Device contexts: binding to a memory DC's bitmap or a window's pixel buffer, the origin and
 // clip of a window DC, and the record of what a window DC changed.
-#include "platform/backend/layer_state.h"
 #include "platform/gdi/device_context.h"
 
 #include <algorithm>
 
+#include "platform/backend/layer_state.h"
 #include "platform/gdi/gdi_object.h"
 #include "platform/user/window_surface.h"
 

@@ -1,9 +1,9 @@
 // The GDI object table and the calls that make, inspect and delete fonts, brushes and pens.
-#include "platform/backend/layer_state.h"
 #include "platform/gdi/gdi_object.h"
 
 #include <cstring>
 
+#include "platform/backend/layer_state.h"
 #include "platform/win32/user.h"
 
 namespace platform::gdi {

@@ -13,9 +13,9 @@ void SetTextRendering(PangoContext* context) {
 }
 
 std::unique_ptr<PangoLayout, GObjectDeleter> NewTextLayout(cairo_t* cr,
-                                                          const PangoFontDescription* font,
-                                                          PangoAttrList* attributes,
-                                                          std::string_view utf8) {
+                                                           const PangoFontDescription* font,
+                                                           PangoAttrList* attributes,
+                                                           std::string_view utf8) {
   std::unique_ptr<PangoLayout, GObjectDeleter> layout(pango_cairo_create_layout(cr));
   SetTextRendering(pango_layout_get_context(layout.get()));
   pango_layout_context_changed(layout.get());

@@ -83,4 +83,6 @@ BOOL WINAPI SetEvent(HANDLE handle) {
   return TRUE;
 }
 
-BOOL WINAPI ResetEvent(HANDLE handle) { return platform::SetEventState(handle, false) ? TRUE : FALSE; }
+BOOL WINAPI ResetEvent(HANDLE handle) {
+  return platform::SetEventState(handle, false) ? TRUE : FALSE;
+}

@@ -132,7 +132,8 @@ BOOL WINAPI ReplaceFileA(LPCSTR lpReplacedFileName, LPCSTR lpReplacementFileName
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  if (!TakeOverIdentity(info, *replacement) || rename(replacement->c_str(), replaced->c_str()) != 0) {
+  if (!TakeOverIdentity(info, *replacement) ||
+      rename(replacement->c_str(), replaced->c_str()) != 0) {
     platform::SetLastPathErrorFromErrno(errno, *replacement);
     return FALSE;
   }

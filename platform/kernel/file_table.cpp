@@ -1,8 +1,9 @@
 // The table of open files.
-#include "platform/backend/layer_state.h"
 #include "platform/kernel/file_table.h"
 
 #include <unistd.h>
+
+#include "platform/backend/layer_state.h"
 
 namespace platform {
 

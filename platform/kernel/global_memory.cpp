@@ -1,5 +1,4 @@
 // Global memory blocks: GlobalAlloc and friends over a handle table of heap buffers.
-#include "platform/backend/layer_state.h"
 #include "platform/kernel/global_memory.h"
 
 #include <algorithm>
@@ -7,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/backend/layer_state.h"
 #include "platform/kernel/handle_table.h"
 
 namespace {
@@ -24,7 +24,8 @@ struct GlobalBlock {
 };
 
 platform::HandleTable<HANDLE, GlobalBlock, platform::kGlobalMemoryTag>& Blocks() {
-  return platform::LayerPart<platform::HandleTable<HANDLE, GlobalBlock, platform::kGlobalMemoryTag>>();
+  return platform::LayerPart<
+      platform::HandleTable<HANDLE, GlobalBlock, platform::kGlobalMemoryTag>>();
 }
 
 GlobalBlock* FindBlock(HGLOBAL handle) {

@@ -3,8 +3,8 @@
 #include <new>
 #include <string>
 
-#include "platform/user/accessible_annotations.h"
 #include "platform/ole/com_object.h"
+#include "platform/user/accessible_annotations.h"
 #include "platform/win32/oleacc.h"
 
 const MSAAPROPID PROPID_ACC_NAME = {
@@ -30,7 +30,6 @@ Annotations* Target(HWND hwnd, DWORD id_object, DWORD id_child) {
 
 class AccPropServices final : public platform::ComObject<IAccPropServices, IID_IAccPropServices> {
  public:
-
   HRESULT SetPropValue(const BYTE*, DWORD, MSAAPROPID, VARIANT) override { return E_NOTIMPL; }
   HRESULT SetPropServer(const BYTE*, DWORD, const MSAAPROPID*, int, IAccPropServer*,
                         AnnoScope) override {

@@ -40,7 +40,6 @@ class HGlobalStream final
 
   HGLOBAL block() const { return block_->handle(); }
 
-
   HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override {
     if (pcbRead != nullptr) *pcbRead = 0;
     if (pv == nullptr && cb > 0) return STG_E_INVALIDPOINTER;

@@ -43,9 +43,10 @@ std::vector<uint32_t> Premultiplied(const std::vector<uint32_t>& argb) {
 class OlePicture final : public platform::ComObject<IPicture, IID_IPicture> {
  public:
   OlePicture(const DecodedImage& image, bool icon)
-      : width_(image.width), height_(image.height), icon_(icon),
+      : width_(image.width),
+        height_(image.height),
+        icon_(icon),
         pixels_(Premultiplied(image.frames.front().argb)) {}
-
 
   HRESULT get_Type(SHORT* type) override {
     if (type == nullptr) return E_POINTER;
@@ -74,9 +75,9 @@ class OlePicture final : public platform::ComObject<IPicture, IID_IPicture> {
     double width = ToPixels(cx_src);
     double top = height_ - ToPixels(y_src);
     double height = -static_cast<double>(ToPixels(cy_src));
-    platform::SurfacePtr surface(cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(pixels_.data()), CAIRO_FORMAT_ARGB32, width_, height_,
-        width_ * 4));
+    platform::SurfacePtr surface(
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels_.data()),
+                                            CAIRO_FORMAT_ARGB32, width_, height_, width_ * 4));
     cairo_save(cr);
     cairo_rectangle(cr, x, y, cx, cy);
     cairo_clip(cr);
@@ -127,8 +128,8 @@ HRESULT WINAPI OleLoadPicture(LPSTREAM lpstream, LONG lSize, BOOL, REFIID riid, 
   Format format = codecs::SniffFormat(bytes);
   std::optional<DecodedImage> image = codecs::DecodeImage(bytes, codecs::kOlePictureFormats);
   if (!image) return CTL_E_INVALIDPICTURE;
-  auto* picture = new (std::nothrow)
-      OlePicture(*image, format == Format::kIcon || format == Format::kCursor);
+  auto* picture =
+      new (std::nothrow) OlePicture(*image, format == Format::kIcon || format == Format::kCursor);
   if (picture == nullptr) return E_OUTOFMEMORY;
   *lplpvObj = static_cast<IPicture*>(picture);
   return S_OK;

@@ -1,9 +1,9 @@
 // The table of annotations, keyed by window handle.
-#include "platform/backend/layer_state.h"
 #include "platform/user/accessible_annotations.h"
 
 #include <map>
 
+#include "platform/backend/layer_state.h"
 #include "platform/win32/user.h"
 
 namespace platform {

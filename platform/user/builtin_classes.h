@@ -11,8 +11,8 @@ namespace platform {
 struct BuiltinClass {
   const char* name;
   WNDPROC proc;
-  LPCSTR cursor;     // a system cursor id (IDC_*)
-  bool utf16_text;   // the procedure takes text as UTF-16 (the wide message forms)
+  LPCSTR cursor;    // a system cursor id (IDC_*)
+  bool utf16_text;  // the procedure takes text as UTF-16 (the wide message forms)
 };
 
 // Registers each class that is not registered yet.

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/kernel/trace.h"
 #include "platform/kernel/code_page.h"
+#include "platform/kernel/trace.h"
 #include "platform/user/input_context.h"
 #include "platform/user/text_drop.h"
 #include "platform/user/user_internal.h"
@@ -76,7 +76,8 @@ LRESULT OnImeCompositionAnsi(HWND hwnd, LPARAM lparam) {
 // The parent may set the pointer for its children; otherwise, over the client area, the
 // window's class cursor shows (the arrow for a class without one).
 LRESULT OnSetCursor(const Window& window, WPARAM wparam, LPARAM lparam) {
-  if (window.parent != nullptr && SendMessageA(window.parent, WM_SETCURSOR, wparam, lparam)) return TRUE;
+  if (window.parent != nullptr && SendMessageA(window.parent, WM_SETCURSOR, wparam, lparam))
+    return TRUE;
   if (LOWORD(lparam) != HTCLIENT) return FALSE;
   HCURSOR cursor = window.window_class->cursor;
   SetCursor(cursor != nullptr ? cursor : LoadCursorA(nullptr, IDC_ARROW));
@@ -194,7 +195,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       // reaches an ANSI window procedure converted.
       return platform::OnImeCompositionAnsi(hwnd, lparam);
     default:
-      return platform::CallProcedureFrom(platform::Charset::kWide, DefWindowProcA, hwnd, msg, wparam,
-                                         lparam);
+      return platform::CallProcedureFrom(platform::Charset::kWide, DefWindowProcA, hwnd, msg,
+                                         wparam, lparam);
   }
 }

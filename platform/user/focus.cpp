@@ -29,7 +29,9 @@ HWND TopLevelHandle(HWND hwnd) {
 
 void ForgetWindowForInput(HWND hwnd) {
   InputState& state = State();
-  auto inside = [hwnd](HWND named) { return named != nullptr && (named == hwnd || IsChild(hwnd, named)); };
+  auto inside = [hwnd](HWND named) {
+    return named != nullptr && (named == hwnd || IsChild(hwnd, named));
+  };
   if (inside(state.focus)) {
     DropCompositionOf(state.focus);
     state.focus = nullptr;
@@ -100,7 +102,8 @@ HWND SetActiveWindow(HWND hwnd) {
     // The old window hears of its deactivation while it still has the focus, as on Windows.
     SendMessageA(previous, WM_NCACTIVATE, FALSE, 0);
     SendMessageA(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(hwnd));
-    if (state.focus != nullptr && platform::TopLevelHandle(state.focus) == previous) SetFocus(nullptr);
+    if (state.focus != nullptr && platform::TopLevelHandle(state.focus) == previous)
+      SetFocus(nullptr);
   }
   state.active = hwnd;
   if (platform::HasBackend()) platform::CurrentBackend().ActivateNative(hwnd);
@@ -111,7 +114,9 @@ HWND SetActiveWindow(HWND hwnd) {
   return previous;
 }
 
-BOOL SetForegroundWindow(HWND hwnd) { return SetActiveWindow(hwnd) != nullptr || State().active == hwnd; }
+BOOL SetForegroundWindow(HWND hwnd) {
+  return SetActiveWindow(hwnd) != nullptr || State().active == hwnd;
+}
 
 HWND SetFocus(HWND hwnd) {
   auto& state = State();
@@ -157,7 +162,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   } else {
     window->style |= WS_DISABLED;
     auto& state = State();
-    if (state.focus != nullptr && (state.focus == hwnd || IsChild(hwnd, state.focus))) SetFocus(nullptr);
+    if (state.focus != nullptr && (state.focus == hwnd || IsChild(hwnd, state.focus)))
+      SetFocus(nullptr);
     if (state.capture == hwnd) ReleaseCapture();
   }
   if (window->parent == nullptr && platform::HasBackend()) {
@@ -183,15 +189,14 @@ BOOL ReleaseCapture() {
   return TRUE;
 }
 
-SHORT GetKeyState(int vk) {
-  return State().keys_down.count(vk) ? static_cast<SHORT>(0x8000) : 0;
-}
+SHORT GetKeyState(int vk) { return State().keys_down.count(vk) ? static_cast<SHORT>(0x8000) : 0; }
 
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* event) {
   if (event == nullptr || event->cbSize != sizeof(TRACKMOUSEEVENT)) return FALSE;
   auto& state = State();
   if (event->dwFlags & TME_CANCEL) {
-    if ((event->dwFlags & TME_LEAVE) && state.leave_tracked == event->hwndTrack) state.leave_tracked = nullptr;
+    if ((event->dwFlags & TME_LEAVE) && state.leave_tracked == event->hwndTrack)
+      state.leave_tracked = nullptr;
     return TRUE;
   }
   if (!(event->dwFlags & TME_LEAVE)) return TRUE;  // hover notifications are not used

@@ -20,11 +20,15 @@ struct WindowIcons {
   HICON small = nullptr;
 };
 
-HandleTable<HANDLE, Icon, kIconTag>& Icons() { return LayerPart<HandleTable<HANDLE, Icon, kIconTag>>(); }
+HandleTable<HANDLE, Icon, kIconTag>& Icons() {
+  return LayerPart<HandleTable<HANDLE, Icon, kIconTag>>();
+}
 
 std::map<HWND, WindowIcons>& IconsOfWindows() { return LayerPart<std::map<HWND, WindowIcons>>(); }
 
-uint32_t ReadLe32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24); }
+uint32_t ReadLe32(const BYTE* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24);
+}
 
 std::optional<IconImage> DecodeIconImage(std::span<const uint8_t> bytes) {
   static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -98,6 +102,4 @@ HICON CreateIconFromResourceEx(const BYTE* bits, DWORD size, BOOL, DWORD, int, i
   return reinterpret_cast<HICON>(platform::Icons().Add(std::move(icon)));
 }
 
-BOOL DestroyIcon(HICON icon) {
-  return platform::Icons().Remove(icon) != nullptr ? TRUE : FALSE;
-}
+BOOL DestroyIcon(HICON icon) { return platform::Icons().Remove(icon) != nullptr ? TRUE : FALSE; }

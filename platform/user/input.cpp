@@ -25,7 +25,8 @@ HWND ChildAt(HWND hwnd, POINT point, POINT* local) {
     POINT in_parent = point;
     if (!PtInRect(&record->rect, in_parent)) continue;
     RECT client = ClientRectInWindow(*record);
-    POINT in_child{point.x - record->rect.left - client.left, point.y - record->rect.top - client.top};
+    POINT in_child{point.x - record->rect.left - client.left,
+                   point.y - record->rect.top - client.top};
     return ChildAt(child, in_child, local);
   }
   return hwnd;
@@ -133,7 +134,8 @@ void HandleBackendEvent(const BackendEvent& event) {
       break;
     case EventKind::kMouseDown:
       if (event.button == 1) SetKeyDown(VK_LBUTTON, true);
-      if (IsWindow(event.window) && GetActiveWindow() != event.window && IsWindowEnabled(event.window)) {
+      if (IsWindow(event.window) && GetActiveWindow() != event.window &&
+          IsWindowEnabled(event.window)) {
         SetActiveWindow(event.window);
       }
       PostMouse(event, ButtonMessage(event.button, true));
@@ -149,7 +151,8 @@ void HandleBackendEvent(const BackendEvent& event) {
       UpdateLeaveTracking(nullptr);
       break;
     case EventKind::kFocusIn:
-      if (IsWindow(event.window) && GetActiveWindow() != event.window) SetActiveWindow(event.window);
+      if (IsWindow(event.window) && GetActiveWindow() != event.window)
+        SetActiveWindow(event.window);
       break;
     case EventKind::kFocusOut:
       Deactivate(event.window);

@@ -3,11 +3,11 @@
 // WM_IME_COMPOSITION and WM_IME_ENDCOMPOSITION, in order with the keys around it. Because
 // several changes can wait in the queue, each WM_IME_COMPOSITION carries the number of its own
 // state, which becomes the context's current state when the message is taken from the queue.
-#include "platform/backend/layer_state.h"
 #include "platform/user/input_context.h"
 
 #include <map>
 
+#include "platform/backend/layer_state.h"
 #include "platform/kernel/code_page.h"
 #include "platform/user/user_internal.h"
 #include "platform/win32/imm.h"
@@ -34,7 +34,9 @@ InputContext& Context() { return LayerPart<InputContext>(); }
 // Any non-zero value serves: there is one context, and every window of the thread shares it.
 HIMC ContextHandle() { return reinterpret_cast<HIMC>(&Context()); }
 
-std::u16string ToUtf16(const std::string& utf8) { return DecodeToUtf16(CodePage::kUtf8, utf8).text; }
+std::u16string ToUtf16(const std::string& utf8) {
+  return DecodeToUtf16(CodePage::kUtf8, utf8).text;
+}
 
 // The UTF-16 offset of the character with index `characters`.
 size_t Utf16Offset(const std::u16string& text, int characters) {

@@ -1,7 +1,6 @@
 // Converting text-carrying messages between an ANSI caller and a UTF-16 procedure, and back.
 // Characters that the ANSI code page cannot hold become "?" on the way to an ANSI procedure, as
 // Windows does; on the way to a UTF-16 procedure nothing is lost.
-#include "platform/backend/layer_state.h"
 #include "platform/user/message_charset.h"
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/layer_state.h"
 #include "platform/kernel/code_page.h"
 
 namespace platform {
@@ -34,7 +34,8 @@ bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 size_t AnsiPrefixLength(const std::string& ansi, size_t max) {
   size_t pos = 0;
   while (pos < ansi.size()) {
-    size_t length = IsLeadByte(static_cast<unsigned char>(ansi[pos])) && pos + 1 < ansi.size() ? 2 : 1;
+    size_t length =
+        IsLeadByte(static_cast<unsigned char>(ansi[pos])) && pos + 1 < ansi.size() ? 2 : 1;
     if (pos + length > max) break;
     pos += length;
   }
@@ -78,10 +79,18 @@ LRESULT CreateToWide(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lp
   };
   std::u16string name = convert(ansi->lpszName);
   std::u16string class_name = convert(ansi->lpszClass);
-  CREATESTRUCTW wide{ansi->lpCreateParams, ansi->hInstance, ansi->hMenu, ansi->hwndParent,
-                     ansi->cy, ansi->cx, ansi->y, ansi->x, ansi->style,
+  CREATESTRUCTW wide{ansi->lpCreateParams,
+                     ansi->hInstance,
+                     ansi->hMenu,
+                     ansi->hwndParent,
+                     ansi->cy,
+                     ansi->cx,
+                     ansi->y,
+                     ansi->x,
+                     ansi->style,
                      ansi->lpszName != nullptr ? name.c_str() : nullptr,
-                     ansi->lpszClass != nullptr ? class_name.c_str() : nullptr, ansi->dwExStyle};
+                     ansi->lpszClass != nullptr ? class_name.c_str() : nullptr,
+                     ansi->dwExStyle};
   return proc(hwnd, msg, wparam, reinterpret_cast<LPARAM>(&wide));
 }
 
@@ -152,10 +161,18 @@ LRESULT CreateToAnsi(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lp
   auto convert = [](LPCWSTR text) { return text != nullptr ? Utf16ToAnsi(text) : std::string(); };
   std::string name = convert(wide->lpszName);
   std::string class_name = convert(wide->lpszClass);
-  CREATESTRUCTA ansi{wide->lpCreateParams, wide->hInstance, wide->hMenu, wide->hwndParent,
-                     wide->cy, wide->cx, wide->y, wide->x, wide->style,
+  CREATESTRUCTA ansi{wide->lpCreateParams,
+                     wide->hInstance,
+                     wide->hMenu,
+                     wide->hwndParent,
+                     wide->cy,
+                     wide->cx,
+                     wide->y,
+                     wide->x,
+                     wide->style,
                      wide->lpszName != nullptr ? name.c_str() : nullptr,
-                     wide->lpszClass != nullptr ? class_name.c_str() : nullptr, wide->dwExStyle};
+                     wide->lpszClass != nullptr ? class_name.c_str() : nullptr,
+                     wide->dwExStyle};
   return proc(hwnd, msg, wparam, reinterpret_cast<LPARAM>(&ansi));
 }
 
@@ -167,8 +184,8 @@ std::string WideUnitToAnsi(char16_t unit) {
     high = unit;
     return {};
   }
-  std::u16string character = high != 0 && IsLowSurrogate(unit) ? std::u16string{high, unit}
-                                                                : std::u16string(1, unit);
+  std::u16string character =
+      high != 0 && IsLowSurrogate(unit) ? std::u16string{high, unit} : std::u16string(1, unit);
   high = 0;
   return Utf16ToAnsi(character);
 }

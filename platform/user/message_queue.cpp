@@ -187,7 +187,8 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_al
       if (platform::TakeEventSignal(handles[i])) return WAIT_OBJECT_0 + i;
     }
     MSG msg;
-    if (wake_mask != 0 && platform::PeekInternal(&msg, nullptr, 0, 0, false)) return WAIT_OBJECT_0 + count;
+    if (wake_mask != 0 && platform::PeekInternal(&msg, nullptr, 0, 0, false))
+      return WAIT_OBJECT_0 + count;
     if (deadline && platform::NowMs() >= *deadline) return WAIT_TIMEOUT;
     platform::WaitForWork(deadline);
   }

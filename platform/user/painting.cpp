@@ -162,10 +162,12 @@ std::optional<PaintTarget> WindowPaintTarget(HWND hwnd, bool whole_window) {
 
 void NotifySurfaceChanged(HWND top, const RECT& rect) {
   Window* window = FindWindowRecord(top);
-  if (window == nullptr || window->parent != nullptr || IsLayeredTop(window) || !window->surface) return;
+  if (window == nullptr || window->parent != nullptr || IsLayeredTop(window) || !window->surface)
+    return;
   RECT area = Intersect(rect, {0, 0, window->surface->width, window->surface->height});
   if (IsRectEmpty(&area)) return;
-  window->surface_dirty_rect = window->surface_dirty ? Union(window->surface_dirty_rect, area) : area;
+  window->surface_dirty_rect =
+      window->surface_dirty ? Union(window->surface_dirty_rect, area) : area;
   window->surface_dirty = true;
 }
 
@@ -205,7 +207,8 @@ using platform::Window;
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   if (hwnd == nullptr) {
-    for (HWND top : platform::TopLevelWindows()) platform::InvalidateTree(top, nullptr, erase != FALSE);
+    for (HWND top : platform::TopLevelWindows())
+      platform::InvalidateTree(top, nullptr, erase != FALSE);
     return TRUE;
   }
   if (FindWindowRecord(hwnd) == nullptr) return FALSE;
@@ -241,7 +244,8 @@ BOOL UpdateWindow(HWND hwnd) {
   // Paints the window and its children at once, without going through the queue.
   while (HWND next = platform::NextWindowToPaint(hwnd)) {
     SendMessageA(next, WM_PAINT, 0, 0);
-    if (Window* painted = FindWindowRecord(next); painted && painted->has_update) ValidateRect(next, nullptr);
+    if (Window* painted = FindWindowRecord(next); painted && painted->has_update)
+      ValidateRect(next, nullptr);
   }
   return TRUE;
 }
@@ -259,12 +263,14 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
   // Painting stays inside the part that needs it, so an erased parent does not wipe children
   // that are not drawn again.
   if (hdc != nullptr) {
-    IntersectClipRect(hdc, paint->rcPaint.left, paint->rcPaint.top, paint->rcPaint.right, paint->rcPaint.bottom);
+    IntersectClipRect(hdc, paint->rcPaint.left, paint->rcPaint.top, paint->rcPaint.right,
+                      paint->rcPaint.bottom);
   }
   paint->hdc = hdc;
   paint->fErase = TRUE;
   if (erase && hdc != nullptr) {
-    paint->fErase = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) ? FALSE : TRUE;
+    paint->fErase =
+        SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) ? FALSE : TRUE;
   }
   return hdc;
 }

@@ -159,8 +159,8 @@ BOOL IsRectEmpty(const RECT* rect) {
 }
 
 BOOL PtInRect(const RECT* rect, POINT point) {
-  return rect != nullptr && point.x >= rect->left && point.x < rect->right && point.y >= rect->top &&
-         point.y < rect->bottom;
+  return rect != nullptr && point.x >= rect->left && point.x < rect->right &&
+         point.y >= rect->top && point.y < rect->bottom;
 }
 
 BOOL OffsetRect(LPRECT rect, int dx, int dy) {

@@ -26,8 +26,9 @@ bool CaseInsensitiveLess::operator()(const std::string& a, const std::string& b)
 std::shared_ptr<const WindowClass> FindWindowClass(const char* name) {
   if (name == nullptr) return nullptr;
   for (const auto& window_class : Classes()) {
-    if (IS_INTRESOURCE(name) ? window_class->atom == static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name))
-                             : strcasecmp(window_class->name.c_str(), name) == 0) {
+    if (IS_INTRESOURCE(name)
+            ? window_class->atom == static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name))
+            : strcasecmp(window_class->name.c_str(), name) == 0) {
       return window_class;
     }
   }

@@ -169,9 +169,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   if (window == nullptr) return FALSE;
   BOOL was_visible = (window->style & WS_VISIBLE) ? TRUE : FALSE;
   bool show = cmd != SW_HIDE;
-  bool activate = window->parent == nullptr &&
-                  (cmd == SW_SHOW || cmd == SW_SHOWNORMAL || cmd == SW_RESTORE ||
-                   cmd == SW_SHOWMAXIMIZED);
+  bool activate = window->parent == nullptr && (cmd == SW_SHOW || cmd == SW_SHOWNORMAL ||
+                                                cmd == SW_RESTORE || cmd == SW_SHOWMAXIMIZED);
   if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE) {
     window->style |= WS_MINIMIZE;
   } else if (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) {
@@ -235,8 +234,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
     if ((window = FindWindowRecord(hwnd)) == nullptr) return TRUE;
     if (sized) {
       RECT client = platform::ClientRectInWindow(*window);
-      platform::CallWindowProcedure(hwnd, WM_SIZE, 0,
-                                    MAKELPARAM(client.right - client.left, client.bottom - client.top));
+      platform::CallWindowProcedure(
+          hwnd, WM_SIZE, 0, MAKELPARAM(client.right - client.left, client.bottom - client.top));
     }
     if ((window = FindWindowRecord(hwnd)) == nullptr) return TRUE;
     if (!(flags & SWP_NOREDRAW)) InvalidateRect(hwnd, nullptr, TRUE);

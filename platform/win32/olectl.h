@@ -28,8 +28,8 @@ struct IPicture : IUnknown {
   // A destination of another size scales with nearest-neighbour sampling. pRcWBounds is for
   // metafiles and is not used.
   virtual HRESULT Render(HDC hdc, LONG x, LONG y, LONG cx, LONG cy, OLE_XPOS_HIMETRIC xSrc,
-                         OLE_YPOS_HIMETRIC ySrc, OLE_XSIZE_HIMETRIC cxSrc,
-                         OLE_YSIZE_HIMETRIC cySrc, LPCRECT pRcWBounds) = 0;
+                         OLE_YPOS_HIMETRIC ySrc, OLE_XSIZE_HIMETRIC cxSrc, OLE_YSIZE_HIMETRIC cySrc,
+                         LPCRECT pRcWBounds) = 0;
 
  protected:
   ~IPicture() = default;

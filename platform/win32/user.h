@@ -102,7 +102,8 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define EM_SETLIMITTEXT EM_LIMITTEXT
 #define EM_EMPTYUNDOBUFFER 0x00CD
 #define EM_GETLIMITTEXT 0x00D5
-#define EM_GETCARETINDEX 0x1512  // the caret's position in UTF-16 units (the selection's moving end)
+#define EM_GETCARETINDEX \
+  0x1512  // the caret's position in UTF-16 units (the selection's moving end)
 #define EN_SETFOCUS 0x0100
 #define EN_KILLFOCUS 0x0200
 #define EN_CHANGE 0x0300

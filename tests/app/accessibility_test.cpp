@@ -41,7 +41,8 @@ TEST_F(MainWindowAccessibilityTest, BoxesAreNamedByTheirLabelsAndThePictureSaysW
   TypeInto(names::kWidthBox, "120");
   TypeInto(names::kHeightBox, "90");
   Press(names::kGenerateButton);
-  EXPECT_EQ(DescribeAccessible(Control(names::kPictureBox))->description_utf8, "图片 120 × 90 像素");
+  EXPECT_EQ(DescribeAccessible(Control(names::kPictureBox))->description_utf8,
+            "图片 120 × 90 像素");
 }
 
 TEST_F(MainWindowAccessibilityTest, TheFocusComesBackAfterTheMessageBoxAndAfterAnotherProgram) {

@@ -38,8 +38,9 @@ class CheckedControlsTest : public HeadlessTest {
 
 TEST_F(CheckedControlsTest, AControlOfAnotherKindIsRefusedAndSaid) {
   const kestrune::Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xE0};
-  ExpectMisuse([] { EXPECT_TRUE(app::ReadPicture(names::kMainWindow, names::kSaveDialog).empty()); },
-               "is a common dialog, not a picture box");
+  ExpectMisuse(
+      [] { EXPECT_TRUE(app::ReadPicture(names::kMainWindow, names::kSaveDialog).empty()); },
+      "is a common dialog, not a picture box");
   ExpectMisuse([&] { app::SetPicture(names::kMainWindow, names::kTextBox, jpeg); },
                "is an edit box, not a picture box");
   ExpectMisuse([] { EXPECT_TRUE(app::ReadText(names::kMainWindow, names::kPictureBox).empty()); },

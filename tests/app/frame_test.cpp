@@ -1,18 +1,19 @@
 // The application frame on the headless backend: the quit rule and the exit hook, loading,
 // centring, the keyboard rules, timers, the picture box and the save dialog's filter.
+#include "app/frame.h"
+
 #include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
-#include "tests/address_space_growth.h"
-#include "app/frame.h"
 #include "app/frame_state.h"
-#include "program/program.h"
 #include "headless_fixture.h"
 #include "platform/win32/gdi.h"
+#include "program/program.h"
 #include "skin/skin_library.h"
+#include "tests/address_space_growth.h"
 
 namespace {
 
@@ -230,11 +231,8 @@ TEST_F(FrameTest, SpaceClicksTheFocusedButtonEnterClicksNothingEscCloses) {
     int clicks_2;
   };
   const Case cases[] = {
-      {"按钮1", VK_SPACE, 1, 0},
-      {"按钮2", VK_SPACE, 0, 1},
-      {"编辑框2", VK_RETURN, 0, 0},
-      {"按钮1", VK_RETURN, 0, 0},
-      {"按钮2", VK_RETURN, 0, 0},
+      {"按钮1", VK_SPACE, 1, 0},  {"按钮2", VK_SPACE, 0, 1},  {"编辑框2", VK_RETURN, 0, 0},
+      {"按钮1", VK_RETURN, 0, 0}, {"按钮2", VK_RETURN, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.focus) + (c.key == VK_SPACE ? " Space" : " Enter"));
@@ -333,15 +331,15 @@ TEST_F(FrameTest, PictureBoxKeepsTheExactBytesAndCutsThePictureAtItsInnerArea) {
   auto rgb = [&](int x, int y) { return pixels.At(inner.x + x, inner.y + y) & 0xFFFFFF; };
   EXPECT_EQ(rgb(0, 0), 0x0000FFu);
   EXPECT_EQ(rgb(147, 147), 0x0000FFu);  // the last inner pixel is still blue: red is cut off
-  EXPECT_EQ(rgb(148, 10) , 0x646464u);  // the border line, not the picture
+  EXPECT_EQ(rgb(148, 10), 0x646464u);   // the border line, not the picture
   kestrune::Bytes garbage{'n', 'o', 't'};
   app::SetPicture("main", "图片框1", garbage);
   EXPECT_EQ(app::ReadPicture("main", "图片框1"), garbage);
   DrainMessages();
   pixels = platform::WindowPixels(*backend_, Main());
   const COLORREF face = GetSysColor(COLOR_BTNFACE);  // what the box shows without a picture
-  EXPECT_EQ(rgb(0, 0), static_cast<uint32_t>(GetRValue(face) << 16 | GetGValue(face) << 8 |
-                                             GetBValue(face)));
+  EXPECT_EQ(rgb(0, 0),
+            static_cast<uint32_t>(GetRValue(face) << 16 | GetGValue(face) << 8 | GetBValue(face)));
   EXPECT_NE(rgb(0, 0), 0x0000FFu);
   app::SetPicture("main", "图片框1", {});
   EXPECT_TRUE(app::ReadPicture("main", "图片框1").empty());

@@ -100,7 +100,8 @@ class FileSizeLimit {
 using GenerateAndSaveTest = MainWindowTest;
 
 TEST_F(GenerateAndSaveTest, TypedTextBecomesAQrPictureThatReadsBackExactly) {
-  const std::string texts[] = {"https://example.com/a?b=c&d=e#top", "50% off + more & a#b", "二维码 生成器"};
+  const std::string texts[] = {"https://example.com/a?b=c&d=e#top", "50% off + more & a#b",
+                               "二维码 生成器"};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     TypeInto(names::kTextBox, text);
@@ -222,20 +223,35 @@ TEST_F(GenerateAndSaveTest, EveryEmptyBoxSaysWhyOnceOnStandardErrorAndToAScreenR
     std::vector<std::string> words;
   };
   const Row rows[] = {
-      {"connection refused", "https://127.0.0.1:" + unused, "a", nullptr,
+      {"connection refused",
+       "https://127.0.0.1:" + unused,
+       "a",
+       nullptr,
        {"127.0.0.1:" + unused + ": no connection to the service", "(curl: Failed to connect"}},
-      {"untrusted certificate", chartd, "a",
+      {"untrusted certificate",
+       chartd,
+       "a",
        [](kestrune::FetchOptions& options) { options.extra_ca_file.clear(); },
        {"127.0.0.1:" + chartd_port + ": the service's certificate is not trusted", "(curl: "}},
-      {"silent server", "https://127.0.0.1:" + std::to_string(silent.port()), "a",
+      {"silent server",
+       "https://127.0.0.1:" + std::to_string(silent.port()),
+       "a",
        [](kestrune::FetchOptions& options) { options.stall_timeout = std::chrono::seconds(1); },
        {"the service sent nothing for 1 s"}},
-      {"text too long", chartd, secret, nullptr,
+      {"text too long",
+       chartd,
+       secret,
+       nullptr,
        {"the service refused the request (HTTP 400: chl: text is too long for a QR code"}},
-      {"over the cap", chartd, "a",
+      {"over the cap",
+       chartd,
+       "a",
        [](kestrune::FetchOptions& options) { options.max_bytes = 100; },
        {"the answer is larger than 100 bytes"}},
-      {"name does not resolve", "https://kestrune-test.invalid:" + chartd_port, "a", nullptr,
+      {"name does not resolve",
+       "https://kestrune-test.invalid:" + chartd_port,
+       "a",
+       nullptr,
        {"kestrune-test.invalid:" + chartd_port + ": the service's host name does not resolve",
         "(curl: Could not resolve host"}},
   };
@@ -262,7 +278,8 @@ TEST_F(GenerateAndSaveTest, EveryEmptyBoxSaysWhyOnceOnStandardErrorAndToAScreenR
     EXPECT_TRUE(Picture().empty());
     ASSERT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     ASSERT_EQ(said.rfind("kestrune: no QR picture from ", 0), 0u) << said;
-    for (const std::string& words : row.words) EXPECT_NE(said.find(words), std::string::npos) << said;
+    for (const std::string& words : row.words)
+      EXPECT_NE(said.find(words), std::string::npos) << said;
     EXPECT_EQ(said.find("secret"), std::string::npos) << said;
     const std::string why = said.substr(std::string("kestrune: ").size(), said.size() - 11);
     EXPECT_EQ(platform::DescribeAccessible(Control(names::kPictureBox))->description_utf8,
@@ -272,7 +289,8 @@ TEST_F(GenerateAndSaveTest, EveryEmptyBoxSaysWhyOnceOnStandardErrorAndToAScreenR
 
 // While a silent service keeps the click waiting, the window stays alive: it repaints what
 // changes, its timers run and the pointer shows it busy. A click (or a drop) made meanwhile is
-// dropped, not run later against the emptied box; Esc ends the wait at once and leaves the box empty.
+// dropped, not run later against the emptied box; Esc ends the wait at once and leaves the box
+// empty.
 class SilentServiceTest : public GenerateAndSaveTest {
  protected:
   void SetUp() override {
@@ -424,7 +442,8 @@ TEST_F(GenerateAndSaveTest, FoldersNamedInAnyScriptEitherTakeThePictureOrSayWhyN
   mkdir((scratch_dir_ + "/??").c_str(), 0700);
   backend_->ScriptSaveDialog(scratch_dir_ + "/用户/二维码.jpg");
   Press(names::kSaveButton);
-  EXPECT_EQ(ReadFile(scratch_dir_ + "/用户/二维码.jpg"), std::string(picture.begin(), picture.end()));
+  EXPECT_EQ(ReadFile(scratch_dir_ + "/用户/二维码.jpg"),
+            std::string(picture.begin(), picture.end()));
   EXPECT_TRUE(backend_->message_boxes().empty());
 
   backend_->ScriptSaveDialog(scratch_dir_ + "/한글/qr.jpg");

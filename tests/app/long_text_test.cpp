@@ -3,8 +3,8 @@
 // and the window goes on working.
 #include <cstdint>
 
-#include "main_window_fixture.h"
 #include "base/code_page.h"
+#include "main_window_fixture.h"
 #include "program/control_names.h"
 
 namespace {

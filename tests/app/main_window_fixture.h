@@ -9,11 +9,11 @@
 #include <string>
 
 #include "app/frame.h"
-#include "program/program.h"
 #include "chartd_process.h"
 #include "headless_fixture.h"
-#include "program/qr_handlers.h"
 #include "program/control_names.h"
+#include "program/program.h"
+#include "program/qr_handlers.h"
 
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

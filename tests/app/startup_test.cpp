@@ -6,13 +6,13 @@
 
 #include "app/frame.h"
 #include "app/frame_state.h"
+#include "headless_fixture.h"
 #include "program/control_names.h"
 #include "program/program.h"
-#include "headless_fixture.h"
+#include "program/splash_sequence.h"
 #include "skin/png_skin.h"
 #include "skin/skin_library.h"
 #include "splash/splash_frames.h"
-#include "program/splash_sequence.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ std::map<uint64_t, int> ExpectedFrames(platform::HeadlessBackend& backend) {
   std::map<uint64_t, int> expected;
   skin::CreateSkinObject();
   skin::InitSkinLibrary();
-  HWND probe = CreateWindowExA(0, "STATIC", "", WS_CAPTION | WS_SYSMENU, 0, 0, 399, 267, nullptr, nullptr,
-                               nullptr, nullptr);
+  HWND probe = CreateWindowExA(0, "STATIC", "", WS_CAPTION | WS_SYSMENU, 0, 0, 399, 267, nullptr,
+                               nullptr, nullptr, nullptr);
   skin::GlobalSkin()->Attach(probe);
   for (int k = 1; k <= splash::kFrameCount; ++k) {
     skin::GlobalSkin()->SetBackImageFromBytes(splash::FramePng(k));
@@ -67,7 +67,8 @@ class StartupTest : public HeadlessTest {
     std::vector<int> running;
     const std::vector<std::string> names = TimerNames(splash);
     for (size_t i = 0; i < names.size(); ++i) {
-      if (app::TimerPeriod(names::kSplashWindow, names[i]) > 0) running.push_back(static_cast<int>(i) + 1);
+      if (app::TimerPeriod(names::kSplashWindow, names[i]) > 0)
+        running.push_back(static_cast<int>(i) + 1);
     }
     return running;
   }
@@ -135,7 +136,8 @@ TEST_F(StartupTest, FramesPlayInOrderThenTheMainWindowTakesOver) {
   });
   bool main_alone_after_splash = false;
   backend_->At(start + 5000, [&] {
-    main_alone_after_splash = app::WindowHandle("splash") == nullptr && IsWindowVisible(app::WindowHandle("main"));
+    main_alone_after_splash =
+        app::WindowHandle("splash") == nullptr && IsWindowVisible(app::WindowHandle("main"));
     backend_->Close(app::WindowHandle("main"));
   });
   int code = app::RunProgram(app::EntrySequence);
@@ -176,7 +178,8 @@ TEST_F(StartupTest, ClosingTheSplashWindowMidAnimationEndsTheProgramBeforeTheMai
 }
 
 TEST_F(StartupTest, EscOnTheSplashWindowEndsTheProgramBeforeTheMainWindow) {
-  ExpectTheProgramEndsBeforeTheMainWindow([this](HWND splash) { backend_->PressKey(splash, VK_ESCAPE); });
+  ExpectTheProgramEndsBeforeTheMainWindow(
+      [this](HWND splash) { backend_->PressKey(splash, VK_ESCAPE); });
 }
 
 TEST_F(StartupTest, TheTimerAfterTheLastFrameHasNoEvent) {

@@ -45,8 +45,8 @@ TEST(AnswerCache, RepeatsAreTheDrawnAnswerWhateverTheSpelling) {
   AnswerCache cache(1 << 20);
   const HttpAnswer drawn = AnswerChart("cht=qr&chs=150x150&chld=L%7C2&chl=Hello%20world");
   ASSERT_EQ(drawn.status, 200);
-  const HttpAnswer first = AnswerChart("cht=qr&chs=150x150&chld=L%7C2&chl=Hello%20world", {}, {},
-                                       &cache);
+  const HttpAnswer first =
+      AnswerChart("cht=qr&chs=150x150&chld=L%7C2&chl=Hello%20world", {}, {}, &cache);
   const HttpAnswer again =
       AnswerChart("chl=Hello+world&chld=L|2&chof=.png&chs=150x150&cht=qr", {}, {}, &cache);
   for (const HttpAnswer* answer : {&first, &again}) {

@@ -126,7 +126,8 @@ TEST_F(ChartAnswers, LargestSizesAndLongestTextDecode) {
   // The most digits and alphanumerics at level L: 7,089 and 4,296, version 40 either way.
   std::string digits, alphanumerics;
   for (int i = 0; i < 7089; ++i) digits += static_cast<char>('0' + i * 7 % 10);
-  for (int i = 0; i < 4296; ++i) alphanumerics += "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:"[i * 7 % 45];
+  for (int i = 0; i < 4296; ++i)
+    alphanumerics += "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:"[i * 7 % 45];
   for (const std::string& text : {digits, alphanumerics}) {
     const HttpReply most = Chart("cht=qr&chs=547x548&chld=L|2&chl=" + PercentEncode(text));
     ASSERT_EQ(most.status, 200) << most.body;
@@ -276,7 +277,7 @@ TEST_F(ChartAnswers, OutputFormatsDrawTheSameCode) {
     std::string chof;
     std::string content_type;
   };
-  const Case cases[] = {{"png", "image/png"},     {".png", "image/png"}, {"svg", "image/svg+xml"},
+  const Case cases[] = {{"png", "image/png"},      {".png", "image/png"}, {"svg", "image/svg+xml"},
                         {".svg", "image/svg+xml"}, {"gif", "image/gif"},  {".GIF", "image/gif"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chof);
@@ -315,7 +316,8 @@ TEST_F(ChartAnswers, ValidateListsEveryReason) {
   };
   const Case cases[] = {
       {"cht=qr&chs=150x150&chl=fine&chof=validate", "ok\n"},
-      {"chof=validate&chs=10x10000&chld=X&chl=a", "cht: missing; it must be qr\n"
+      {"chof=validate&chs=10x10000&chld=X&chl=a",
+       "cht: missing; it must be qr\n"
        "chs: width and height must each be from 1 to 1000 pixels\n"
        "chld: must be a level L, M, Q or H, optionally followed by |margin\n"},
       {"cht=qr&chs=20x20&chl=too+small&chof=validate",

@@ -61,8 +61,9 @@ TEST(ChartdRefusals, MalformedRequestsGetOneLineOfTheirOwn) {
   Chartd server;
   ASSERT_TRUE(server.running());
   const std::string chart = "/chart?cht=qr&chs=99x99&chl=";
-  const std::string form = "POST /chart HTTP/1.1\r\nHost: x\r\nContent-Type: "
-                           "application/x-www-form-urlencoded\r\n";
+  const std::string form =
+      "POST /chart HTTP/1.1\r\nHost: x\r\nContent-Type: "
+      "application/x-www-form-urlencoded\r\n";
   const std::string kLength = "Content-Length: must be one whole number of bytes";
   struct Case {
     const char* what;
@@ -89,8 +90,8 @@ TEST(ChartdRefusals, MalformedRequestsGetOneLineOfTheirOwn) {
       {"Content-Length -1", form + "Content-Length: -1\r\n\r\n", 400, kLength},
       {"Content-Length abc", form + "Content-Length: abc\r\n\r\n", 400, kLength},
       {"Content-Length 5, 5", form + "Content-Length: 5, 5\r\n\r\nchl=a", 400, kLength},
-      {"Content-Length twice", form + "Content-Length: 5\r\nContent-Length: 5\r\n\r\nchl=a",
-       400, "Content-Length: given more than once"},
+      {"Content-Length twice", form + "Content-Length: 5\r\nContent-Length: 5\r\n\r\nchl=a", 400,
+       "Content-Length: given more than once"},
       {"Content-Length 2^64", form + "Content-Length: 18446744073709551616\r\n\r\n", 413,
        "body: longer than 20480 bytes"},
       {"length and chunks", form + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n", 400,
@@ -101,7 +102,8 @@ TEST(ChartdRefusals, MalformedRequestsGetOneLineOfTheirOwn) {
        "target: a raw NUL byte; send it as %00"},
       {"raw CR", "GET " + chart + "a\rb HTTP/1.1\r\n\r\n", 400,
        "target: a raw carriage return; send it as %0D"},
-      {"raw tab", "GET " + chart + "a\tb HTTP/1.1\r\n\r\n", 400, "target: a raw tab; send it as %09"},
+      {"raw tab", "GET " + chart + "a\tb HTTP/1.1\r\n\r\n", 400,
+       "target: a raw tab; send it as %09"},
       {"raw space", "GET " + chart + "a b HTTP/1.1\r\n\r\n", 400,
        "target: a raw space; send it as %20 or +"},
   };

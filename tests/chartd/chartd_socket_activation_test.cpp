@@ -32,7 +32,8 @@ TEST(ChartdSocketActivation, RefusesWhatIsNotOneListeningTcpSocket) {
     std::string message;
   };
   const Case cases[] = {
-      {"3</dev/null", "1", "the descriptor the service manager handed over is not a listening TCP socket"},
+      {"3</dev/null", "1",
+       "the descriptor the service manager handed over is not a listening TCP socket"},
       {"3</dev/null 4</dev/null", "2",
        "the service manager handed over 2 sockets; chartd serves exactly one"},
       {"3</dev/null", "x", "LISTEN_FDS=x is not a count of sockets"},
@@ -40,8 +41,9 @@ TEST(ChartdSocketActivation, RefusesWhatIsNotOneListeningTcpSocket) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.handed_over);
     // The shell's process id is chartd's once the shell execs it.
-    const std::string script = std::string("exec ") + c.handed_over + "; LISTEN_PID=$$ LISTEN_FDS=" +
-                               c.count + " exec " + CHARTD_EXE + " --plain";
+    const std::string script = std::string("exec ") + c.handed_over +
+                               "; LISTEN_PID=$$ LISTEN_FDS=" + c.count + " exec " + CHARTD_EXE +
+                               " --plain";
     const ExitResult result = RunProgram({"/bin/sh", "-c", script});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.err.rfind("chartd: " + c.message, 0), 0u) << result.err;

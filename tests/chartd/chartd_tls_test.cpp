@@ -92,10 +92,14 @@ TEST(ChartdTls, AeadSuitesInTheServersOrderAndHttp11ByAlpn) {
   const Case cases[] = {
       {{}, kCbc, "http/1.1", "(NONE)|"},
       {{}, "ECDHE-ECDSA-AES256-GCM-SHA384", "http/1.1", "ECDHE-ECDSA-AES256-GCM-SHA384|http/1.1"},
-      {{}, "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-ECDSA-AES128-GCM-SHA256", "http/1.1",
+      {{},
+       "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-ECDSA-AES128-GCM-SHA256",
+       "http/1.1",
        "ECDHE-ECDSA-AES128-GCM-SHA256|http/1.1"},
       {{}, "ECDHE-ECDSA-AES128-GCM-SHA256", "h2", "ECDHE-ECDSA-AES128-GCM-SHA256|"},
-      {{"--tls-priority", "NORMAL:-VERS-ALL:+VERS-TLS1.2"}, kCbc, "http/1.1",
+      {{"--tls-priority", "NORMAL:-VERS-ALL:+VERS-TLS1.2"},
+       kCbc,
+       "http/1.1",
        "ECDHE-ECDSA-AES128-SHA|http/1.1"},
   };
   for (const Case& c : cases) {

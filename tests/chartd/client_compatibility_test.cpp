@@ -56,7 +56,8 @@ TEST_F(ClientCompatibility, EachClientsRequestReadsBackAsTyped) {
        "choe=UTF-8",
        "", "WIFI:S:Home Net;T:WPA;P:p@ss word+1;;"},
       {"PHP http_build_query POST", "POST", "/chart",
-       "cht=qr&chs=300x300&chl=WIFI%3AS%3AHome+Net%3BT%3AWPA%3BP%3Ap%40ss+word%2B1%3B%3B&choe=UTF-8",
+       "cht=qr&chs=300x300&chl=WIFI%3AS%3AHome+Net%3BT%3AWPA%3BP%3Ap%40ss+word%2B1%3B%3B&choe=UTF-"
+       "8",
        "WIFI:S:Home Net;T:WPA;P:p@ss word+1;;"},
       {"PHP http_build_query, chld escaped", "GET",
        "/chart?cht=qr&chs=200x200&chld=M%7C2&chl=Gr%C3%BC%C3%9Fe+aus+K%C3%B6ln%21+100%25+sicher%3F",
@@ -105,10 +106,17 @@ TEST_F(ClientCompatibility, PostBodiesFollowTheQueryRules) {
       {"a bad escape in a body key", "/chart", keys + "&%zz=1", 400,
        "body: a key has a bad percent-escape (use %XX, two hex digits)"},
       {"an empty body", "/chart?" + keys, "", 200, ""},
-      {"the type with a charset", "/chart", keys, 200, "",
+      {"the type with a charset",
+       "/chart",
+       keys,
+       200,
+       "",
        {"Content-Type: Application/X-WWW-Form-Urlencoded; charset=UTF-8"}},
       {"waiting for 100 Continue", "/chart", largest, 200, "", {"Expect: 100-continue"}},
-      {"a multipart body", "/chart", keys, 415,
+      {"a multipart body",
+       "/chart",
+       keys,
+       415,
        "body: Content-Type must be application/x-www-form-urlencoded",
        {"Content-Type: multipart/form-data; boundary=x"}},
   };
@@ -135,8 +143,8 @@ TEST_F(ClientCompatibility, TheLongestTextGoesPercentEncodedByGetAndPost) {
     encoded += "%E6%BC%A2";
   }
   const std::string fields = "cht=qr&chs=547x547&chld=L%7C0&choe=Shift_JIS&chl=" + encoded;
-  for (const HttpReply& reply : {client_->Get("/chart?" + fields),
-                                 client_->Get("/chart", "POST", fields)}) {
+  for (const HttpReply& reply :
+       {client_->Get("/chart?" + fields), client_->Get("/chart", "POST", fields)}) {
     ASSERT_EQ(reply.status, 200) << reply.error << reply.body;
     EXPECT_EQ(DecodeQr(reply.body).bytes, shift_jis);
   }

@@ -53,7 +53,8 @@ Answer Exchange(int port, const std::string& request, const std::string& later) 
     const auto end = start + std::chrono::seconds(3);
     bool sent_later = later.empty();
     while (ReadAnswer(raw).status == 0) {
-      if (!sent_later && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300)) {
+      if (!sent_later &&
+          std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300)) {
         sent_later = send(fd, later.data(), later.size(), MSG_NOSIGNAL) >= 0;
       }
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -95,39 +96,58 @@ std::vector<Row> Rows() {
                            std::to_string(body.size()) + "\r\nExpect: 100-continue\r\n\r\n";
   return {
       // Read as part of the query, the fragment would give chs twice.
-      {"a fragment is left off", "GET " + chart + "#top&chs=70x70 HTTP/1.1\r\n" + host + "\r\n",
+      {"a fragment is left off",
+       "GET " + chart + "#top&chs=70x70 HTTP/1.1\r\n" + host + "\r\n",
        {200, false}},
       {"HTTP/1.2 is served as 1.1", "GET " + chart + " HTTP/1.2\r\n" + host + "\r\n", {200, false}},
       {"HTTP/2.0 is not served", "GET " + chart + " HTTP/2.0\r\n" + host + "\r\n", {505, true}},
       {"HTTP/1.1 without Host", "GET " + chart + " HTTP/1.1\r\n\r\n", {400, true}},
-      {"two Host headers", "GET " + chart + " HTTP/1.1\r\n" + host + "Host: y\r\n\r\n", {400, true}},
-      {"two Host headers in HTTP/1.0", "GET " + chart + " HTTP/1.0\r\n" + host + "Host: y\r\n\r\n",
+      {"two Host headers",
+       "GET " + chart + " HTTP/1.1\r\n" + host + "Host: y\r\n\r\n",
+       {400, true}},
+      {"two Host headers in HTTP/1.0",
+       "GET " + chart + " HTTP/1.0\r\n" + host + "Host: y\r\n\r\n",
        {400, true}},
       {"HTTP/1.0 without Host", "GET " + chart + " HTTP/1.0\r\n\r\n", {200, true}},
       {"HTTP/1.0 asking to keep the connection",
-       "GET " + chart + " HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", {200, false}},
+       "GET " + chart + " HTTP/1.0\r\nConnection: keep-alive\r\n\r\n",
+       {200, false}},
       {"absolute form", "GET http://x" + chart + " HTTP/1.1\r\nHost: y\r\n\r\n", {200, false}},
-      {"absolute form over https", "GET https://x" + chart + " HTTP/1.1\r\n" + host + "\r\n",
+      {"absolute form over https",
+       "GET https://x" + chart + " HTTP/1.1\r\n" + host + "\r\n",
        {200, false}},
       {"absolute form without Host", "GET http://x" + chart + " HTTP/1.1\r\n\r\n", {400, true}},
-      {"absolute form without a host", "GET http://" + chart + " HTTP/1.1\r\n" + host + "\r\n",
+      {"absolute form without a host",
+       "GET http://" + chart + " HTTP/1.1\r\n" + host + "\r\n",
        {400, true}},
-      {"absolute form of another scheme", "GET ftp://x" + chart + " HTTP/1.1\r\n" + host + "\r\n",
-       {400, true}, Expected{200, false},
+      {"absolute form of another scheme",
+       "GET ftp://x" + chart + " HTTP/1.1\r\n" + host + "\r\n",
+       {400, true},
+       Expected{200, false},
        "chartd is reached over HTTP and HTTPS only; nginx takes any scheme"},
       {"close before keep-alive in one line",
        "GET " + chart + " HTTP/1.1\r\n" + host + "Connection: close, keep-alive\r\n\r\n",
        {200, true}},
       {"close before keep-alive in two lines",
-       "GET " + chart + " HTTP/1.1\r\n" + host + "Connection: close\r\nConnection: keep-alive\r\n\r\n",
-       {200, true}, Expected{200, false},
+       "GET " + chart + " HTTP/1.1\r\n" + host +
+           "Connection: close\r\nConnection: keep-alive\r\n\r\n",
+       {200, true},
+       Expected{200, false},
        "Connection lines make one list, and close anywhere in it closes (RFC 9110, 5.3 and 9.6); "
        "nginx reads only the last line"},
       // A client that waits for 100 Continue before its body gets it in HTTP/1.1 only.
-      {"HTTP/1.1 expecting 100-continue", "POST /chart HTTP/1.1\r\n" + host + form, {200, false, true},
-       Expected{405, false}, "nginx refuses a POST to a file before any body", body},
-      {"HTTP/1.0 expecting 100-continue", "POST /chart HTTP/1.0\r\n" + form, {200, true},
-       Expected{405, true}, "nginx refuses a POST to a file before any body", body},
+      {"HTTP/1.1 expecting 100-continue",
+       "POST /chart HTTP/1.1\r\n" + host + form,
+       {200, false, true},
+       Expected{405, false},
+       "nginx refuses a POST to a file before any body",
+       body},
+      {"HTTP/1.0 expecting 100-continue",
+       "POST /chart HTTP/1.0\r\n" + form,
+       {200, true},
+       Expected{405, true},
+       "nginx refuses a POST to a file before any body",
+       body},
   };
 }
 

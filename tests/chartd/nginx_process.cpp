@@ -42,7 +42,8 @@ Nginx::Nginx(const std::string& file_name, const std::string& bytes) {
 
 Nginx::~Nginx() {
   if (!running()) return;
-  RunProgram({NGINX_EXE, "-e", "stderr", "-p", prefix_, "-c", prefix_ + "/nginx.conf", "-s", "stop"});
+  RunProgram(
+      {NGINX_EXE, "-e", "stderr", "-p", prefix_, "-c", prefix_ + "/nginx.conf", "-s", "stop"});
   // nginx removes its pid file as it exits.
   for (int waited_ms = 0; waited_ms < 5000 && access((prefix_ + "/nginx.pid").c_str(), F_OK) == 0;
        waited_ms += 10) {

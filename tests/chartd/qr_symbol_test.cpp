@@ -1,6 +1,8 @@
 // chartd's QR encoder in-process, checked against other encoders and a decoder: every version
 // and level reads back exactly, and each text gets the smallest version that holds it, no
 // larger than what libqrencode (Debian's qrencode) or ZXing's writer choose.
+#include "qr_symbol.h"
+
 #include <gtest/gtest.h>
 #include <qrencode.h>
 
@@ -12,7 +14,6 @@
 #include "chart_image.h"
 #include "chartd_process.h"
 #include "qr_segments.h"
-#include "qr_symbol.h"
 #include "qr_version_table.h"
 
 namespace chartd {
@@ -52,7 +53,9 @@ int QrencodeCommandVersion(const std::string& bytes, EcLevel level, bool kanji) 
   const std::string file = MakeTempDir() + "/text";
   std::ofstream(file, std::ios::binary) << bytes;
   std::vector<std::string> args = {QRENCODE_EXE, "-l", std::string(1, EcLevelLetter(level)),
-                                   "-m", "0", "-t", "ASCII", "-r", file, "-o", "-"};
+                                   "-m",         "0",  "-t",
+                                   "ASCII",      "-r", file,
+                                   "-o",         "-"};
   if (kanji) args.push_back("-k");
   const ExitResult result = RunProgram(args);
   const long lines = std::count(result.out.begin(), result.out.end(), '\n');
@@ -110,8 +113,8 @@ TEST(QrSymbol, EachTextGetsTheSmallestVersion) {
   const std::string digits(7089, '7');
   const std::string alnum(4296, 'Q');
   const Case cases[] = {
-      {"15 bytes of UTF-8 and a designator", TextEncoding::kUtf8, EcLevel::kL,
-       "你好，世界", 1, true},
+      {"15 bytes of UTF-8 and a designator", TextEncoding::kUtf8, EcLevel::kL, "你好，世界", 1,
+       true},
       {"16 bytes fill version 1 exactly", TextEncoding::kUtf8, EcLevel::kL, "你好，世界a", 1, true},
       {"17 bytes do not", TextEncoding::kUtf8, EcLevel::kL, "你好，世界ab", 2, true},
       {"7089 digits", TextEncoding::kUtf8, EcLevel::kL, digits, 40, false},

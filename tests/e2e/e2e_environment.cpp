@@ -22,10 +22,11 @@ class ProgramEnvironment : public ::testing::Environment {
     ASSERT_EQ(made, 0) << "cannot make the certificates in " << KESTRUNE_PKI_DIR;
     session_ = std::make_unique<XSession>();
     std::string pki = KESTRUNE_PKI_DIR;
-    chartd_ = Spawn({CHARTD_EXE, "--cert", pki + "/server.pem", "--key", pki + "/server.key", "--port",
-                     KESTRUNE_CHART_PORT});
-    std::string health = "curl -fsS --cacert " + pki + "/ca.pem https://127.0.0.1:" +
-                         KESTRUNE_CHART_PORT + "/healthz 2>/dev/null";
+    chartd_ = Spawn({CHARTD_EXE, "--cert", pki + "/server.pem", "--key", pki + "/server.key",
+                     "--port", KESTRUNE_CHART_PORT});
+    std::string health = "curl -fsS --cacert " + pki +
+                         "/ca.pem https://127.0.0.1:" + KESTRUNE_CHART_PORT +
+                         "/healthz 2>/dev/null";
     for (int i = 0; i < 100 && RunCommand(health) != "ok"; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

@@ -19,7 +19,6 @@
 namespace kestrune_test {
 namespace {
 
-
 // The splash's own pixels in one screenshot: how many show the white desktop through, how many
 // glow blue-white, and the whole picture for telling frames apart.
 struct SplashShot {

@@ -130,10 +130,10 @@ int ProgramUnderTest::WaitForExit(int timeout_ms) {
 }
 
 std::optional<ClientArea> ProgramUnderTest::WaitForWindow(const std::string& title_regex,
-                                                         int timeout_ms) {
+                                                          int timeout_ms) {
   // The program's own windows only: its process id is on each of them.
-  std::string search = "xdotool search --all --onlyvisible --pid " + std::to_string(pid_) + " --name " +
-                       ShellQuote("^" + title_regex + "$") + " 2>/dev/null";
+  std::string search = "xdotool search --all --onlyvisible --pid " + std::to_string(pid_) +
+                       " --name " + ShellQuote("^" + title_regex + "$") + " 2>/dev/null";
   std::string id;
   WaitUntil(timeout_ms, [&] {
     id = RunCommand(search);
@@ -241,8 +241,8 @@ void ScreenShot(const std::string& png_path) {
 }
 
 Rgb PixelOf(const std::string& png_path, int x, int y) {
-  std::string bytes = RunCommand("convert " + ShellQuote(png_path) + " -crop 1x1+" + std::to_string(x) +
-                                 "+" + std::to_string(y) + " -depth 8 rgb:-");
+  std::string bytes = RunCommand("convert " + ShellQuote(png_path) + " -crop 1x1+" +
+                                 std::to_string(x) + "+" + std::to_string(y) + " -depth 8 rgb:-");
   if (bytes.size() < 3) return {-1, -1, -1};
   return {static_cast<unsigned char>(bytes[0]), static_cast<unsigned char>(bytes[1]),
           static_cast<unsigned char>(bytes[2])};

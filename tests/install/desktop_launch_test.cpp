@@ -63,7 +63,8 @@ class DesktopLaunchTest : public ::testing::Test {
   }
 
   std::unique_ptr<ProgramUnderTest> Launch() {
-    return std::make_unique<ProgramUnderTest>(dir_, DesktopLaunch{KESTRUNE_DESKTOP_ENTRY, Path("stderr")});
+    return std::make_unique<ProgramUnderTest>(
+        dir_, DesktopLaunch{KESTRUNE_DESKTOP_ENTRY, Path("stderr")});
   }
 
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
@@ -76,7 +77,8 @@ class DesktopLaunchTest : public ::testing::Test {
 XSession* DesktopLaunchTest::session_ = nullptr;
 
 TEST_F(DesktopLaunchTest, FromTheMenuTheProgramMakesAndSavesTheQrCodeOfTheTypedText) {
-  WriteSettings("chart-base = " + chartd_->base() + "\nchart-ca = " + chartd_test::PkiFile("ca.pem") + "\n");
+  WriteSettings("chart-base = " + chartd_->base() +
+                "\nchart-ca = " + chartd_test::PkiFile("ca.pem") + "\n");
   std::unique_ptr<ProgramUnderTest> program = Launch();
   ClientArea main = program->OpenMainWindow();
   ASSERT_FALSE(main.id.empty()) << chartd_test::ReadFile(Path("stderr"));
@@ -101,9 +103,9 @@ TEST_F(DesktopLaunchTest, FromTheMenuTheProgramMakesAndSavesTheQrCodeOfTheTypedT
 
 // Each click that leaves the box empty says why, so the journal shows the reason beside every try.
 TEST_F(DesktopLaunchTest, ABadBaseAddressLeavesTheBoxEmptyAndSaysWhyAtEachClick) {
-  const std::string settings = WriteSettings(
-      "chart-base = ftp://127.0.0.1:" + std::to_string(chartd_->port()) + "\nchart-ca = " +
-      chartd_test::PkiFile("ca.pem") + "\n");
+  const std::string settings =
+      WriteSettings("chart-base = ftp://127.0.0.1:" + std::to_string(chartd_->port()) +
+                    "\nchart-ca = " + chartd_test::PkiFile("ca.pem") + "\n");
   std::unique_ptr<ProgramUnderTest> program = Launch();
   ClientArea main = program->OpenMainWindow();
   ASSERT_FALSE(main.id.empty()) << chartd_test::ReadFile(Path("stderr"));

@@ -2,8 +2,8 @@
 // top-down order; 32-bit files without masks are opaque, an alpha mask is honoured.
 #include <gtest/gtest.h>
 
-#include "codecs_test_support.h"
 #include "codecs/decode_bmp.h"
+#include "codecs_test_support.h"
 #include "tests/support/bytes.h"
 #include "tests/support/colours.h"
 

@@ -3,8 +3,8 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
-#include "codecs_test_support.h"
 #include "codecs/decode_gif.h"
+#include "codecs_test_support.h"
 #include "tests/support/colours.h"
 
 namespace codecs {

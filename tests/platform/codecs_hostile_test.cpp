@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "codecs_test_support.h"
 #include "codecs/decode_bmp.h"
 #include "codecs/decode_gif.h"
 #include "codecs/decode_icon.h"
@@ -16,6 +15,7 @@
 #include "codecs/decode_jpeg.h"
 #include "codecs/decode_pcx.h"
 #include "codecs/decode_png.h"
+#include "codecs_test_support.h"
 #include "tests/address_space_growth.h"
 
 namespace codecs {

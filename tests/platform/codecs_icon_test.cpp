@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include "codecs_test_support.h"
 #include "codecs/decode_icon.h"
+#include "codecs_test_support.h"
 #include "tests/support/bytes.h"
 #include "tests/support/colours.h"
 

@@ -2,8 +2,8 @@
 // close to what was encoded (JPEG is lossy, so within a small tolerance).
 #include <gtest/gtest.h>
 
-#include "codecs_test_support.h"
 #include "codecs/decode_jpeg.h"
+#include "codecs_test_support.h"
 
 namespace codecs {
 namespace {

@@ -2,8 +2,8 @@
 // run-length details that encoders differ on.
 #include <gtest/gtest.h>
 
-#include "codecs_test_support.h"
 #include "codecs/decode_pcx.h"
+#include "codecs_test_support.h"
 #include "tests/support/colours.h"
 
 namespace codecs {

@@ -34,7 +34,8 @@ LRESULT CALLBACK WatchingProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
   if (ime) {
     Seen seen{msg, lparam, {}, 0};
     if (msg == WM_IME_COMPOSITION) {
-      seen.composition = ReadComposition(hwnd, (lparam & GCS_RESULTSTR) ? GCS_RESULTSTR : GCS_COMPSTR);
+      seen.composition =
+          ReadComposition(hwnd, (lparam & GCS_RESULTSTR) ? GCS_RESULTSTR : GCS_COMPSTR);
       HIMC context = ImmGetContext(hwnd);
       seen.cursor = ImmGetCompositionStringW(context, GCS_CURSORPOS, nullptr, 0);
       ImmReleaseContext(hwnd, context);
@@ -93,9 +94,10 @@ TEST_F(EditImeTest, ACompositionArrivesAsImeMessagesInWindowsOrderAndCommitsExac
   for (const Seen& seen : g_seen) order.push_back(seen.msg);
   // The watching procedure reads ANSI: the result's characters come as WM_IME_CHAR, each a
   // whole double-byte character, and the box inserts them itself (no WM_CHAR).
-  EXPECT_EQ(order, (std::vector<UINT>{WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_COMPOSITION,
-                                      WM_IME_COMPOSITION, WM_IME_COMPOSITION, WM_IME_CHAR, WM_IME_CHAR,
-                                      WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION}));
+  EXPECT_EQ(order,
+            (std::vector<UINT>{WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_COMPOSITION,
+                               WM_IME_COMPOSITION, WM_IME_COMPOSITION, WM_IME_CHAR, WM_IME_CHAR,
+                               WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION}));
   ASSERT_EQ(g_seen.size(), 9u);
   EXPECT_EQ(g_seen[1].composition, u"z");
   EXPECT_EQ(g_seen[2].composition, u"zhong");

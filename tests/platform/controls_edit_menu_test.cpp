@@ -8,8 +8,8 @@
 namespace {
 
 // The commands by the ids the menu gives them.
-constexpr int kUndo = WM_UNDO, kCut = WM_CUT, kCopy = WM_COPY, kPaste = WM_PASTE, kDelete = WM_CLEAR,
-              kSelectAll = EM_SETSEL;
+constexpr int kUndo = WM_UNDO, kCut = WM_CUT, kCopy = WM_COPY, kPaste = WM_PASTE,
+              kDelete = WM_CLEAR, kSelectAll = EM_SETSEL;
 
 class EditMenuTest : public ControlsTest {
  protected:
@@ -123,7 +123,7 @@ TEST_F(EditMenuTest, TheMenuOpensAtThePointerOrBelowTheCaretAndSelectsAll) {
   PressWith(VK_SHIFT, VK_F10);
   EXPECT_EQ(backend_->popup_menus().size(), 3u);
   EXPECT_EQ(Offered().substr(Offered().size() - 2), "x ");  // all is selected already
-  Press(VK_F10);  // without Shift it is no menu key
+  Press(VK_F10);                                            // without Shift it is no menu key
   EXPECT_EQ(backend_->popup_menus().size(), 3u);
 
   // A right click on the window outside any box, or on a disabled box, opens nothing.

@@ -21,7 +21,7 @@ TEST(EditTextTest, BoundariesKeepSurrogatePairsWhole) {
   } cases[] = {
       {u"ab", {0, 1}},
       {u"中a", {0, 1}},
-      {u"😀a", {0, 2}},        // U+1F600 is a surrogate pair
+      {u"😀a", {0, 2}},  // U+1F600 is a surrogate pair
       {u"😀😀", {0, 2}},
       // Halves without their partner stand alone: a low one first, a high one last.
       {std::u16string{0xDE00, u'a', 0xD83D}, {0, 1, 2}},

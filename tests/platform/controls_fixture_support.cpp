@@ -167,7 +167,9 @@ std::string ControlsTest::TextOf(HWND hwnd) const {
 std::string ControlsTest::WideTextOf(HWND hwnd) const {
   WCHAR buffer[4096] = {};
   int n = GetWindowTextW(hwnd, buffer, 4096);
-  return platform::EncodeFromUtf16(platform::CodePage::kUtf8, std::u16string_view(buffer, static_cast<size_t>(n)), "").bytes;
+  return platform::EncodeFromUtf16(platform::CodePage::kUtf8,
+                                   std::u16string_view(buffer, static_cast<size_t>(n)), "")
+      .bytes;
 }
 
 std::vector<Notification> ControlsTest::TakeNotifications() {

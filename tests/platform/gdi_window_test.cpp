@@ -212,8 +212,8 @@ TEST_F(GdiWindowTest, AtTwiceTheDensityBitmapsAreSquaresAndTextHasDevicePixelDet
   for (int i = 0; i < 16; ++i) EXPECT_EQ(pixels.At(150 + i % 4, 50 + i / 4), checker.bits()[i]);
   EXPECT_EQ(mixed_squares({10, 100, 40, 120}), 0);
   const COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
-  EXPECT_EQ(pixels.At(10, 100), 0xFF000000u | GetRValue(frame) << 16 | GetGValue(frame) << 8 |
-                                    GetBValue(frame));
+  EXPECT_EQ(pixels.At(10, 100),
+            0xFF000000u | GetRValue(frame) << 16 | GetGValue(frame) << 8 | GetBValue(frame));
   EXPECT_GT(mixed_squares(text_area), 10);
 }
 

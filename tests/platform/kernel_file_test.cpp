@@ -277,8 +277,8 @@ TEST_F(FileTest, ReplaceTakesTheReplacedFilesModeAndRefusesWhatItCannotDo) {
   EXPECT_FALSE(ReplaceFileA(replaced.c_str(), replacement.c_str(), PathOf("backup").c_str(), 0,
                             nullptr, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-  EXPECT_FALSE(ReplaceFileA(PathOf("missing.dat").c_str(), replacement.c_str(), nullptr, 0,
-                            nullptr, nullptr));
+  EXPECT_FALSE(ReplaceFileA(PathOf("missing.dat").c_str(), replacement.c_str(), nullptr, 0, nullptr,
+                            nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(ReadAll(replaced), "old");
   EXPECT_EQ(ReadAll(replacement), "new");

@@ -1,16 +1,13 @@
 // The process heap: HeapCompact hands pages freed in bulk back to the system.
 #include <gtest/gtest.h>
 
-
 #include <cstring>
 #include <vector>
 
 #include "platform/win32/kernel.h"
-
 #include "tests/address_space_growth.h"
 
 namespace {
-
 
 TEST(ProcessHeap, CompactHandsPagesFreedInBulkBack) {
 #if defined(__SANITIZE_ADDRESS__)

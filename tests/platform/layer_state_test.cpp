@@ -26,10 +26,11 @@ TEST(LayerState, ANewBackendStartsTheLayerClean) {
   wc.lpfnWndProc = PlainProc;
   wc.lpszClassName = "LayerStateTest";
   ASSERT_NE(RegisterClassExA(&wc), 0);
-  HWND window = CreateWindowExA(0, "LayerStateTest", "old", WS_POPUP, 0, 0, 100, 100,
-                                nullptr, nullptr, nullptr, nullptr);
+  HWND window = CreateWindowExA(0, "LayerStateTest", "old", WS_POPUP, 0, 0, 100, 100, nullptr,
+                                nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
-  HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 50, 20, window, nullptr, nullptr, nullptr);
+  HWND edit =
+      CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 50, 20, window, nullptr, nullptr, nullptr);
   ASSERT_NE(edit, nullptr);
   ASSERT_NE(SetTimer(window, 7, 10, nullptr), 0u);
   PostMessageA(window, WM_APP, 0, 0);
@@ -47,12 +48,12 @@ TEST(LayerState, ANewBackendStartsTheLayerClean) {
   EXPECT_EQ(OleInitialize(nullptr), S_OK) << "the count starts at zero again";
   OleUninitialize();
   // The program's class is gone and can be registered again; the built-in ones are back.
-  EXPECT_EQ(CreateWindowExA(0, "LayerStateTest", "", WS_POPUP, 0, 0, 10, 10, nullptr,
-                            nullptr, nullptr, nullptr),
+  EXPECT_EQ(CreateWindowExA(0, "LayerStateTest", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                            nullptr, nullptr),
             nullptr);
   EXPECT_NE(RegisterClassExA(&wc), 0);
-  HWND again = CreateWindowExA(0, "EDIT", "", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr,
-                               nullptr, nullptr);
+  HWND again =
+      CreateWindowExA(0, "EDIT", "", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, nullptr, nullptr);
   EXPECT_NE(again, nullptr);
   EXPECT_NE(GetStockObject(WHITE_BRUSH), nullptr);
   DestroyWindow(again);
@@ -66,8 +67,8 @@ namespace {
 // The trace channel names what the layer has no meaning for, only for the topics asked for.
 TEST(Trace, NamesUnknownMessagesAndMetricsOnlyWhenAskedAndOnce) {
   InstallHeadless();
-  HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                nullptr);
+  HWND window =
+      CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
   constexpr UINT kUnknownMessage = 0x03FE;
   constexpr int kUnknownMetric = 9871;

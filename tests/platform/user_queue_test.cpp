@@ -18,15 +18,33 @@ std::string Name(HWND hwnd) {
 LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   if (g_log != nullptr) {
     switch (msg) {
-      case WM_USER: g_log->push_back("posted " + std::to_string(wparam)); return 0;
-      case WM_KEYDOWN: g_log->push_back("key " + std::to_string(wparam)); return 0;
-      case WM_CHAR: g_log->push_back("char " + std::to_string(wparam)); return 0;
-      case WM_TIMER: g_log->push_back("timer " + std::to_string(wparam)); return 0;
-      case WM_SETFOCUS: g_log->push_back("setfocus " + Name(hwnd)); break;
-      case WM_KILLFOCUS: g_log->push_back("killfocus " + Name(hwnd)); break;
-      case WM_PAINT: g_log->push_back("paint " + Name(hwnd)); break;
-      case WM_LBUTTONDOWN: g_log->push_back("lbuttondown " + Name(hwnd) + " " + std::to_string(GET_X_LPARAM(lparam)) + "," + std::to_string(GET_Y_LPARAM(lparam))); return 0;
-      default: break;
+      case WM_USER:
+        g_log->push_back("posted " + std::to_string(wparam));
+        return 0;
+      case WM_KEYDOWN:
+        g_log->push_back("key " + std::to_string(wparam));
+        return 0;
+      case WM_CHAR:
+        g_log->push_back("char " + std::to_string(wparam));
+        return 0;
+      case WM_TIMER:
+        g_log->push_back("timer " + std::to_string(wparam));
+        return 0;
+      case WM_SETFOCUS:
+        g_log->push_back("setfocus " + Name(hwnd));
+        break;
+      case WM_KILLFOCUS:
+        g_log->push_back("killfocus " + Name(hwnd));
+        break;
+      case WM_PAINT:
+        g_log->push_back("paint " + Name(hwnd));
+        break;
+      case WM_LBUTTONDOWN:
+        g_log->push_back("lbuttondown " + Name(hwnd) + " " + std::to_string(GET_X_LPARAM(lparam)) +
+                         "," + std::to_string(GET_Y_LPARAM(lparam)));
+        return 0;
+      default:
+        break;
     }
   }
   return DefWindowProcA(hwnd, msg, wparam, lparam);
@@ -42,10 +60,10 @@ class QueueTest : public HeadlessTest {
     wc.lpszClassName = "Recording";
     wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     RegisterClassExA(&wc);
-    top_ = CreateWindowExA(0, "Recording", "top", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 10, 10, 200, 120,
-                           nullptr, nullptr, nullptr, nullptr);
-    child_ = CreateWindowExA(0, "Recording", "child", WS_CHILD | WS_VISIBLE, 20, 20, 50, 30, top_, nullptr,
-                             nullptr, nullptr);
+    top_ = CreateWindowExA(0, "Recording", "top", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 10, 10, 200,
+                           120, nullptr, nullptr, nullptr, nullptr);
+    child_ = CreateWindowExA(0, "Recording", "child", WS_CHILD | WS_VISIBLE, 20, 20, 50, 30, top_,
+                             nullptr, nullptr, nullptr);
     DrainMessages();
     g_log = &log_;
   }

@@ -13,15 +13,25 @@ LRESULT CALLBACK LoggingProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) 
     char name[64] = {};
     GetWindowTextA(hwnd, name, sizeof(name));
     switch (msg) {
-      case WM_NCCREATE: g_log->push_back("nccreate"); break;
-      case WM_CREATE: g_log->push_back(std::string("create ") + reinterpret_cast<const CREATESTRUCTA*>(lparam)->lpszName); break;
-      case WM_DESTROY: g_log->push_back(std::string("destroy ") + name); break;
-      case WM_NCDESTROY: g_log->push_back(std::string("ncdestroy ") + name); break;
-      case WM_MOVE:
-        g_log->push_back(std::string("move ") + name + " " + std::to_string(GET_X_LPARAM(lparam)) + "," +
-                         std::to_string(GET_Y_LPARAM(lparam)));
+      case WM_NCCREATE:
+        g_log->push_back("nccreate");
         break;
-      default: break;
+      case WM_CREATE:
+        g_log->push_back(std::string("create ") +
+                         reinterpret_cast<const CREATESTRUCTA*>(lparam)->lpszName);
+        break;
+      case WM_DESTROY:
+        g_log->push_back(std::string("destroy ") + name);
+        break;
+      case WM_NCDESTROY:
+        g_log->push_back(std::string("ncdestroy ") + name);
+        break;
+      case WM_MOVE:
+        g_log->push_back(std::string("move ") + name + " " + std::to_string(GET_X_LPARAM(lparam)) +
+                         "," + std::to_string(GET_Y_LPARAM(lparam)));
+        break;
+      default:
+        break;
     }
   }
   return DefWindowProcA(hwnd, msg, wparam, lparam);
@@ -36,9 +46,10 @@ void RegisterLoggingClass() {
   RegisterClassExA(&wc);
 }
 
-HWND MakeChild(HWND parent, const char* name, int x, int y, int w, int h, DWORD style = 0, DWORD ex = 0) {
-  return CreateWindowExA(ex, "LoggingWindow", name, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
-                         nullptr, nullptr, nullptr);
+HWND MakeChild(HWND parent, const char* name, int x, int y, int w, int h, DWORD style = 0,
+               DWORD ex = 0) {
+  return CreateWindowExA(ex, "LoggingWindow", name, WS_CHILD | WS_VISIBLE | style, x, y, w, h,
+                         parent, nullptr, nullptr, nullptr);
 }
 
 class WindowTest : public HeadlessTest {
@@ -56,8 +67,8 @@ class WindowTest : public HeadlessTest {
 };
 
 TEST_F(WindowTest, DestroyGoesParentFirstThenChildrenAndFreesEverything) {
-  HWND top = CreateWindowExA(0, "LoggingWindow", "top", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0, 0,
-                             200, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND top = CreateWindowExA(0, "LoggingWindow", "top", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0,
+                             0, 200, 100, nullptr, nullptr, nullptr, nullptr);
   HWND a = MakeChild(top, "a", 0, 0, 10, 10);
   HWND b = MakeChild(a, "b", 0, 0, 5, 5);
   SetPropA(b, "Tag", reinterpret_cast<HANDLE>(7));
@@ -72,8 +83,9 @@ TEST_F(WindowTest, DestroyGoesParentFirstThenChildrenAndFreesEverything) {
   EXPECT_FALSE(IsWindow(b));
   EXPECT_EQ(GetPropA(b, "Tag"), nullptr);
   // A stale handle stays stale even after its slot is reused.
-  HWND reused = MakeChild(CreateWindowExA(0, "LoggingWindow", "n", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
-                          "c", 0, 0, 1, 1);
+  HWND reused = MakeChild(
+      CreateWindowExA(0, "LoggingWindow", "n", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+      "c", 0, 0, 1, 1);
   EXPECT_TRUE(IsWindow(reused));
   EXPECT_FALSE(IsWindow(b));
   backend_->AdvanceClock(1000);
@@ -82,7 +94,8 @@ TEST_F(WindowTest, DestroyGoesParentFirstThenChildrenAndFreesEverything) {
 }
 
 TEST_F(WindowTest, ChildrenFollowCreationOrderInTheZOrder) {
-  HWND top = CreateWindowExA(0, "LoggingWindow", "top", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND top = CreateWindowExA(0, "LoggingWindow", "top", 0, 0, 0, 100, 100, nullptr, nullptr,
+                             nullptr, nullptr);
   HWND first = MakeChild(top, "1", 0, 0, 1, 1);
   HWND second = MakeChild(top, "2", 0, 0, 1, 1);
   HWND third = MakeChild(top, "3", 0, 0, 1, 1);
@@ -97,8 +110,8 @@ TEST_F(WindowTest, ChildrenFollowCreationOrderInTheZOrder) {
 }
 
 TEST_F(WindowTest, FrameMetricsGiveClientAndScreenCoordinates) {
-  HWND top = CreateWindowExA(0, "LoggingWindow", "top", WS_CAPTION | WS_SYSMENU | WS_DLGFRAME, 100, 50,
-                             398, 225, nullptr, nullptr, nullptr, nullptr);
+  HWND top = CreateWindowExA(0, "LoggingWindow", "top", WS_CAPTION | WS_SYSMENU | WS_DLGFRAME, 100,
+                             50, 398, 225, nullptr, nullptr, nullptr, nullptr);
   RECT rect;
   GetWindowRect(top, &rect);
   EXPECT_EQ(rect.left, 100);
@@ -130,8 +143,9 @@ TEST_F(WindowTest, FrameMetricsGiveClientAndScreenCoordinates) {
 // new place and tells the window with WM_MOVE (its client area's corner, as SetWindowPos does);
 // its children go with it. Being told of the place it already has tells the window nothing.
 TEST_F(WindowTest, AMoveByTheWindowManagerIsFollowed) {
-  HWND top = CreateWindowExA(0, "LoggingWindow", "top", WS_CAPTION | WS_SYSMENU | WS_DLGFRAME | WS_VISIBLE,
-                             100, 50, 398, 225, nullptr, nullptr, nullptr, nullptr);
+  HWND top =
+      CreateWindowExA(0, "LoggingWindow", "top", WS_CAPTION | WS_SYSMENU | WS_DLGFRAME | WS_VISIBLE,
+                      100, 50, 398, 225, nullptr, nullptr, nullptr, nullptr);
   HWND box = MakeChild(top, "box", 16, 21, 150, 150);
   DrainMessages();
   log_.clear();
@@ -178,10 +192,12 @@ TEST_F(WindowTest, SubclassingReplacesTheProcedureAndChainsToTheOldOne) {
   wc.lpszClassName = "Original";
   ASSERT_NE(RegisterClassExA(&wc), 0);
   EXPECT_EQ(RegisterClassExA(&wc), 0);  // registered once only
-  HWND hwnd = CreateWindowExA(0, "original", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND hwnd =
+      CreateWindowExA(0, "original", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(hwnd, nullptr);
   EXPECT_EQ(SendMessageA(hwnd, WM_USER, 2, 0), 20);
-  g_replaced = reinterpret_cast<WNDPROC>(SetWindowLongA(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
+  g_replaced = reinterpret_cast<WNDPROC>(
+      SetWindowLongA(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
   EXPECT_EQ(g_replaced, &OriginalProc);
   EXPECT_EQ(SendMessageA(hwnd, WM_USER, 2, 0), 31);
   // Reinstalling the old procedure ends the subclassing.
@@ -190,15 +206,16 @@ TEST_F(WindowTest, SubclassingReplacesTheProcedureAndChainsToTheOldOne) {
 }
 
 TEST_F(WindowTest, ExtendedStyleIsReplacedWhole) {
-  HWND hwnd = CreateWindowExA(WS_EX_CLIENTEDGE | WS_EX_TOPMOST, "LoggingWindow", "", WS_CAPTION, 0, 0, 10, 10,
-                              nullptr, nullptr, nullptr, nullptr);
+  HWND hwnd = CreateWindowExA(WS_EX_CLIENTEDGE | WS_EX_TOPMOST, "LoggingWindow", "", WS_CAPTION, 0,
+                              0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(SetWindowLongA(hwnd, GWL_EXSTYLE, WS_EX_LAYERED), WS_EX_CLIENTEDGE | WS_EX_TOPMOST);
   EXPECT_EQ(GetWindowLongA(hwnd, GWL_EXSTYLE), WS_EX_LAYERED);
   EXPECT_TRUE(backend_->Find(hwnd)->desc.layered);
 }
 
 TEST_F(WindowTest, TextAndPropertiesTravelWithTheWindow) {
-  HWND hwnd = CreateWindowExA(0, "LoggingWindow", "title", WS_CAPTION, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND hwnd = CreateWindowExA(0, "LoggingWindow", "title", WS_CAPTION, 0, 0, 10, 10, nullptr,
+                              nullptr, nullptr, nullptr);
   EXPECT_EQ(GetWindowTextLengthA(hwnd), static_cast<int>(5));
   SetWindowTextA(hwnd, "abc");
   char buffer[3];

@@ -17,7 +17,8 @@ namespace {
 
 constexpr DWORD kFixedCaption = WS_CAPTION | WS_SYSMENU | WS_DLGFRAME | WS_VISIBLE;
 // "找不到数据，无法保存" and "信息：" in GBK.
-constexpr char kTextGbk[] = "\xd5\xd2\xb2\xbb\xb5\xbd\xca\xfd\xbe\xdd\xa3\xac\xce\xde\xb7\xa8\xb1\xa3\xb4\xe6";
+constexpr char kTextGbk[] =
+    "\xd5\xd2\xb2\xbb\xb5\xbd\xca\xfd\xbe\xdd\xa3\xac\xce\xde\xb7\xa8\xb1\xa3\xb4\xe6";
 constexpr char kCaptionGbk[] = "\xd0\xc5\xcf\xa2\xa3\xba";
 
 // Waits for a window with this title, then sends it keys (one xdotool "key" argument each).
@@ -30,7 +31,8 @@ class GtkDialogTest : public GtkBackendTest {
  protected:
   void SetUp() override {
     GtkBackendTest::SetUp();
-    folder_ = std::filesystem::temp_directory_path() / ("kestrune-save-" + std::to_string(getpid()));
+    folder_ =
+        std::filesystem::temp_directory_path() / ("kestrune-save-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder_);
   }
   void TearDown() override {
@@ -81,7 +83,8 @@ TEST_F(GtkDialogTest, MessageBoxIsAFixedDialogToTheWindowManager) {
   top_ = MakeTop("owner", kFixedCaption, 0, 100, 100, 300, 200);
   ASSERT_FALSE(WaitForXWindow("owner").empty());
   const std::filesystem::path props = folder_ / "message-box.props";
-  std::string read_and_answer = "xprop -id $(xdotool search --onlyvisible --name '^信息：$' | head -1) > ";
+  std::string read_and_answer =
+      "xprop -id $(xdotool search --onlyvisible --name '^信息：$' | head -1) > ";
   read_and_answer.append(props.string()).append(" && xdotool key Return");
   BackgroundCommand answer(AnswerWith("信息：", read_and_answer));
   EXPECT_EQ(MessageBoxA(nullptr, kTextGbk, kCaptionGbk, MB_OK | MB_TASKMODAL), IDOK);
@@ -111,8 +114,9 @@ TEST_F(GtkDialogTest, MessageBoxReturnsWhenAnsweredEvenWithNothingElseGoingOn) {
   top_ = MakeTop("owner", kFixedCaption, 0, 100, 100, 300, 200);
   std::string id = WaitForXWindow("owner");
   ASSERT_FALSE(id.empty());
-  BackgroundCommand answer(AnswerWith("信息：", "xdotool key Return") + " && sleep 4 && xdotool mousemove --window " +
-                           id + " 5 5 mousemove --window " + id + " 9 9");
+  BackgroundCommand answer(AnswerWith("信息：", "xdotool key Return") +
+                           " && sleep 4 && xdotool mousemove --window " + id +
+                           " 5 5 mousemove --window " + id + " 9 9");
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(MessageBoxA(nullptr, kTextGbk, kCaptionGbk, MB_OK | MB_TASKMODAL), IDOK);
   // Had the loop missed the answer, only the pointer moved 4 s later would have ended it.
@@ -156,8 +160,8 @@ TEST_F(GtkDialogTest, SaveDialogAddsTheDefaultExtensionAndAsksBeforeReplacing) {
   // Escape on the question goes back to the dialog; Escape there cancels and keeps the path.
   std::strcpy(path, "/kept/name.jpg");
   {
-    BackgroundCommand user(AnswerWith("Save QR", ask + " && xdotool key Escape" +
-                                                      " && sleep 0.5 && xdotool key Escape"));
+    BackgroundCommand user(AnswerWith(
+        "Save QR", ask + " && xdotool key Escape" + " && sleep 0.5 && xdotool key Escape"));
     EXPECT_FALSE(RunSaveDialog(path, sizeof(path)));
     EXPECT_EQ(user.Wait(), 0);
   }

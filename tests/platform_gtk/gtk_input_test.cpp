@@ -57,8 +57,8 @@ TEST_F(GtkInputTest, KeysGiveVirtualKeyCodesAndTypedTextGivesAnsiCharacters) {
 
   std::vector<WPARAM> downs;
   for (const Seen& key : SeenOf(WM_KEYDOWN)) downs.push_back(key.wparam);
-  std::vector<WPARAM> want = {'A', '1', VK_TAB, VK_CONTROL, 'A', VK_SHIFT, VK_LEFT,
-                              VK_RETURN, VK_BACK, VK_ESCAPE};
+  std::vector<WPARAM> want = {'A',      '1',     VK_TAB,    VK_CONTROL, 'A',
+                              VK_SHIFT, VK_LEFT, VK_RETURN, VK_BACK,    VK_ESCAPE};
   EXPECT_EQ(downs, want);
   for (const Seen& key : SeenOf(WM_KEYDOWN)) EXPECT_EQ(key.hwnd, top_);
   // Every key that went down came up again.

@@ -36,8 +36,12 @@ struct Placement {
 Placement PlacementOf(const std::string& id) {
   std::string info = RunCommand("xwininfo -id " + id);
   std::string extents = RunCommand("xprop -id " + id + " _NET_FRAME_EXTENTS");
-  Placement p{Field(info, "Absolute upper-left X:"), Field(info, "Absolute upper-left Y:"),
-              Field(info, "Width:"), Field(info, "Height:"), -1, -1};
+  Placement p{Field(info, "Absolute upper-left X:"),
+              Field(info, "Absolute upper-left Y:"),
+              Field(info, "Width:"),
+              Field(info, "Height:"),
+              -1,
+              -1};
   size_t eq = extents.find('=');
   if (eq != std::string::npos) {
     std::istringstream numbers(extents.substr(eq + 1));
@@ -114,7 +118,8 @@ TEST_F(GtkWindowTest, NormalWindowIsFramedFixedTitledAndShowsTheLayersPixels) {
   // A close box, no minimise or maximise, and a taskbar button. The window asks for moving and
   // closing only (Motif functions MOVE 0x4 | CLOSE 0x20); this window manager keeps offering
   // minimise whatever a window asks, so only what it does with maximise is checked.
-  EXPECT_NE(props.find("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x1, 0x24,"), std::string::npos) << props;
+  EXPECT_NE(props.find("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x1, 0x24,"), std::string::npos)
+      << props;
   EXPECT_NE(props.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << props;
   EXPECT_EQ(props.find("_NET_WM_ACTION_MAXIMIZE_HORZ"), std::string::npos) << props;
   EXPECT_EQ(props.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << props;
@@ -135,7 +140,8 @@ TEST_F(GtkWindowTest, NormalWindowIsFramedFixedTitledAndShowsTheLayersPixels) {
   // Moved from outside (the window manager, or a person dragging the title bar), the layer
   // takes the frame's new corner as its outer rectangle's.
   RunCommand("xdotool windowmove " + id + " 500 320");
-  EXPECT_TRUE(PumpUntil([&] { return TopLeftOf(top).x != 300; }, 3000)) << "the move was not followed";
+  EXPECT_TRUE(PumpUntil([&] { return TopLeftOf(top).x != 300; }, 3000))
+      << "the move was not followed";
   PumpFor(200);
   Placement dragged = PlacementOf(id);
   EXPECT_EQ(TopLeftOf(top).x, dragged.x - dragged.frame_left);
@@ -265,8 +271,8 @@ TEST_F(GtkWindowTest, TheCaretBlinksAsTheDesktopsSettingsSay) {
   for (const Case& c : cases) {
     std::ofstream(settings) << c.settings;
     pid_t manager = Spawn({"xsettingsd", "-c", settings});
-    EXPECT_TRUE(PumpUntil(
-        [&] { return platform::CurrentBackend().CaretBlinking() == c.expected; }, 5000))
+    EXPECT_TRUE(
+        PumpUntil([&] { return platform::CurrentBackend().CaretBlinking() == c.expected; }, 5000))
         << c.settings;
     kill(manager, SIGTERM);
     waitpid(manager, nullptr, 0);

@@ -210,7 +210,9 @@ pid_t XSession::StartServer() {
   return pid;
 }
 
-void XSession::StartHelper(const std::vector<std::string>& argv) { children_.push_back(Spawn(argv)); }
+void XSession::StartHelper(const std::vector<std::string>& argv) {
+  children_.push_back(Spawn(argv));
+}
 
 XSession::~XSession() {
   StopCompositor();

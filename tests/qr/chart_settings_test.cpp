@@ -53,12 +53,12 @@ TEST_F(ChartSettingsTest, EachSettingComesFromTheFirstFileThatSetsIt) {
        "https://127.0.0.1:47811", system_ca},
       {"the user's base over the system's, the system's authority kept",
        "chart-base=https://charts.example:8443/qr/\n",
-       "chart-base = https://127.0.0.1:47811\nchart-ca = " + system_ca, "https://charts.example:8443/qr",
-       system_ca},
+       "chart-base = https://127.0.0.1:47811\nchart-ca = " + system_ca,
+       "https://charts.example:8443/qr", system_ca},
       {"the user's empty authority drops the system's", "  chart-ca =  \r\n",
        "chart-ca = " + system_ca, ChartBaseAddress(), ""},
-      {"the later line of a setting given twice", "chart-ca = " + system_ca + "\nchart-ca = " + user_ca,
-       "-", ChartBaseAddress(), user_ca},
+      {"the later line of a setting given twice",
+       "chart-ca = " + system_ca + "\nchart-ca = " + user_ca, "-", ChartBaseAddress(), user_ca},
       {"an empty user file", "", "chart-base = http://[::1]:8080", "http://[::1]:8080",
        DefaultFetchOptions().extra_ca_file},
   };
@@ -82,10 +82,11 @@ TEST_F(ChartSettingsTest, ABadValueIsRefusedWithTheFileLineSettingAndReason) {
     std::string problem;  // after the user file's path
   };
   const Case cases[] = {
-      {"chart-base = ftp://127.0.0.1:47811",
-       " line 1): the scheme \"ftp\" is not https or http"},
-      {"\nchart-base = 127.0.0.1:47811", " line 2): the value is not an address like https://host:port"},
-      {"chart-base = https://h/chart?x=1", " line 1): the address must not hold a query or a fragment"},
+      {"chart-base = ftp://127.0.0.1:47811", " line 1): the scheme \"ftp\" is not https or http"},
+      {"\nchart-base = 127.0.0.1:47811",
+       " line 2): the value is not an address like https://host:port"},
+      {"chart-base = https://h/chart?x=1",
+       " line 1): the address must not hold a query or a fragment"},
       {"chart-base = https://h:99999", " line 1): the address has no valid host and port"},
       {"chart-base = https://二维码.example", " line 1): the address must be ASCII"},
       {"chart-ca = ca.pem", " line 1): the path must be absolute"},
@@ -159,10 +160,20 @@ TEST(ChartSettingsFiles, FollowTheEnvironment) {
   };
   const Case cases[] = {
       {"/tmp/one.conf", "/x", "/h", "/d", {"/tmp/one.conf"}},
-      {nullptr, "/x", "/h", nullptr, {"/x/kestrune/kestrune.conf", etc_xdg, KESTRUNE_SYSTEM_CONFIG}},
-      {"", "relative", "/h", "",
+      {nullptr,
+       "/x",
+       "/h",
+       nullptr,
+       {"/x/kestrune/kestrune.conf", etc_xdg, KESTRUNE_SYSTEM_CONFIG}},
+      {"",
+       "relative",
+       "/h",
+       "",
        {"/h/.config/kestrune/kestrune.conf", etc_xdg, KESTRUNE_SYSTEM_CONFIG}},
-      {nullptr, nullptr, nullptr, "/a:relative::/b/",
+      {nullptr,
+       nullptr,
+       nullptr,
+       "/a:relative::/b/",
        {"/a/kestrune/kestrune.conf", "/b/kestrune/kestrune.conf", KESTRUNE_SYSTEM_CONFIG}},
   };
   const char* names[] = {kConfigVariable, "XDG_CONFIG_HOME", "HOME", "XDG_CONFIG_DIRS"};
@@ -184,7 +195,8 @@ TEST(ChartSettingsFiles, FollowTheEnvironment) {
     }
     EXPECT_EQ(paths, c.paths);
     // Only a file named on purpose must exist.
-    EXPECT_EQ(must_exist, std::vector<bool>(c.paths.size(), c.config != nullptr && c.config[0] != '\0'));
+    EXPECT_EQ(must_exist,
+              std::vector<bool>(c.paths.size(), c.config != nullptr && c.config[0] != '\0'));
   }
   for (int i = 0; i < 4; ++i) {
     saved[i] ? setenv(names[i], saved[i]->c_str(), 1) : unsetenv(names[i]);

@@ -22,8 +22,8 @@ TEST(FileHead, ReadsUpToTheLimit) {
     size_t limit;
   };
   const Case cases[] = {
-      {"", 10}, {"short", 10}, {"exactly10!", 10}, {"eleven byte", 10}, {big, 1 << 20},
-      {big, 64 * 1024 + 1}, {big, big.size()}, {"any", 0},
+      {"", 10},       {"short", 10},        {"exactly10!", 10}, {"eleven byte", 10},
+      {big, 1 << 20}, {big, 64 * 1024 + 1}, {big, big.size()},  {"any", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("size " + std::to_string(c.content.size()) + ", limit " + std::to_string(c.limit));

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "picture_fixtures.h"
 #include "codecs/jpeg_error.h"
+#include "picture_fixtures.h"
 
 namespace kestrune::testing {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "qr/address_parts.h"
 #include "base/code_page.h"
+#include "qr/address_parts.h"
 
 namespace kestrune {
 namespace {

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "tests/support/picture_encoders.h"
 #include "platform/win32/kernel.h"
 #include "skin/load_image_from_bytes.h"
 #include "skin/memory_stream.h"
 #include "skin/skin_library.h"
 #include "skin_fixture.h"
+#include "tests/support/picture_encoders.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "tests/support/picture_encoders.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "skin/caret_state.h"
 #include "skin/skin_library.h"
 #include "skin_fixture.h"
+#include "tests/support/picture_encoders.h"
 
 namespace skin_test {
 

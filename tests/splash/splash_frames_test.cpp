@@ -108,7 +108,8 @@ TEST(SplashFrames, EachIsAWholePngOfCleanChunksInTheFrameFormat) {
     ASSERT_GE(chunks.size(), 3u);
     EXPECT_EQ(chunks.front().type, "IHDR");
     EXPECT_EQ(chunks.back().type, "IEND");
-    for (size_t i = 1; i + 1 < chunks.size(); ++i) EXPECT_EQ(chunks[i].type, "IDAT") << "chunk " << i;
+    for (size_t i = 1; i + 1 < chunks.size(); ++i)
+      EXPECT_EQ(chunks[i].type, "IDAT") << "chunk " << i;
     EXPECT_LE(chunks.size() - 2, 3u) << "IDAT chunks";
     const std::span<const uint8_t> header = chunks.front().data;
     ASSERT_EQ(header.size(), 13u);
@@ -154,7 +155,6 @@ TEST(SplashFrames, EmbeddedBytesAreTheCommittedFilesInOrder) {
         << name;
   }
 }
-
 
 // Released pages leave the process's resident memory, and read back unchanged from the program
 // file when a frame is read again.

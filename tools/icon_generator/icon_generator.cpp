@@ -58,8 +58,9 @@ Bytes DrawIcon(int size) {
   FinderPattern(cr, margin, margin, unit);
   FinderPattern(cr, margin + 8 * unit, margin, unit);
   FinderPattern(cr, margin, margin + 8 * unit, unit);
-  static const int kData[][2] = {{8, 8}, {9, 9}, {10, 8}, {11, 10}, {12, 12}, {13, 9}, {9, 11},
-                                 {10, 13}, {12, 8},  {14, 11}, {8, 12}, {13, 13}, {11, 14}, {14, 14}};
+  static const int kData[][2] = {{8, 8},  {9, 9},   {10, 8},  {11, 10}, {12, 12},
+                                 {13, 9}, {9, 11},  {10, 13}, {12, 8},  {14, 11},
+                                 {8, 12}, {13, 13}, {11, 14}, {14, 14}};
   cairo_set_source_rgb(cr, 1, 1, 1);
   for (const auto& module : kData) {
     cairo_rectangle(cr, margin + module[0] * unit, margin + module[1] * unit, unit, unit);

@@ -91,8 +91,8 @@ namespace {
 SurfacePtr ReadRootPixels(GdkWindow* root, const GdkRectangle& device) {
   GdkDisplay* display = gdk_window_get_display(root);
   gdk_x11_display_error_trap_push(display);
-  XImage* image = XGetImage(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(root), device.x,
-                            device.y, device.width, device.height, AllPlanes, ZPixmap);
+  XImage* image = XGetImage(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(root), device.x, device.y,
+                            device.width, device.height, AllPlanes, ZPixmap);
   gdk_x11_display_error_trap_pop_ignored(display);
   if (image == nullptr) return nullptr;
   const bool xrgb = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&

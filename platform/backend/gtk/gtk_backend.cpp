@@ -39,9 +39,12 @@ const char* PointerName(PointerShape shape) {
 
 // A GLib source that fires once at a time on the monotonic clock, to the microsecond.
 GSourceFuncs kDeadlineFuncs = {
-    nullptr, nullptr,
+    nullptr,
+    nullptr,
     [](GSource*, GSourceFunc callback, gpointer data) -> gboolean { return callback(data); },
-    nullptr, nullptr, nullptr};
+    nullptr,
+    nullptr,
+    nullptr};
 
 class GtkBackend : public Backend {
  public:
@@ -72,9 +75,8 @@ class GtkBackend : public Backend {
   int64_t NowMs() override { return g_get_monotonic_time() / 1000; }
 
   void CreateNativeWindow(HWND hwnd, const NativeWindowDesc& desc) override {
-    windows_[hwnd] = std::make_unique<NativeWindow>(hwnd, desc, [this](BackendEvent event) {
-      pending_.push_back(std::move(event));
-    });
+    windows_[hwnd] = std::make_unique<NativeWindow>(
+        hwnd, desc, [this](BackendEvent event) { pending_.push_back(std::move(event)); });
     windows_[hwnd]->SetPointer(pointer_);
   }
 

@@ -27,8 +27,8 @@ void PresentWhenMapped(GtkWidget* dialog) {
 
 GtkWidget* OpenMessageDialog(const MessageBoxRequest& request, GtkWindow* parent, DialogDone done) {
   GtkDialogFlags flags = GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT);
-  GtkWidget* dialog = gtk_message_dialog_new(parent, flags, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK,
-                                             "%s", request.text_utf8.c_str());
+  GtkWidget* dialog = gtk_message_dialog_new(parent, flags, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s",
+                                             request.text_utf8.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), request.caption_utf8.c_str());
   gtk_window_set_position(GTK_WINDOW(dialog),
                           parent != nullptr ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
@@ -36,9 +36,9 @@ GtkWidget* OpenMessageDialog(const MessageBoxRequest& request, GtkWindow* parent
   if (parent == nullptr) gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
   auto* state = new DialogDone(std::move(done));
-  g_signal_connect_data(dialog, "response", G_CALLBACK(OnResponse), state,
-                        [](gpointer data, GClosure*) { delete static_cast<DialogDone*>(data); },
-                        GConnectFlags(0));
+  g_signal_connect_data(
+      dialog, "response", G_CALLBACK(OnResponse), state,
+      [](gpointer data, GClosure*) { delete static_cast<DialogDone*>(data); }, GConnectFlags(0));
   PresentWhenMapped(dialog);
   gtk_widget_show(dialog);
   gtk_window_present(GTK_WINDOW(dialog));

@@ -20,7 +20,8 @@ GdkRectangle Area(const RECT& r) { return {r.left, r.top, Width(r), Height(r)}; 
 
 // A pixbuf (straight RGBA bytes) from one icon picture (straight ARGB words).
 GdkPixbuf* IconPixbuf(const IconImage& icon) {
-  if (icon.size <= 0 || icon.argb.size() < static_cast<size_t>(icon.size) * icon.size) return nullptr;
+  if (icon.size <= 0 || icon.argb.size() < static_cast<size_t>(icon.size) * icon.size)
+    return nullptr;
   GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, icon.size, icon.size);
   if (pixbuf == nullptr) return nullptr;
   guchar* bytes = gdk_pixbuf_get_pixels(pixbuf);
@@ -70,11 +71,12 @@ void NativeWindow::Build() {
   } else {
     gtk_window_set_decorated(window, desc_.caption);
   }
-  gtk_widget_add_events(widget_, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
-                                     GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
+  gtk_widget_add_events(widget_, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK |
+                                     GDK_STRUCTURE_MASK);
   gtk_widget_add_events(canvas_, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK |
                                      GDK_BUTTON_RELEASE_MASK | GDK_LEAVE_NOTIFY_MASK);
-  im_ = std::make_unique<InputMethod>(hwnd_, [this](BackendEvent event) { Emit(std::move(event)); });
+  im_ =
+      std::make_unique<InputMethod>(hwnd_, [this](BackendEvent event) { Emit(std::move(event)); });
   im_->SetCursorRect(text_cursor_);
   g_signal_connect(canvas_, "draw", G_CALLBACK(OnDraw), this);
   g_signal_connect(widget_, "key-press-event", G_CALLBACK(OnKey), this);
@@ -321,9 +323,7 @@ void NativeWindow::OnDragData(GtkWidget*, GdkDragContext*, gint x, gint y, GtkSe
   self->Emit(std::move(drop));
 }
 
-void NativeWindow::KeepInput(const GdkEvent* event) {
-  last_input_.reset(gdk_event_copy(event));
-}
+void NativeWindow::KeepInput(const GdkEvent* event) { last_input_.reset(gdk_event_copy(event)); }
 
 void NativeWindow::OnKeyPress(GdkEventKey* event) {
   KeepInput(reinterpret_cast<const GdkEvent*>(event));

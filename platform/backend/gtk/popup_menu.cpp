@@ -70,8 +70,8 @@ GtkWidget* AddItem(GtkWidget* menu, const MenuItem& item) {
 
 }  // namespace
 
-GtkWidget* OpenPopupMenu(const PopupMenuRequest& request, GtkWidget* anchor, const GdkEvent* trigger,
-                         std::function<void(int choice)> done) {
+GtkWidget* OpenPopupMenu(const PopupMenuRequest& request, GtkWidget* anchor,
+                         const GdkEvent* trigger, std::function<void(int choice)> done) {
   GtkWidget* menu = gtk_menu_new();
   g_object_set_data_full(G_OBJECT(menu), "kestrune-menu-run", new MenuRun{std::move(done)},
                          [](gpointer run) { delete static_cast<MenuRun*>(run); });
@@ -79,18 +79,16 @@ GtkWidget* OpenPopupMenu(const PopupMenuRequest& request, GtkWidget* anchor, con
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), AddItem(menu, item));
   }
   gtk_widget_show_all(menu);
-  g_signal_connect(menu, "deactivate", G_CALLBACK(+[](GtkMenuShell* shell, gpointer) {
-                     Close(GTK_WIDGET(shell));
-                   }),
+  g_signal_connect(menu, "deactivate",
+                   G_CALLBACK(+[](GtkMenuShell* shell, gpointer) { Close(GTK_WIDGET(shell)); }),
                    nullptr);
-  g_signal_connect(menu, "destroy", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
-                     RunOf(widget)->destroyed = true;
-                   }),
-                   nullptr);
+  g_signal_connect(
+      menu, "destroy",
+      G_CALLBACK(+[](GtkWidget* widget, gpointer) { RunOf(widget)->destroyed = true; }), nullptr);
   gtk_menu_attach_to_widget(GTK_MENU(menu), anchor, nullptr);
   const GdkRectangle at{request.at.x, request.at.y, 1, 1};
-  gtk_menu_popup_at_rect(GTK_MENU(menu), gtk_widget_get_window(anchor), &at,
-                         GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger);
+  gtk_menu_popup_at_rect(GTK_MENU(menu), gtk_widget_get_window(anchor), &at, GDK_GRAVITY_NORTH_WEST,
+                         GDK_GRAVITY_NORTH_WEST, trigger);
   // Without a grab (another program holds one) the menu does not open, and says so only thus.
   if (!gtk_widget_get_visible(menu)) Close(menu);
   return menu;

@@ -14,7 +14,7 @@ namespace platform::gtk {
 // input event that asked for it (the menu's grab takes its device and time), or null. `done`
 // runs once with the chosen command (0: dismissed) after the menu has closed; destroying the
 // menu before then cancels it.
-GtkWidget* OpenPopupMenu(const PopupMenuRequest& request, GtkWidget* anchor, const GdkEvent* trigger,
-                         std::function<void(int choice)> done);
+GtkWidget* OpenPopupMenu(const PopupMenuRequest& request, GtkWidget* anchor,
+                         const GdkEvent* trigger, std::function<void(int choice)> done);
 
 }  // namespace platform::gtk

@@ -42,7 +42,8 @@ void AddFilters(GtkFileChooser* chooser, const SaveDialogRequest& request) {
       size_t end = std::min(patterns.find(';', start), patterns.size());
       std::string pattern = patterns.substr(start, end - start);
       pattern.erase(0, pattern.find_first_not_of(' '));
-      if (!pattern.empty()) gtk_file_filter_add_pattern(filter, CaseInsensitivePattern(pattern).c_str());
+      if (!pattern.empty())
+        gtk_file_filter_add_pattern(filter, CaseInsensitivePattern(pattern).c_str());
       start = end + 1;
     }
     gtk_file_chooser_add_filter(chooser, filter);  // the chooser takes the floating reference
@@ -98,8 +99,8 @@ void AskReplace(SaveState* state, const std::string& path) {
   GCharPtr base(g_path_get_basename(path.c_str()));
   GtkWidget* confirm = gtk_message_dialog_new(
       GTK_WINDOW(state->chooser), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-      GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "A file named \"%s\" already exists. Do you want to replace it?",
-      base.get());
+      GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
+      "A file named \"%s\" already exists. Do you want to replace it?", base.get());
   gtk_dialog_add_buttons(GTK_DIALOG(confirm), "_Cancel", GTK_RESPONSE_CANCEL, "_Replace",
                          GTK_RESPONSE_ACCEPT, nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(confirm), GTK_RESPONSE_ACCEPT);
@@ -158,9 +159,9 @@ std::string CaseInsensitivePattern(const std::string& pattern) {
 
 GtkWidget* OpenSaveDialog(const SaveDialogRequest& request, GtkWindow* parent, DialogDone done) {
   const char* title = request.title_utf8.empty() ? "另存为" : request.title_utf8.c_str();
-  GtkWidget* dialog = gtk_file_chooser_dialog_new(title, parent, GTK_FILE_CHOOSER_ACTION_SAVE,
-                                                  "_Cancel", GTK_RESPONSE_CANCEL, "_Save",
-                                                  GTK_RESPONSE_ACCEPT, nullptr);
+  GtkWidget* dialog =
+      gtk_file_chooser_dialog_new(title, parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
+                                  GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);

@@ -118,9 +118,15 @@ void HeadlessBackend::SetNativeBounds(HWND hwnd, const RECT& outer, const RECT& 
   windows_[hwnd].desc.client = client;
 }
 
-void HeadlessBackend::SetNativeVisible(HWND hwnd, bool visible) { windows_[hwnd].visible = visible; }
-void HeadlessBackend::SetNativeEnabled(HWND hwnd, bool enabled) { windows_[hwnd].enabled = enabled; }
-void HeadlessBackend::SetNativeLayered(HWND hwnd, bool layered) { windows_[hwnd].desc.layered = layered; }
+void HeadlessBackend::SetNativeVisible(HWND hwnd, bool visible) {
+  windows_[hwnd].visible = visible;
+}
+void HeadlessBackend::SetNativeEnabled(HWND hwnd, bool enabled) {
+  windows_[hwnd].enabled = enabled;
+}
+void HeadlessBackend::SetNativeLayered(HWND hwnd, bool layered) {
+  windows_[hwnd].desc.layered = layered;
+}
 
 void HeadlessBackend::SetNativeIcons(HWND hwnd, const std::vector<IconImage>& icons) {
   windows_[hwnd].icons = icons;
@@ -145,7 +151,8 @@ std::vector<BackendEvent> HeadlessBackend::PollEvents() {
 
 std::vector<BackendEvent> HeadlessBackend::WaitForEvents(std::optional<int64_t> deadline_ms) {
   // A scripted action due before the deadline happens first, at its own time.
-  if (pending_.empty() && !script_.empty() && (!deadline_ms || script_.begin()->first <= *deadline_ms)) {
+  if (pending_.empty() && !script_.empty() &&
+      (!deadline_ms || script_.begin()->first <= *deadline_ms)) {
     auto next = script_.begin();
     if (next->first > now_ms_) now_ms_ = next->first;
     std::function<void()> action = std::move(next->second);
@@ -209,7 +216,8 @@ int HeadlessBackend::OpenSaveDialog(const SaveDialogRequest& request) {
 int HeadlessBackend::OpenMessageBox(const MessageBoxRequest& request) {
   message_boxes_.push_back(request);
   bool all_disabled = true;
-  for (const auto& [hwnd, window] : windows_) all_disabled = all_disabled && (window.destroyed || !window.enabled);
+  for (const auto& [hwnd, window] : windows_)
+    all_disabled = all_disabled && (window.destroyed || !window.enabled);
   boxes_found_windows_disabled_.push_back(all_disabled);
   int id = next_dialog_id_++;
   FinishDialog(id, true, "");

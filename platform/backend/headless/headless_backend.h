@@ -6,9 +6,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <mutex>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "platform/backend/backend.h"
@@ -22,9 +22,9 @@ class HeadlessBackend : public Backend {
     bool visible = false;
     bool enabled = true;
     std::vector<IconImage> icons;
-    PixelBuffer client;            // last pixels of a normal window
-    PixelBuffer layered_picture;   // last picture of a layered window
-    int layered_presents = 0;      // how many pictures a layered window was given
+    PixelBuffer client;           // last pixels of a normal window
+    PixelBuffer layered_picture;  // last picture of a layered window
+    int layered_presents = 0;     // how many pictures a layered window was given
     bool destroyed = false;
   };
 
@@ -54,22 +54,30 @@ class HeadlessBackend : public Backend {
   void AdvanceClock(int64_t ms) { now_ms_ += ms; }
   // Runs an action when the program's wait reaches that time on the clock (it may inject input
   // or close windows): a script of what a person does while the program runs.
-  void At(int64_t time_ms, std::function<void()> action) { script_.emplace(time_ms, std::move(action)); }
-  void After(int64_t delay_ms, std::function<void()> action) { At(now_ms_ + delay_ms, std::move(action)); }
+  void At(int64_t time_ms, std::function<void()> action) {
+    script_.emplace(time_ms, std::move(action));
+  }
+  void After(int64_t delay_ms, std::function<void()> action) {
+    At(now_ms_ + delay_ms, std::move(action));
+  }
   // Called when the program waits with no timer and no input: it may inject input and returns
   // false when nothing more will ever happen (the wait then aborts, which fails the test).
   void SetIdleHandler(std::function<bool()> handler) { idle_handler_ = std::move(handler); }
 
   // Dialog answers: each save dialog takes the next scripted path (UTF-8) or, with none left or
   // an empty optional, is cancelled; message boxes are answered OK at once.
-  void ScriptSaveDialog(std::optional<std::string> path_utf8) { save_answers_.push_back(std::move(path_utf8)); }
+  void ScriptSaveDialog(std::optional<std::string> path_utf8) {
+    save_answers_.push_back(std::move(path_utf8));
+  }
   const std::vector<SaveDialogRequest>& save_dialogs() const { return save_dialogs_; }
   const std::vector<MessageBoxRequest>& message_boxes() const { return message_boxes_; }
   // Each context menu chooses the next scripted command id; with none left it is dismissed.
   void ScriptPopupMenu(int choice) { menu_answers_.push_back(choice); }
   const std::vector<PopupMenuRequest>& popup_menus() const { return popup_menus_; }
   // For each message box: whether every native window was disabled while it was open.
-  const std::vector<bool>& boxes_found_windows_disabled() const { return boxes_found_windows_disabled_; }
+  const std::vector<bool>& boxes_found_windows_disabled() const {
+    return boxes_found_windows_disabled_;
+  }
 
   const NativeWindow* Find(HWND hwnd) const;
   const std::map<HWND, NativeWindow>& windows() const { return windows_; }
@@ -116,7 +124,9 @@ class HeadlessBackend : public Backend {
   int OpenSaveDialog(const SaveDialogRequest& request) override;
   int OpenMessageBox(const MessageBoxRequest& request) override;
   int OpenPopupMenu(const PopupMenuRequest& request) override;
-  void SetTextCursorRect(HWND hwnd, const RECT& cursor) override { text_cursor_rects_[hwnd] = cursor; }
+  void SetTextCursorRect(HWND hwnd, const RECT& cursor) override {
+    text_cursor_rects_[hwnd] = cursor;
+  }
   void ResetInputMethod(HWND hwnd) override { ++input_method_resets_[hwnd]; }
   CaretBlink CaretBlinking() override { return caret_blink_; }
   void SetCaretBlinking(CaretBlink blink) { caret_blink_ = blink; }

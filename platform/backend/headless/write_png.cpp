@@ -56,7 +56,8 @@ bool WritePng(const PixelBuffer& pixels, const std::string& path) {
   if (!file) return false;
   std::vector<uint8_t> rgba = StraightRgba(pixels);
   std::vector<png_bytep> rows(static_cast<size_t>(pixels.height));
-  for (int y = 0; y < pixels.height; ++y) rows[static_cast<size_t>(y)] = &rgba[static_cast<size_t>(y) * pixels.width * 4];
+  for (int y = 0; y < pixels.height; ++y)
+    rows[static_cast<size_t>(y)] = &rgba[static_cast<size_t>(y) * pixels.width * 4];
   return WriteRows(file.get(), pixels.width, pixels.height, rows.data());
 }
 
