@@ -95,12 +95,12 @@ bool IsLoopback(const sockaddr_storage& address) {
   return IN6_IS_ADDR_LOOPBACK(&ip) || (IN6_IS_ADDR_V4MAPPED(&ip) && ip.s6_addr[12] == 127);
 }
 
-// Never 0, which stands for "busy".
 bool HasUnreadInput(int fd) {
   int bytes = 0;
   return ioctl(fd, FIONREAD, &bytes) == 0 && bytes > 0;
 }
 
+// Never 0, which stands for "busy".
 Clock::rep NowTicks() { return std::max<Clock::rep>(1, Clock::now().time_since_epoch().count()); }
 
 std::string UrlHost(const std::string& address) {
@@ -395,6 +395,15 @@ void ChartServer::State::Serve(Client* client) {
       deadlines->Greeted(client->deadline);
     }
     if (client->connection.TakeAnswered()) deadlines->Restart(client->deadline);
+    // Only a request that waits for more of itself is under way. Any other end of the turn (an
+    // answer, a job, a yield) ends the count, so a connection being served never looks slow.
+    const bool awaiting = client->connection.AwaitingRequest();
+    if (next == Io::kWantRead && !awaiting) {
+      if (client->request_since == 0) client->request_since = NowTicks();
+      client->request_bytes = client->connection.buffered_request_bytes();
+    } else {
+      client->request_since = 0;
+    }
     if (next == Io::kDeferred) {
       if (Defer(client)) return;
       continue;  // refused at once: the refusal goes out now
@@ -406,13 +415,6 @@ void ChartServer::State::Serve(Client* client) {
     if (next == Io::kYield) {
       PutInBacklog(client);
       return;
-    }
-    const bool awaiting = client->connection.AwaitingRequest();
-    if (next == Io::kWantRead && !awaiting) {
-      if (client->request_since == 0) client->request_since = NowTicks();
-      client->request_bytes = client->connection.buffered_request_bytes();
-    } else {
-      client->request_since = 0;
     }
     if (next == Io::kWantRead && awaiting) {
       client->idle_since = NowTicks();
