@@ -9,10 +9,11 @@
 #include <cstring>
 #include <memory>
 
+#include "base/unicode.h"
+
 namespace kestrune {
 namespace {
 
-constexpr char16_t kReplacementChar = 0xFFFD;
 constexpr const char* kUtf16Name =
     std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 constexpr size_t kIconvFailed = static_cast<size_t>(-1);
@@ -41,9 +42,6 @@ iconv_t GbkEncoder() {
   return static_cast<iconv_t>(cd.get());
 }
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 Utf16Text DecodeGbk(std::string_view bytes) {
   Utf16Text result;
   iconv_t cd = GbkDecoder();
@@ -60,43 +58,13 @@ Utf16Text DecodeGbk(std::string_view bytes) {
     // An invalid or truncated sequence: replace one byte and go on after it, so that an ASCII
     // byte that follows a stray lead byte is still read as itself.
     unsigned char byte = static_cast<unsigned char>(*in);
-    result.text.push_back(byte < 0x80 ? char16_t{byte} : kReplacementChar);
+    result.text.push_back(byte < 0x80 ? char16_t{byte} : kReplacementCharacter);
     result.had_invalid = result.had_invalid || byte >= 0x80;
     ++in;
     --in_left;
     if (cd) iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
   return result;
-}
-
-// Decodes one UTF-8 sequence at bytes[i]; returns its length, or 0 when it is invalid
-// (overlong forms, surrogates and values beyond U+10FFFF are invalid).
-size_t DecodeUtf8Sequence(std::string_view bytes, size_t i, char32_t* code_point) {
-  auto byte = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
-  unsigned char lead = byte(i);
-  size_t length;
-  char32_t value;
-  char32_t minimum;
-  if (lead < 0x80) {
-    *code_point = lead;
-    return 1;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2, value = lead & 0x1F, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, value = lead & 0x0F, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, value = lead & 0x07, minimum = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + length > bytes.size()) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (byte(i + k) & 0x3F);
-  }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  *code_point = value;
-  return length;
 }
 
 Utf16Text DecodeUtf8(std::string_view bytes) {
@@ -106,39 +74,15 @@ Utf16Text DecodeUtf8(std::string_view bytes) {
     char32_t code_point;
     size_t length = DecodeUtf8Sequence(bytes, i, &code_point);
     if (length == 0) {
-      result.text.push_back(kReplacementChar);
+      result.text.push_back(kReplacementCharacter);
       result.had_invalid = true;
       ++i;
       continue;
     }
-    if (code_point >= 0x10000) {
-      code_point -= 0x10000;
-      result.text.push_back(static_cast<char16_t>(0xD800 + (code_point >> 10)));
-      result.text.push_back(static_cast<char16_t>(0xDC00 + (code_point & 0x3FF)));
-    } else {
-      result.text.push_back(static_cast<char16_t>(code_point));
-    }
+    AppendUtf16(code_point, &result.text);
     i += length;
   }
   return result;
-}
-
-void AppendUtf8(char32_t c, std::string* out) {
-  if (c < 0x80) {
-    out->push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
 }
 
 EncodedText EncodeUtf8(std::u16string_view text) {
@@ -147,10 +91,10 @@ EncodedText EncodeUtf8(std::u16string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     char16_t c = text[i];
     if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      AppendUtf8(0x10000 + ((char32_t{c} - 0xD800) << 10) + (text[i + 1] - 0xDC00), &result.bytes);
+      AppendUtf8(CombineSurrogates(c, text[i + 1]), &result.bytes);
       ++i;
     } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
-      AppendUtf8(kReplacementChar, &result.bytes);
+      AppendUtf8(kReplacementCharacter, &result.bytes);
       result.used_replacement = true;
     } else {
       AppendUtf8(c, &result.bytes);
@@ -194,13 +138,6 @@ EncodedText EncodeGbk(std::u16string_view text, std::string_view replacement) {
   return result;
 }
 
-bool IsAscii(std::string_view bytes) {
-  for (char c : bytes) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 Utf16Text DecodeToUtf16(CodePage code_page, std::string_view bytes) {
@@ -223,6 +160,8 @@ std::string Utf8ToAnsi(std::string_view utf8) {
 }
 
 std::u16string AnsiToUtf16(std::string_view ansi) { return DecodeGbk(ansi).text; }
+
+std::u16string Utf8ToUtf16(std::string_view utf8) { return DecodeUtf8(utf8).text; }
 
 std::string Utf16ToAnsi(std::u16string_view text) { return EncodeGbk(text, "?").bytes; }
 

@@ -32,7 +32,8 @@ std::string AnsiToUtf8(std::string_view ansi);
 std::string Utf8ToAnsi(std::string_view utf8);
 std::u16string AnsiToUtf16(std::string_view ansi);
 std::string Utf16ToAnsi(std::u16string_view text);
-// A lone surrogate becomes U+FFFD.
+// Invalid UTF-8 and a lone surrogate become U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view text);
 
 // Exact conversions for names that must survive the round trip (file paths): nullopt when any

@@ -5,17 +5,13 @@
 
 #include <cstdio>
 
+#include "base/text_trim.h"
+
 namespace chartd {
 namespace {
 
 // Changes whenever the drawing of a request changes, so that caches drop older pictures.
 constexpr char kDrawingEdition[] = "chartd picture 1";
-
-std::string_view TrimSpace(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
 
 }  // namespace
 
@@ -49,7 +45,7 @@ bool EtagMatches(std::string_view if_none_match, std::string_view etag) {
   if (etag.empty()) return false;
   while (!if_none_match.empty()) {
     const size_t comma = if_none_match.find(',');
-    std::string_view tag = TrimSpace(if_none_match.substr(0, comma));
+    std::string_view tag = kestrune::Trim(if_none_match.substr(0, comma));
     if (tag.starts_with("W/")) tag.remove_prefix(2);
     if (tag == etag) return true;
     if (comma == std::string_view::npos) break;
@@ -58,6 +54,6 @@ bool EtagMatches(std::string_view if_none_match, std::string_view etag) {
   return false;
 }
 
-bool IsAnyTag(std::string_view if_none_match) { return TrimSpace(if_none_match) == "*"; }
+bool IsAnyTag(std::string_view if_none_match) { return kestrune::Trim(if_none_match) == "*"; }
 
 }  // namespace chartd

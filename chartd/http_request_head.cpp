@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "base/text_trim.h"
+
 namespace chartd {
 namespace {
 
@@ -20,12 +22,6 @@ bool IsToken(std::string_view text) {
 
 bool Is(std::string_view a, std::string_view b) {
   return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
 }
 
 HeadReading Refuse(int status, std::string reason) {
@@ -128,7 +124,7 @@ struct HeadFields {
 void ReadConnection(std::string_view value, HeadFields& fields) {
   while (!value.empty()) {
     const size_t comma = value.find(',');
-    const std::string_view option = Trim(value.substr(0, comma));
+    const std::string_view option = kestrune::Trim(value.substr(0, comma));
     if (Is(option, "close")) fields.close = true;
     if (Is(option, "keep-alive")) fields.keep_alive = true;
     value = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
@@ -144,7 +140,7 @@ std::optional<HeadReading> CheckHeaderLine(std::string_view line, RequestHead& h
   if (colon == std::string_view::npos) return Refuse(400, "headers: a line without a colon");
   const std::string_view name = line.substr(0, colon);
   if (!IsToken(name)) return Refuse(400, "headers: a header name that is not a token");
-  const std::string_view value = Trim(line.substr(colon + 1));
+  const std::string_view value = kestrune::Trim(line.substr(colon + 1));
   for (char c : value) {
     const auto byte = static_cast<unsigned char>(c);
     if ((byte < 0x20 && c != '\t') || byte == 0x7F) {

@@ -5,29 +5,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/percent_coding.h"
+
 namespace kestrune {
 namespace {
-
-bool IsHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-// Each byte that `escaped` says so becomes %XX (upper-case hex); the rest stay as they are.
-template <typename Predicate>
-Text EscapeBytes(std::string_view text, Predicate escaped) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  Text out;
-  out.reserve(text.size());
-  for (const char ch : text) {
-    const auto c = static_cast<uint8_t>(ch);
-    if (escaped(c)) {
-      out += {'%', kHex[c >> 4], kHex[c & 0x0F]};
-    } else {
-      out.push_back(ch);
-    }
-  }
-  return out;
-}
 
 bool CannotGoInRequestLine(uint8_t c) { return c <= 0x20 || c >= 0x7F; }
 
@@ -101,8 +82,8 @@ std::optional<AddressParts> PartsOf(CURLU* url) {
 size_t UnescapedLength(std::string_view text) {
   size_t length = 0;
   for (size_t i = 0; i < text.size(); ++length) {
-    const bool triplet =
-        text[i] == '%' && i + 2 < text.size() && IsHexDigit(text[i + 1]) && IsHexDigit(text[i + 2]);
+    const bool triplet = text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 &&
+                         HexDigitValue(text[i + 2]) >= 0;
     i += triplet ? 3 : 1;
   }
   return length;
@@ -114,7 +95,7 @@ std::optional<AddressParts> SplitAddress(const Text& address) {
   if (!url) return std::nullopt;
   // Escaped before the parse, which refuses spaces and control bytes, and parsed with the path's
   // "/../" kept as written.
-  if (curl_url_set(url.get(), CURLUPART_URL, EscapeBytes(address, CannotGoInRequestLine).c_str(),
+  if (curl_url_set(url.get(), CURLUPART_URL, PercentEscape(address, CannotGoInRequestLine).c_str(),
                    CURLU_PATH_AS_IS) != CURLUE_OK) {
     return std::nullopt;
   }

@@ -12,9 +12,6 @@ namespace kestrune {
 // The chart service's base address ("https://host[:port]"), fixed when the program is built.
 Text ChartBaseAddress();
 
-// Every byte outside A-Z a-z 0-9 - . _ ~ becomes %XX (upper-case hex).
-Text PercentEncode(const std::string& bytes);
-
 // base + "/chart?cht=qr&chs=WxH&choe=UTF-8&chld=L|2&chl=" + encoded text. The text as UTF-16
 // (as an edit box holds it) is sent exactly; ANSI text is sent as the characters it stands for.
 Text BuildRequestAddress(const Text& base, const WideText& text, int32_t width, int32_t height);

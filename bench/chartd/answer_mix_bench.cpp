@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/percent_coding.h"
 #include "chartd/http_answer.h"
-#include "qr/request_address.h"
 
 namespace {
 

@@ -146,7 +146,7 @@ void PasteFirstLine(HWND hwnd, EditState& state, const std::optional<std::string
   if (!utf8) return;
   std::string_view line(*utf8);
   line = line.substr(0, line.find_first_of(std::string_view("\r\n\0", 3)));
-  Insert(hwnd, state, DecodeToUtf16(CodePage::kUtf8, line).text, EditText::Fit::kTruncate);
+  Insert(hwnd, state, Utf8ToUtf16(line), EditText::Fit::kTruncate);
 }
 
 void Paste(HWND hwnd, EditState& state) {

@@ -6,10 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/unicode.h"
+
 namespace platform::controls {
 
-inline bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-inline bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+using kestrune::IsHighSurrogate;
+using kestrune::IsLowSurrogate;
 
 // Length (1 or 2) of the character that starts at `pos` (< text.size()). A surrogate without
 // its other half stands alone.

@@ -21,6 +21,7 @@ using kestrune::Utf16ToAnsi;
 using kestrune::Utf16ToUtf8;
 using kestrune::Utf8ToAnsi;
 using kestrune::Utf8ToAnsiExact;
+using kestrune::Utf8ToUtf16;
 
 // The code page behind a Win32 code-page number: CP_ACP, CP_OEMCP, CP_THREAD_ACP and 936 are
 // GBK, CP_UTF8 is UTF-8; nullopt for any other.

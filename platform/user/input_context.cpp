@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "base/unicode.h"
 #include "platform/backend/layer_state.h"
 #include "platform/kernel/code_page.h"
 #include "platform/user/user_internal.h"
@@ -34,15 +35,11 @@ InputContext& Context() { return LayerPart<InputContext>(); }
 // Any non-zero value serves: there is one context, and every window of the thread shares it.
 HIMC ContextHandle() { return reinterpret_cast<HIMC>(&Context()); }
 
-std::u16string ToUtf16(const std::string& utf8) {
-  return DecodeToUtf16(CodePage::kUtf8, utf8).text;
-}
-
 // The UTF-16 offset of the character with index `characters`.
 size_t Utf16Offset(const std::u16string& text, int characters) {
   size_t pos = 0;
   for (int i = 0; i < characters && pos < text.size(); ++i) {
-    bool pair = text[pos] >= 0xD800 && text[pos] <= 0xDBFF && pos + 1 < text.size();
+    bool pair = kestrune::IsHighSurrogate(text[pos]) && pos + 1 < text.size();
     pos += pair ? 2 : 1;
   }
   return pos;
@@ -77,7 +74,7 @@ void EndComposition() {
 
 void UpdateComposition(const BackendEvent& event, HWND target) {
   InputContext& context = Context();
-  std::u16string text = ToUtf16(event.text_utf8);
+  std::u16string text = Utf8ToUtf16(event.text_utf8);
   // An input method that was reset may still report its empty composition: nothing to start.
   if (text.empty() && context.composing == nullptr) return;
   StartComposition(target);
@@ -89,7 +86,7 @@ void UpdateComposition(const BackendEvent& event, HWND target) {
 // already ended; plain typed text comes as WM_CHAR, one UTF-16 unit each.
 void CommitText(const BackendEvent& event, HWND target) {
   InputContext& context = Context();
-  std::u16string text = ToUtf16(event.text_utf8);
+  std::u16string text = Utf8ToUtf16(event.text_utf8);
   if (context.composing == target || event.composed) {
     bool was_composing = context.composing == target;
     StartComposition(target);

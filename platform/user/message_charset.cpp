@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/unicode.h"
 #include "platform/backend/layer_state.h"
 #include "platform/kernel/code_page.h"
 
@@ -27,8 +28,6 @@ char16_t& PendingHighSurrogate() { return LayerPart<PendingHalves>().high; }
 
 bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 bool IsTrailByte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // The longest prefix of ANSI text of at most `max` bytes that splits no double-byte character.
 size_t AnsiPrefixLength(const std::string& ansi, size_t max) {
@@ -44,7 +43,7 @@ size_t AnsiPrefixLength(const std::string& ansi, size_t max) {
 
 size_t WidePrefixLength(const std::u16string& text, size_t max) {
   if (text.size() <= max) return text.size();
-  return max > 0 && IsHighSurrogate(text[max - 1]) ? max - 1 : max;
+  return max > 0 && kestrune::IsHighSurrogate(text[max - 1]) ? max - 1 : max;
 }
 
 // A procedure's whole text, read in its own form (Char is char for ANSI, char16_t for UTF-16).
@@ -180,12 +179,13 @@ LRESULT CreateToAnsi(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lp
 // character GBK cannot hold, becomes "?".
 std::string WideUnitToAnsi(char16_t unit) {
   char16_t& high = PendingHighSurrogate();
-  if (IsHighSurrogate(unit)) {
+  if (kestrune::IsHighSurrogate(unit)) {
     high = unit;
     return {};
   }
-  std::u16string character =
-      high != 0 && IsLowSurrogate(unit) ? std::u16string{high, unit} : std::u16string(1, unit);
+  std::u16string character = high != 0 && kestrune::IsLowSurrogate(unit)
+                                 ? std::u16string{high, unit}
+                                 : std::u16string(1, unit);
   high = 0;
   return Utf16ToAnsi(character);
 }

@@ -3,8 +3,6 @@
 #include "https_client.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
 
 namespace chartd_test {
 namespace {
@@ -82,20 +80,6 @@ HttpReply HttpsClient::Get(const std::string& target, const std::string& method,
   curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &reply.new_connections);
   curl_easy_getinfo(curl, CURLINFO_HEADER_SIZE, &reply.header_bytes);
   return reply;
-}
-
-std::string PercentEncode(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      out += hex;
-    }
-  }
-  return out;
 }
 
 }  // namespace chartd_test

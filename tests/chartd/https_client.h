@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/percent_coding.h"
+
 namespace chartd_test {
 
 struct HttpReply {
@@ -34,17 +36,16 @@ class HttpsClient {
   void set_http10(bool http10) { http10_ = http10; }
 
  private:
-  struct CurlDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-  };
   std::string base_;
   std::string ca_file_;
   long timeout_ms_ = 20000;
   bool http10_ = false;
+  struct CurlDeleter {
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+  };
   std::unique_ptr<CURL, CurlDeleter> curl_;
 };
 
-// Percent-encodes every byte except unreserved ASCII (letters, digits, - . _ ~).
-std::string PercentEncode(const std::string& text);
+using kestrune::PercentEncode;
 
 }  // namespace chartd_test

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "base/percent_coding.h"
 #include "https_test_server.h"
 #include "qr/request_address.h"
 

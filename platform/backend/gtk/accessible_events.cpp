@@ -2,6 +2,8 @@
 // descriptions, and an edit box's text and caret, each told only when it really changed.
 #include "platform/backend/gtk/accessible_events.h"
 
+#include "base/code_page.h"
+#include "base/unicode.h"
 #include "platform/backend/accessibility.h"
 #include "platform/backend/gtk/accessible_registry.h"
 #include "platform/backend/gtk/accessible_states.h"
@@ -86,7 +88,7 @@ void TextChanged(AtkObject* object) {
   }
   // Never split a surrogate pair at either end of the run.
   auto trail = [](std::u16string_view s, size_t i) {
-    return i < s.size() && s[i] >= 0xDC00 && s[i] <= 0xDFFF;
+    return i < s.size() && kestrune::IsLowSurrogate(s[i]);
   };
   while (prefix > 0 && (trail(now, prefix) || trail(old, prefix))) --prefix;
   while (suffix > 0 && trail(old, old.size() - suffix)) --suffix;
@@ -97,10 +99,12 @@ void TextChanged(AtkObject* object) {
   AsControl(object)->memory->text = now;
   gint at = CharOffset(now, prefix);
   if (!removed.empty()) {
-    g_signal_emit_by_name(object, "text-remove", at, CharCount(removed), Utf8Of(removed).c_str());
+    g_signal_emit_by_name(object, "text-remove", at, CharCount(removed),
+                          kestrune::Utf16ToUtf8(removed).c_str());
   }
   if (!inserted.empty()) {
-    g_signal_emit_by_name(object, "text-insert", at, CharCount(inserted), Utf8Of(inserted).c_str());
+    g_signal_emit_by_name(object, "text-insert", at, CharCount(inserted),
+                          kestrune::Utf16ToUtf8(inserted).c_str());
   }
 }
 

@@ -1,5 +1,5 @@
 // The layer keeps an edit box's text as UTF-16 and counts in UTF-16 units; assistive technology
-// reads UTF-8 and counts characters. These convert between the two.
+// reads UTF-8 and counts characters. These convert between the two counts.
 #pragma once
 
 #include <string>
@@ -7,8 +7,6 @@
 
 namespace platform::gtk {
 
-std::string Utf8Of(std::u16string_view text);
-std::u16string Utf16Of(std::string_view utf8);
 // The number of characters in the first `units` UTF-16 units (a split pair counts whole).
 int CharOffset(std::u16string_view text, size_t units);
 // The UTF-16 units of the first `chars` characters; past the end: the text's length.
