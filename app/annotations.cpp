@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/frame_state.h"
+#include "base/owned.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/oleacc.h"
 
@@ -22,13 +23,13 @@ std::u16string Utf16(std::string_view utf8) {
 // Runs `annotate` with the annotation service; nothing happens when it cannot be made.
 template <typename Annotate>
 void WithServices(Annotate annotate) {
-  IAccPropServices* services = nullptr;
+  IAccPropServices* made = nullptr;
   if (CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
-                       reinterpret_cast<void**>(&services)) != S_OK) {
+                       reinterpret_cast<void**>(&made)) != S_OK) {
     return;
   }
+  const kestrune::ComRef<IAccPropServices> services(made);
   annotate(*services);
-  services->Release();
 }
 
 }  // namespace

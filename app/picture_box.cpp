@@ -8,6 +8,7 @@
 #include "app/control_state.h"
 #include "app/frame.h"
 #include "app/frame_state.h"
+#include "base/owned.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/olectl.h"
@@ -15,10 +16,7 @@
 namespace app {
 namespace {
 
-struct PictureRelease {
-  void operator()(IPicture* picture) const { picture->Release(); }
-};
-using PicturePtr = std::unique_ptr<IPicture, PictureRelease>;
+using PicturePtr = kestrune::ComRef<IPicture>;
 
 struct PictureBox {
   static constexpr const char* kClassName = kPictureBoxClass;
@@ -40,15 +38,15 @@ PicturePtr LoadPicture(const Bytes& bytes) {
     std::memcpy(data, bytes.data(), bytes.size());
     GlobalUnlock(block);
   }
-  IStream* stream = nullptr;
-  if (FAILED(CreateStreamOnHGlobal(block, TRUE, &stream))) {
+  IStream* made = nullptr;
+  if (FAILED(CreateStreamOnHGlobal(block, TRUE, &made))) {
     GlobalFree(block);
     return nullptr;
   }
+  const kestrune::ComRef<IStream> stream(made);
   void* picture = nullptr;
   HRESULT hr =
-      OleLoadPicture(stream, static_cast<LONG>(bytes.size()), FALSE, IID_IPicture, &picture);
-  stream->Release();
+      OleLoadPicture(stream.get(), static_cast<LONG>(bytes.size()), FALSE, IID_IPicture, &picture);
   return SUCCEEDED(hr) ? PicturePtr(static_cast<IPicture*>(picture)) : nullptr;
 }
 

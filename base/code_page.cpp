@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/owned.h"
 #include "base/unicode.h"
 
 namespace kestrune {
@@ -18,10 +19,7 @@ constexpr const char* kUtf16Name =
     std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 constexpr size_t kIconvFailed = static_cast<size_t>(-1);
 
-struct IconvCloser {
-  void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
-};
-using IconvPtr = std::unique_ptr<void, IconvCloser>;
+using IconvPtr = Owned<void, iconv_close>;
 
 IconvPtr OpenIconv(const char* to, const char* from) {
   iconv_t cd = iconv_open(to, from);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/owned.h"
+
 namespace chartd {
 namespace {
 
@@ -14,16 +16,14 @@ int AppendToString(GifFileType* gif, const GifByteType* data, int length) {
   return length;
 }
 
-struct GifCloser {
-  void operator()(GifFileType* gif) const { EGifCloseFile(gif, nullptr); }
-};
+void CloseGif(GifFileType* gif) { EGifCloseFile(gif, nullptr); }
 
 }  // namespace
 
 std::string EncodeBilevelGif(const BilevelImage& image) {
   std::string out;
   int error = 0;
-  std::unique_ptr<GifFileType, GifCloser> gif(EGifOpen(&out, AppendToString, &error));
+  kestrune::Owned<GifFileType, CloseGif> gif(EGifOpen(&out, AppendToString, &error));
   if (!gif) return {};
   GifColorType colours[2] = {{0, 0, 0}, {255, 255, 255}};  // index 1 is white, as a set bit
   std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> palette(GifMakeMapObject(2, colours),

@@ -120,9 +120,9 @@ HttpAnswer Busy() {
 
 // A connection with what the server keeps beside it.
 struct Client {
-  Client(int fd, TlsSettings tls, const sockaddr_storage& address, const ServeSettings* settings,
-         ConnectionDeadlines::Entry* entry, std::string client_host)
-      : connection(fd, std::move(tls), FormatClient(address), settings),
+  Client(kestrune::UniqueFd fd, TlsSettings tls, const sockaddr_storage& address,
+         const ServeSettings* settings, ConnectionDeadlines::Entry* entry, std::string client_host)
+      : connection(std::move(fd), std::move(tls), FormatClient(address), settings),
         deadline(entry),
         host(std::move(client_host)),
         // Loopback clients share one address, so there a connection is the client whose turn
@@ -144,7 +144,7 @@ struct Client {
 
 // A listening socket and what its connections serve.
 struct Listener {
-  int fd = -1;
+  kestrune::UniqueFd fd;
   int port = 0;
   bool handed_over = false;  // by a service manager
   bool tls = false;
@@ -162,9 +162,9 @@ struct ChartServer::State {
   std::optional<Listener> metrics_listener;
   std::optional<ConnectionDeadlines> deadlines;
   std::unique_ptr<FairWorkQueue> costly;
-  int epoll_fd = -1;
-  int stop_fd = -1;
-  int retry_fd = -1;  // a timer that resumes accepting after running out of descriptors
+  kestrune::UniqueFd epoll_fd;
+  kestrune::UniqueFd stop_fd;
+  kestrune::UniqueFd retry_fd;  // a timer that resumes accepting after running out of descriptors
   std::vector<std::thread> workers;
 
   // Connections that had their turn with more answers ready (pipelining): each gets one more
@@ -189,7 +189,7 @@ struct ChartServer::State {
   void RetryAcceptingIn(long nanoseconds);
   void PauseForDescriptors();
   void ResumeListening();
-  void Admit(int fd, const sockaddr_storage& address, const Listener& listener);
+  void Admit(kestrune::UniqueFd fd, const sockaddr_storage& address, const Listener& listener);
   void Serve(Client* client);
   void PutInBacklog(Client* client);
   Client* TakeFromBacklog();
@@ -205,7 +205,7 @@ void ChartServer::State::Watch(int fd, void* key, uint32_t events, int operation
   epoll_event event{};
   event.events = events;
   event.data.ptr = key;
-  epoll_ctl(epoll_fd, operation, fd, &event);
+  epoll_ctl(epoll_fd.get(), operation, fd, &event);
 }
 
 // Each worker takes whichever socket is ready; one-shot events hand a socket to one worker at
@@ -214,13 +214,13 @@ void ChartServer::State::Watch(int fd, void* key, uint32_t events, int operation
 void ChartServer::State::Work() {
   epoll_event events[32];
   while (true) {
-    const int ready = epoll_wait(epoll_fd, events, 32, backlog_size.load() > 0 ? 0 : -1);
+    const int ready = epoll_wait(epoll_fd.get(), events, 32, backlog_size.load() > 0 ? 0 : -1);
     for (int i = 0; i < ready; ++i) {
       void* key = events[i].data.ptr;
       if (key == &stop_fd) return;
       if (key == &retry_fd) {
         uint64_t expirations;
-        [[maybe_unused]] const ssize_t got = read(retry_fd, &expirations, sizeof expirations);
+        [[maybe_unused]] const ssize_t got = read(retry_fd.get(), &expirations, sizeof expirations);
         ResumeListening();
       } else if (key == &main) {
         AcceptSome(main);
@@ -252,9 +252,9 @@ Client* ChartServer::State::TakeFromBacklog() {
 
 void ChartServer::State::ResumeListening() {
   if (stopping) return;
-  Watch(main.fd, &main, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_MOD);
+  Watch(main.fd.get(), &main, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_MOD);
   if (metrics_listener) {
-    Watch(metrics_listener->fd, &*metrics_listener, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_MOD);
+    Watch(metrics_listener->fd.get(), &*metrics_listener, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_MOD);
   }
 }
 
@@ -268,7 +268,7 @@ void ChartServer::State::AcceptSome(Listener& listener) {
       std::lock_guard lock(mutex);
       if (static_cast<int>(clients.size()) >= options.max_connections) {
         // Nobody waits yet: the next connection wakes this again.
-        if (!ConnectionWaiting(listener.fd)) break;
+        if (!ConnectionWaiting(listener.fd.get())) break;
         // The evicted connection's close resumes accepting, as any close at the limit does.
         if (!EvictLongestIdle() && !EvictSlowestRequest()) RetryAcceptingIn(kSlowRequestRetryNanos);
         listening_paused = true;
@@ -277,7 +277,7 @@ void ChartServer::State::AcceptSome(Listener& listener) {
     }
     sockaddr_storage address{};
     socklen_t length = sizeof address;
-    const int fd = accept4(listener.fd, reinterpret_cast<sockaddr*>(&address), &length,
+    const int fd = accept4(listener.fd.get(), reinterpret_cast<sockaddr*>(&address), &length,
                            SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       // Out of descriptors the waiting connection stays queued and the socket stays readable:
@@ -288,9 +288,9 @@ void ChartServer::State::AcceptSome(Listener& listener) {
       }
       break;
     }
-    Admit(fd, address, listener);
+    Admit(kestrune::UniqueFd(fd), address, listener);
   }
-  Watch(listener.fd, &listener, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_MOD);
+  Watch(listener.fd.get(), &listener, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_MOD);
 }
 
 // Called with the mutex held. A connection whose input no worker has read yet does not wait:
@@ -348,7 +348,7 @@ void ChartServer::State::Evict(Client* client, Refusal reason) {
 void ChartServer::State::RetryAcceptingIn(long nanoseconds) {
   itimerspec retry{};
   retry.it_value.tv_nsec = nanoseconds;
-  timerfd_settime(retry_fd, 0, &retry, nullptr);
+  timerfd_settime(retry_fd.get(), 0, &retry, nullptr);
 }
 
 void ChartServer::State::PauseForDescriptors() {
@@ -356,7 +356,8 @@ void ChartServer::State::PauseForDescriptors() {
   RetryAcceptingIn(kDescriptorRetryNanos);
 }
 
-void ChartServer::State::Admit(int fd, const sockaddr_storage& address, const Listener& listener) {
+void ChartServer::State::Admit(kestrune::UniqueFd fd, const sockaddr_storage& address,
+                               const Listener& listener) {
   std::string host = FormatHost(address);
   const int per_client_limit = options.max_per_client > 0 ? options.max_per_client
                                : IsLoopback(address)      ? INT_MAX
@@ -365,25 +366,25 @@ void ChartServer::State::Admit(int fd, const sockaddr_storage& address, const Li
   {
     std::lock_guard lock(mutex);
     int& count = per_host[host];
-    if (count >= per_client_limit) {
+    if (count >= per_client_limit) {  // beyond it, `fd` is closed on return
       if (count == 0) per_host.erase(host);
-      close(fd);  // beyond the per-client limit: closed at once
       metrics.CountRefusal(Refusal::kPerClientLimit);
       return;
     }
     ++count;
     // Without TCP_NODELAY small answers wait for delayed acknowledgements (about 40 ms each).
     const int on = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    setsockopt(fd.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     TlsSettings tls;
     if (listener.tls) tls = {credentials, priority.get(), tickets ? &*tickets : nullptr};
-    auto owned = std::make_unique<Client>(fd, std::move(tls), address, &listener.settings,
-                                          deadlines->Add(fd), std::move(host));
+    ConnectionDeadlines::Entry* deadline = deadlines->Add(fd.get());
+    auto owned = std::make_unique<Client>(std::move(fd), std::move(tls), address,
+                                          &listener.settings, deadline, std::move(host));
     client = owned.get();
     client->idle_since = NowTicks();
     clients.emplace(client, std::move(owned));
   }
-  Watch(fd, client, EPOLLIN | EPOLLRDHUP | EPOLLONESHOT, EPOLL_CTL_ADD);
+  Watch(client->connection.fd(), client, EPOLLIN | EPOLLRDHUP | EPOLLONESHOT, EPOLL_CTL_ADD);
 }
 
 void ChartServer::State::Serve(Client* client) {
@@ -443,7 +444,7 @@ bool ChartServer::State::Defer(Client* client) {
 }
 
 void ChartServer::State::Close(Client* client) {
-  epoll_ctl(epoll_fd, EPOLL_CTL_DEL, client->connection.fd(), nullptr);
+  epoll_ctl(epoll_fd.get(), EPOLL_CTL_DEL, client->connection.fd(), nullptr);
   deadlines->Remove(client->deadline);  // before the descriptor closes, see CutOverdue
   bool resume = false;
   {
@@ -475,8 +476,8 @@ void ChartServer::State::BeginStop() {
 // service manager handed over keeps listening: the manager owns it, and the clients that wait
 // in its queue are served by the next start.
 void ChartServer::State::StopListening(const Listener& listener) {
-  epoll_ctl(epoll_fd, EPOLL_CTL_DEL, listener.fd, nullptr);
-  if (!listener.handed_over) shutdown(listener.fd, SHUT_RDWR);
+  epoll_ctl(epoll_fd.get(), EPOLL_CTL_DEL, listener.fd.get(), nullptr);
+  if (!listener.handed_over) shutdown(listener.fd.get(), SHUT_RDWR);
 }
 
 std::string ChartServer::State::MetricsText() {
@@ -509,7 +510,7 @@ std::optional<std::string> SetUpListeners(ChartServer::State& state) {
   Result<ListenSocket> socket = OpenListenSocket(options.metrics_address, options.metrics_port);
   if (!socket) return "metrics: " + socket.error;
   state.metrics_listener.emplace();
-  state.metrics_listener->fd = socket.value->fd;
+  state.metrics_listener->fd = std::move(socket.value->fd);
   state.metrics_listener->port = socket.value->port;
   state.metrics_listener->settings = settings;
   state.metrics_listener->settings.endpoint = Endpoint::kMetricsOnly;
@@ -535,14 +536,11 @@ Result<std::unique_ptr<ChartServer>> ChartServer::Start(const ServerOptions& opt
   // The main socket first: it is the one a service manager may have handed over.
   Result<ListenSocket> socket = OpenListenSocket(options.address, options.port);
   if (!socket) return R::Fail(socket.error);
-  state->main.fd = socket.value->fd;
+  state->main.fd = std::move(socket.value->fd);
   state->main.port = socket.value->port;
   state->main.handed_over = socket.value->handed_over;
   state->main.tls = !options.plain;
-  if (std::optional<std::string> error = SetUpListeners(*state)) {
-    close(state->main.fd);
-    return R::Fail(*error);
-  }
+  if (std::optional<std::string> error = SetUpListeners(*state)) return R::Fail(*error);
   state->deadlines.emplace(
       std::chrono::seconds(options.timeout_seconds), std::chrono::seconds(options.greeting_seconds),
       [s = state.get()](ConnectionDeadlines::Overdue overdue) {
@@ -550,10 +548,10 @@ Result<std::unique_ptr<ChartServer>> ChartServer::Start(const ServerOptions& opt
                                     ? Refusal::kGreetingTimeout
                                     : Refusal::kRequestTimeout);
       });
-  state->epoll_fd = epoll_create1(EPOLL_CLOEXEC);
-  state->stop_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  state->retry_fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-  if (state->epoll_fd < 0 || state->stop_fd < 0 || state->retry_fd < 0) {
+  state->epoll_fd.reset(epoll_create1(EPOLL_CLOEXEC));
+  state->stop_fd.reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  state->retry_fd.reset(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
+  if (!state->epoll_fd || !state->stop_fd || !state->retry_fd) {
     return R::Fail("cannot start the event loop: out of file descriptors");
   }
   const unsigned threads = options.threads > 0 ? static_cast<unsigned>(options.threads)
@@ -561,12 +559,12 @@ Result<std::unique_ptr<ChartServer>> ChartServer::Start(const ServerOptions& opt
   // Costly charts get half the threads, so that cheap requests always find a core.
   state->costly = std::make_unique<FairWorkQueue>(std::max(1u, threads / 2), kCostlyQueue,
                                                   kCostlyQueuePerClient);
-  state->Watch(state->stop_fd, &state->stop_fd, EPOLLIN, EPOLL_CTL_ADD);
-  state->Watch(state->retry_fd, &state->retry_fd, EPOLLIN, EPOLL_CTL_ADD);
-  state->Watch(state->main.fd, &state->main, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_ADD);
+  state->Watch(state->stop_fd.get(), &state->stop_fd, EPOLLIN, EPOLL_CTL_ADD);
+  state->Watch(state->retry_fd.get(), &state->retry_fd, EPOLLIN, EPOLL_CTL_ADD);
+  state->Watch(state->main.fd.get(), &state->main, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_ADD);
   if (state->metrics_listener) {
-    state->Watch(state->metrics_listener->fd, &*state->metrics_listener, EPOLLIN | EPOLLONESHOT,
-                 EPOLL_CTL_ADD);
+    state->Watch(state->metrics_listener->fd.get(), &*state->metrics_listener,
+                 EPOLLIN | EPOLLONESHOT, EPOLL_CTL_ADD);
   }
   for (unsigned i = 0; i < threads; ++i)
     state->workers.emplace_back([s = state.get()] { s->Work(); });
@@ -577,15 +575,11 @@ ChartServer::ChartServer(std::unique_ptr<State> state) : state_(std::move(state)
 
 ChartServer::~ChartServer() {
   const uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = write(state_->stop_fd, &one, sizeof one);
+  [[maybe_unused]] const ssize_t written = write(state_->stop_fd.get(), &one, sizeof one);
   for (std::thread& worker : state_->workers) worker.join();
   state_->costly.reset();  // its jobs refer to clients
   for (auto& [key, client] : state_->clients) state_->deadlines->Remove(client->deadline);
   state_->clients.clear();
-  for (int fd : {state_->main.fd, state_->epoll_fd, state_->stop_fd, state_->retry_fd}) {
-    if (fd >= 0) close(fd);
-  }
-  if (state_->metrics_listener) close(state_->metrics_listener->fd);
 }
 
 int ChartServer::port() const { return state_->main.port; }

@@ -17,8 +17,10 @@ Io PlainFailure() { return errno == EAGAIN || errno == EWOULDBLOCK ? Io::kWantRe
 
 }  // namespace
 
-ConnectionTransport::ConnectionTransport(int fd, TlsSettings tls)
-    : fd_(fd), credentials_(std::move(tls.credentials)), handshaken_(credentials_ == nullptr) {
+ConnectionTransport::ConnectionTransport(kestrune::UniqueFd fd, TlsSettings tls)
+    : fd_(std::move(fd)),
+      credentials_(std::move(tls.credentials)),
+      handshaken_(credentials_ == nullptr) {
   if (credentials_ == nullptr) return;
   if (gnutls_init(&session_, GNUTLS_SERVER | GNUTLS_NONBLOCK) != GNUTLS_E_SUCCESS) {
     session_ = nullptr;
@@ -37,12 +39,11 @@ ConnectionTransport::ConnectionTransport(int fd, TlsSettings tls)
   gnutls_alpn_set_protocols(session_, &kHttp11, 1, 0);
   gnutls_certificate_server_set_request(session_, GNUTLS_CERT_IGNORE);
   if (tls.tickets != nullptr) tls.tickets->EnableOn(session_);
-  gnutls_transport_set_int(session_, fd);
+  gnutls_transport_set_int(session_, fd_.get());
 }
 
 ConnectionTransport::~ConnectionTransport() {
   if (session_ != nullptr) gnutls_deinit(session_);
-  close(fd_);
 }
 
 Io ConnectionTransport::Waiting() const {
@@ -65,7 +66,7 @@ Io ConnectionTransport::Receive(std::string& into) {
   into.resize(before + kReadChunk);
   ssize_t got;
   if (session_ == nullptr) {
-    got = recv(fd_, into.data() + before, kReadChunk, 0);
+    got = recv(fd_.get(), into.data() + before, kReadChunk, 0);
   } else {
     got = gnutls_record_recv(session_, into.data() + before, kReadChunk);
   }
@@ -82,7 +83,7 @@ Io ConnectionTransport::Send(std::string_view bytes, size_t& sent) {
     const size_t chunk = std::min(kRecordBytes, bytes.size() - sent);
     ssize_t put;
     if (session_ == nullptr) {
-      put = send(fd_, bytes.data() + sent, chunk, MSG_NOSIGNAL);
+      put = send(fd_.get(), bytes.data() + sent, chunk, MSG_NOSIGNAL);
       if (put < 0) return PlainFailure() == Io::kWantRead ? Io::kWantWrite : Io::kClosed;
     } else {
       // After GNUTLS_E_AGAIN the same record is offered again, as GnuTLS asks.
@@ -102,7 +103,7 @@ bool ConnectionTransport::HasBuffered() const {
 void ConnectionTransport::EndSending() {
   // Best effort: an alert that cannot be sent now is not waited for.
   if (session_ != nullptr) gnutls_bye(session_, GNUTLS_SHUT_WR);
-  shutdown(fd_, SHUT_WR);
+  shutdown(fd_.get(), SHUT_WR);
 }
 
 }  // namespace chartd

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/unique_fd.h"
 #include "session_tickets.h"
 
 namespace chartd {
@@ -25,13 +26,12 @@ struct TlsSettings {
 
 class ConnectionTransport {
  public:
-  // Takes ownership of `fd`.
-  ConnectionTransport(int fd, TlsSettings tls);
+  ConnectionTransport(kestrune::UniqueFd fd, TlsSettings tls);
   ~ConnectionTransport();
   ConnectionTransport(const ConnectionTransport&) = delete;
   ConnectionTransport& operator=(const ConnectionTransport&) = delete;
 
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
   // Completes the TLS handshake (kDone at once when plain).
   Io Handshake();
   // Appends what has arrived (kDone), or says what to wait for; kClosed at the end or on error.
@@ -46,7 +46,7 @@ class ConnectionTransport {
 
  private:
   Io Waiting() const;
-  int fd_;
+  kestrune::UniqueFd fd_;
   std::shared_ptr<gnutls_certificate_credentials_st> credentials_;
   gnutls_session_t session_ = nullptr;
   bool handshaken_ = false;

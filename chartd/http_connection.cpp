@@ -41,9 +41,9 @@ std::optional<HttpAnswer> RefuseEarly(const ServeSettings& settings, const Reque
 
 }  // namespace
 
-HttpConnection::HttpConnection(int fd, TlsSettings tls, std::string client,
+HttpConnection::HttpConnection(kestrune::UniqueFd fd, TlsSettings tls, std::string client,
                                const ServeSettings* settings)
-    : transport_(fd, std::move(tls)), client_(std::move(client)), settings_(settings) {}
+    : transport_(std::move(fd), std::move(tls)), client_(std::move(client)), settings_(settings) {}
 
 bool HttpConnection::TakeAnswered() {
   const bool answered = answered_;

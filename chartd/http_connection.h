@@ -33,7 +33,8 @@ struct ServeSettings {
 class HttpConnection {
  public:
   // `client` ("127.0.0.1:53122") is what the access log shows; `settings` outlive the connection.
-  HttpConnection(int fd, TlsSettings tls, std::string client, const ServeSettings* settings);
+  HttpConnection(kestrune::UniqueFd fd, TlsSettings tls, std::string client,
+                 const ServeSettings* settings);
 
   // Reads, answers and writes as far as the socket allows; then says what to wait for, or
   // kClosed when the connection is done, or kDeferred when a costly answer waits for TakeJob's

@@ -70,7 +70,7 @@ Result<ListenSocket> AdoptHandedOverSocket(int count) {
   }
   fcntl(kFirstHandedFd, F_SETFD, FD_CLOEXEC);
   fcntl(kFirstHandedFd, F_SETFL, fcntl(kFirstHandedFd, F_GETFL) | O_NONBLOCK);
-  return R::Ok(ListenSocket{kFirstHandedFd, BoundPort(kFirstHandedFd), true});
+  return R::Ok(ListenSocket{kestrune::UniqueFd(kFirstHandedFd), BoundPort(kFirstHandedFd), true});
 }
 
 }  // namespace
@@ -95,8 +95,9 @@ Result<ListenSocket> OpenListenSocket(const std::string& address, int port) {
     return Result<ListenSocket>::Fail("cannot listen on " + where + ": " + gai_strerror(status) +
                                       " (give a numeric IPv4 or IPv6 address)");
   }
-  const int fd = socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
+  kestrune::UniqueFd owned(socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  const int fd = owned.get();
+  if (!owned) {
     freeaddrinfo(found);
     return Result<ListenSocket>::Fail("cannot create a socket: " + std::string(strerror(errno)));
   }
@@ -107,10 +108,10 @@ Result<ListenSocket> OpenListenSocket(const std::string& address, int port) {
   freeaddrinfo(found);
   if (!bound || listen(fd, kBacklog) != 0) {
     const std::string why = strerror(errno);
-    close(fd);
     return Result<ListenSocket>::Fail("cannot listen on " + where + ": " + why);
   }
-  return Result<ListenSocket>::Ok(ListenSocket{fd, BoundPort(fd)});
+  const int bound_port = BoundPort(fd);
+  return Result<ListenSocket>::Ok(ListenSocket{std::move(owned), bound_port});
 }
 
 }  // namespace chartd

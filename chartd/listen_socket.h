@@ -4,12 +4,13 @@
 
 #include <string>
 
+#include "base/unique_fd.h"
 #include "result.h"
 
 namespace chartd {
 
 struct ListenSocket {
-  int fd = -1;
+  kestrune::UniqueFd fd;
   int port = 0;  // the bound port, also when 0 was asked for
   // Handed over by a service manager, which keeps it listening after chartd has gone.
   bool handed_over = false;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "base/owned.h"
 #include "base/unicode.h"
 
 namespace chartd {
@@ -13,23 +14,21 @@ namespace {
 // One conversion descriptor per thread and target; iconv_open is too slow to call per request.
 class Converter {
  public:
-  explicit Converter(const char* to) : cd_(iconv_open(to, "UTF-8")) {}
-  ~Converter() {
-    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+  explicit Converter(const char* to) {
+    const iconv_t cd = iconv_open(to, "UTF-8");
+    if (cd != reinterpret_cast<iconv_t>(-1)) cd_.reset(cd);
   }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
 
   // Returns false when a character has no form in the target encoding.
   bool Convert(std::string_view in, std::string& out) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) return false;
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    if (!cd_) return false;
+    iconv(cd_.get(), nullptr, nullptr, nullptr, nullptr);
     out.assign(in.size() * 2 + 4, '\0');  // no character grows when leaving UTF-8
     char* in_ptr = const_cast<char*>(in.data());
     size_t in_left = in.size();
     char* out_ptr = out.data();
     size_t out_left = out.size();
-    if (iconv(cd_, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1)) {
+    if (iconv(cd_.get(), &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1)) {
       return false;
     }
     out.resize(out.size() - out_left);
@@ -37,7 +36,7 @@ class Converter {
   }
 
  private:
-  iconv_t cd_;
+  kestrune::Owned<void, iconv_close> cd_;
 };
 
 }  // namespace

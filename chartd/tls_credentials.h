@@ -6,17 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "base/owned.h"
 #include "result.h"
 
 namespace chartd {
 
-struct CredentialsDeleter {
-  void operator()(gnutls_certificate_credentials_st* c) const {
-    gnutls_certificate_free_credentials(c);
-  }
-};
 // The server certificate (optionally followed by its chain) and its key, ready for sessions.
-using TlsCredentials = std::unique_ptr<gnutls_certificate_credentials_st, CredentialsDeleter>;
+using TlsCredentials =
+    kestrune::Owned<gnutls_certificate_credentials_st, gnutls_certificate_free_credentials>;
 
 // Reads both files and checks that they hold a certificate and its matching private key.
 Result<TlsCredentials> LoadTlsCredentials(const std::string& cert_file,

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "base/owned.h"
 #include "result.h"
 
 namespace chartd {
@@ -18,10 +19,7 @@ inline constexpr char kDefaultTlsPriority[] =
     "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2:-CIPHER-ALL:+AES-128-GCM:+AES-256-GCM:"
     "+CHACHA20-POLY1305:-MAC-ALL:+AEAD:%SERVER_PRECEDENCE";
 
-struct PriorityDeleter {
-  void operator()(gnutls_priority_st* priority) const { gnutls_priority_deinit(priority); }
-};
-using TlsPriority = std::unique_ptr<gnutls_priority_st, PriorityDeleter>;
+using TlsPriority = kestrune::Owned<gnutls_priority_st, gnutls_priority_deinit>;
 
 // The error quotes the part of `text` that GnuTLS did not understand.
 Result<TlsPriority> ParseTlsPriority(const std::string& text);

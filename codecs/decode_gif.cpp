@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/owned.h"
 #include "codecs/image_limits.h"
 
 namespace codecs {
@@ -30,12 +31,10 @@ int ReadFromMemory(GifFileType* gif, GifByteType* out, int length) {
   return static_cast<int>(count);
 }
 
-struct GifCloser {
-  void operator()(GifFileType* gif) const {
-    int error = 0;
-    DGifCloseFile(gif, &error);
-  }
-};
+void CloseGif(GifFileType* gif) {
+  int error = 0;
+  DGifCloseFile(gif, &error);
+}
 
 struct Rect {
   int left, top, right, bottom;  // right and bottom exclusive
@@ -137,7 +136,7 @@ constexpr GraphicsControlBlock kNoControl{DISPOSAL_UNSPECIFIED, false, 0, NO_TRA
 std::optional<DecodedImage> DecodeGifBody(std::span<const uint8_t> bytes, const Limits& limits) {
   MemoryInput input{bytes, 0};
   int error = 0;
-  std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&input, ReadFromMemory, &error));
+  kestrune::Owned<GifFileType, CloseGif> gif(DGifOpen(&input, ReadFromMemory, &error));
   if (!gif) return std::nullopt;
   if (!WithinLimits(gif->SWidth, gif->SHeight, limits)) return std::nullopt;
 

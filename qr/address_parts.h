@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/owned.h"
 #include "base/text_bytes.h"
 
 namespace kestrune {
@@ -25,10 +26,7 @@ inline constexpr size_t kMaxPathAndQueryLength = 4095;
 // request is at most 66 + 2,953 x 3 = 8,925 bytes, within chartd's query limit of 10 KiB.
 inline constexpr size_t kMaxRawPathAndQueryLength = 10240;
 
-struct UrlCleanup {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-using UniqueUrl = std::unique_ptr<CURLU, UrlCleanup>;
+using UniqueUrl = Owned<CURLU, curl_url_cleanup>;
 
 // The parts as the address writes them, but with the bytes a request line cannot carry (spaces,
 // control bytes, bytes above 0x7F) as %XX: everything else, "%" included, stays as given.

@@ -18,13 +18,6 @@ constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0
 constexpr long kMaxRedirects = 10;
 constexpr char kReasonHeader[] = "X-Chartd-Reason";
 
-struct EasyCleanup {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-struct SlistFree {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
 // The client is opened at the first fetch and stays open for the life of the process; a failed
 // open is tried again by the next fetch. Everything runs on the one user-interface thread.
 bool OpenHttpClient() {
@@ -99,14 +92,10 @@ void SetRequestOptions(CURL* curl, const AddressParts& parts, const FetchOptions
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, answer);
 }
 
-struct MultiCleanup {
-  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-};
-
 // curl_easy_perform, but in a multi handle that a cancel can wake: the transfer ends as soon as
 // it is cancelled.
 CURLcode PerformCancellably(CURL* curl, FetchCancel& cancel) {
-  const std::unique_ptr<CURLM, MultiCleanup> multi(curl_multi_init());
+  const Owned<CURLM, curl_multi_cleanup> multi(curl_multi_init());
   if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
   cancel.Attach(multi.get());
   int running = 1;
@@ -209,7 +198,7 @@ FetchAnswer FetchAnswerOf(const Text& address, const FetchOptions& options) {
 
   // Made before the handle, so that it outlives the handle that uses it.
   const std::shared_ptr<const TlsSetup> tls = TlsSetupFor(options.extra_ca_file);
-  const std::unique_ptr<CURL, EasyCleanup> curl(curl_easy_init());
+  const Owned<CURL, curl_easy_cleanup> curl(curl_easy_init());
   if (!curl) {
     fetched.failure = "the HTTP client could not be set up";
     return fetched;
@@ -217,7 +206,7 @@ FetchAnswer FetchAnswerOf(const Text& address, const FetchOptions& options) {
   curl_slist* list = curl_slist_append(nullptr, "Accept: */*");
   if (list) curl_slist_append(list, "Pragma: no-cache");
   if (list) curl_slist_append(list, "Cache-Control: no-cache");
-  const std::unique_ptr<curl_slist, SlistFree> headers(list);
+  const Owned<curl_slist, curl_slist_free_all> headers(list);
 
   Answer answer;
   answer.max_bytes = options.max_bytes;

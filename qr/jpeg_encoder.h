@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/owned.h"
 #include "qr/picture_source.h"
 
 namespace kestrune {
@@ -19,12 +20,8 @@ struct JpegSettings {
   int smoothing = 0;  // 0..100
 };
 
-struct FreeDeleter {
-  void operator()(unsigned char* p) const { std::free(p); }
-};
-
 struct EncodedJpeg {
-  std::unique_ptr<unsigned char, FreeDeleter> data;
+  Owned<unsigned char, free> data;
   size_t size = 0;
 };
 

@@ -5,16 +5,14 @@
 #include <memory>
 #include <optional>
 
+#include "base/owned.h"
 #include "base/text_bytes.h"
 #include "platform/win32/kernel.h"
 
 namespace kestrune {
 
-struct FileHandleCloser {
-  void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
 // Never holds INVALID_HANDLE_VALUE: a failed open is an empty UniqueFile.
-using UniqueFile = std::unique_ptr<void, FileHandleCloser>;
+using UniqueFile = Owned<void, CloseHandle>;
 
 UniqueFile OpenFile(const Text& path, DWORD access, DWORD disposition);
 

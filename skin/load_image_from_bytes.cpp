@@ -1,6 +1,7 @@
 // Image loading through a MemoryStream.
 #include "skin/load_image_from_bytes.h"
 
+#include "base/owned.h"
 #include "skin/memory_stream.h"
 #include "skin/skin_library.h"
 
@@ -8,13 +9,12 @@ namespace skin {
 
 GpImage* LoadImageFromBytes(std::span<const uint8_t> bytes) {
   MemoryStream memory;
-  IStream* stream = memory.Open(bytes, true);
+  // The decoded image keeps its own pixels, so the stream object goes with this call rather
+  // than being left behind once per image.
+  const kestrune::ComRef<IStream> stream(memory.Open(bytes, true));
   if (stream == nullptr) return nullptr;
   GpImage* image = nullptr;
-  if (GdipLoadImageFromStream(stream, &image) != Ok) image = nullptr;
-  // The decoded image keeps its own pixels, so the stream object can go now rather than being
-  // left behind once per image.
-  stream->Release();
+  if (GdipLoadImageFromStream(stream.get(), &image) != Ok) image = nullptr;
   if (image != nullptr && TimeFrameDimension() != nullptr) {
     GdipImageSelectActiveFrame(image, TimeFrameDimension(), 0);
   }

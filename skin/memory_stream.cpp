@@ -24,9 +24,11 @@ IStream* MemoryStream::Open(std::span<const uint8_t> bytes, bool copy_bytes) {
     stream_ = nullptr;
     CreateStreamOnHGlobal(memory_, FALSE, &stream_);
   } else {
+    // The stream grows the block but never frees it: Release does, once, so the block outlives
+    // the stream and GetBytes still reads what was written.
     memory_ = GlobalAlloc(GMEM_MOVEABLE, 0);
     stream_ = nullptr;
-    CreateStreamOnHGlobal(memory_, TRUE, &stream_);
+    CreateStreamOnHGlobal(memory_, FALSE, &stream_);
   }
   return stream_;
 }

@@ -19,8 +19,9 @@ class MemoryStream {
 
   // Frees the block (never the stream object, which its owner releases).
   void Release();
-  // copy_bytes: the bytes in a fixed block the stream does not free; otherwise an empty movable
-  // block that the stream grows and frees. Returns the stream (nullptr when none was made).
+  // copy_bytes: the bytes in a fixed block; otherwise an empty movable block that the stream
+  // grows as it is written. The stream never frees the block. Returns the stream (nullptr when
+  // none was made).
   IStream* Open(std::span<const uint8_t> bytes, bool copy_bytes);
   IStream* GetStream() const { return stream_; }
   SIZE_T GetSize() const;

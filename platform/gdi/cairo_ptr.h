@@ -6,31 +6,17 @@
 
 #include <memory>
 
+#include "base/owned.h"
+
 namespace platform {
 
-struct CairoSurfaceDeleter {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct CairoDeleter {
-  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-struct CairoPatternDeleter {
-  void operator()(cairo_pattern_t* pattern) const { cairo_pattern_destroy(pattern); }
-};
-struct GObjectDeleter {
-  void operator()(void* object) const { g_object_unref(object); }
-};
-struct FontDescriptionDeleter {
-  void operator()(PangoFontDescription* description) const {
-    pango_font_description_free(description);
-  }
-};
+using GObjectDeleter = kestrune::FreeWith<g_object_unref>;
 
-using SurfacePtr = std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter>;
-using CairoPtr = std::unique_ptr<cairo_t, CairoDeleter>;
-using PatternPtr = std::unique_ptr<cairo_pattern_t, CairoPatternDeleter>;
-using LayoutPtr = std::unique_ptr<PangoLayout, GObjectDeleter>;
-using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, FontDescriptionDeleter>;
+using SurfacePtr = kestrune::Owned<cairo_surface_t, cairo_surface_destroy>;
+using CairoPtr = kestrune::Owned<cairo_t, cairo_destroy>;
+using PatternPtr = kestrune::Owned<cairo_pattern_t, cairo_pattern_destroy>;
+using LayoutPtr = kestrune::Owned<PangoLayout, g_object_unref>;
+using FontDescriptionPtr = kestrune::Owned<PangoFontDescription, pango_font_description_free>;
 
 // A new reference to `surface`, owned by the returned pointer.
 inline SurfacePtr ShareSurface(cairo_surface_t* surface) {

@@ -5,19 +5,12 @@
 
 #include <memory>
 
+#include "base/owned.h"
+
 namespace platform::gdiplus {
 namespace {
 
-struct PatternDeleter {
-  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
-struct FontSetDeleter {
-  void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
-};
-struct ObjectSetDeleter {
-  void operator()(FcObjectSet* set) const { FcObjectSetDestroy(set); }
-};
-using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
+using PatternPtr = kestrune::Owned<FcPattern, FcPatternDestroy>;
 
 PatternPtr FamilyPattern(const std::string& name) {
   PatternPtr pattern(FcPatternCreate());
@@ -30,8 +23,8 @@ PatternPtr FamilyPattern(const std::string& name) {
 bool IsInstalledFamily(const std::string& name_utf8) {
   if (name_utf8.empty()) return false;
   PatternPtr pattern = FamilyPattern(name_utf8);
-  std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(FcObjectSetBuild(FC_FAMILY, nullptr));
-  std::unique_ptr<FcFontSet, FontSetDeleter> fonts(
+  kestrune::Owned<FcObjectSet, FcObjectSetDestroy> objects(FcObjectSetBuild(FC_FAMILY, nullptr));
+  kestrune::Owned<FcFontSet, FcFontSetDestroy> fonts(
       FcFontList(nullptr, pattern.get(), objects.get()));
   return fonts && fonts->nfont > 0;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "base/owned.h"
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/native_path.h"
 
@@ -16,7 +17,7 @@ DWORD WINAPI GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer) {
     return 0;
   }
   // getcwd(NULL, 0) allocates a buffer of the right size (a glibc extension).
-  std::unique_ptr<char, decltype(&std::free)> native(getcwd(nullptr, 0), &std::free);
+  kestrune::Owned<char, free> native(getcwd(nullptr, 0));
   if (!native) {
     platform::SetLastErrorFromErrno(errno);
     return 0;

@@ -6,21 +6,18 @@
 #include <cstring>
 #include <memory>
 
+#include "base/owned.h"
 #include "platform/backend/layer_state.h"
 #include "platform/kernel/handle_table.h"
 
 namespace {
-
-struct FreeDeleter {
-  void operator()(uint8_t* p) const { std::free(p); }
-};
 
 struct GlobalBlock {
   bool movable = false;
   size_t size = 0;
   size_t capacity = 0;
   unsigned locks = 0;  // movable blocks only
-  std::unique_ptr<uint8_t, FreeDeleter> data;
+  kestrune::Owned<uint8_t, free> data;
 };
 
 platform::HandleTable<HANDLE, GlobalBlock, platform::kGlobalMemoryTag>& Blocks() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/owned.h"
 #include "base/percent_coding.h"
 
 namespace chartd_test {
@@ -40,10 +41,7 @@ class HttpsClient {
   std::string ca_file_;
   long timeout_ms_ = 20000;
   bool http10_ = false;
-  struct CurlDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-  };
-  std::unique_ptr<CURL, CurlDeleter> curl_;
+  kestrune::Owned<CURL, curl_easy_cleanup> curl_;
 };
 
 using kestrune::PercentEncode;

@@ -152,4 +152,19 @@ TEST_F(SkinTest, MemoryStreamHoldsACopyOfTheBytes) {
   EXPECT_TRUE(memory.GetBytes().empty());
 }
 
+// A stream to write into grows the wrapper's block; the block stays the wrapper's, so what was
+// written outlives the stream and is freed once, by the wrapper.
+TEST_F(SkinTest, MemoryStreamToWriteIntoKeepsWhatWasWritten) {
+  skin::MemoryStream memory;
+  IStream* stream = memory.Open({}, false);
+  ASSERT_NE(stream, nullptr);
+  const uint8_t written[] = {7, 8, 9};
+  ULONG count = 0;
+  ASSERT_EQ(stream->Write(written, sizeof written, &count), S_OK);
+  EXPECT_EQ(count, 3u);
+  stream->Release();
+  EXPECT_EQ(memory.GetSize(), 3u);
+  EXPECT_EQ(memory.GetBytes(), (Bytes{7, 8, 9}));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "base/owned.h"
 #include "float_picture.h"
 
 namespace frames {
@@ -17,18 +18,9 @@ constexpr int kFramePixels = 450;
 constexpr double kSceneWidth = 450.0;
 constexpr double kSceneHeight = 450.0 * 267.0 / 399.0;
 
-struct CairoContextDeleter {
-  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-struct CairoSurfaceDeleter {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using CairoContext = std::unique_ptr<cairo_t, CairoContextDeleter>;
-struct CairoPatternDeleter {
-  void operator()(cairo_pattern_t* pattern) const { cairo_pattern_destroy(pattern); }
-};
-using CairoSurface = std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter>;
-using CairoPattern = std::unique_ptr<cairo_pattern_t, CairoPatternDeleter>;
+using CairoContext = kestrune::Owned<cairo_t, cairo_destroy>;
+using CairoSurface = kestrune::Owned<cairo_surface_t, cairo_surface_destroy>;
+using CairoPattern = kestrune::Owned<cairo_pattern_t, cairo_pattern_destroy>;
 
 class GlowCanvas {
  public:

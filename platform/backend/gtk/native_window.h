@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/owned.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/gtk/desktop_backdrop.h"
 #include "platform/backend/gtk/input_method.h"
@@ -110,10 +111,7 @@ class NativeWindow {
   // Virtual-key codes of the keys held down, by hardware key code: releases after synthetic
   // typing can arrive without a key value.
   std::map<guint16, UINT> pressed_;
-  struct EventDeleter {
-    void operator()(GdkEvent* event) const { gdk_event_free(event); }
-  };
-  std::unique_ptr<GdkEvent, EventDeleter> last_input_;
+  kestrune::Owned<GdkEvent, gdk_event_free> last_input_;
 };
 
 }  // namespace platform::gtk

@@ -6,15 +6,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/owned.h"
 #include "platform/backend/gtk/message_dialog.h"
 
 namespace platform::gtk {
 namespace {
 
-struct GFreeDeleter {
-  void operator()(gpointer memory) const { g_free(memory); }
-};
-using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
+using GCharPtr = kestrune::Owned<gchar, g_free>;
 
 struct SaveState {
   SaveDialogRequest request;

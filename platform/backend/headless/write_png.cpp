@@ -5,14 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "base/owned.h"
 #include "platform/backend/headless/headless_backend.h"
 
 namespace platform {
 namespace {
-
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
 
 // Straight-alpha RGBA rows from premultiplied ARGB32.
 std::vector<uint8_t> StraightRgba(const PixelBuffer& pixels) {
@@ -52,7 +49,7 @@ bool WriteRows(FILE* file, int width, int height, png_bytepp rows) {
 
 bool WritePng(const PixelBuffer& pixels, const std::string& path) {
   if (pixels.width <= 0 || pixels.height <= 0) return false;
-  std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  kestrune::Owned<FILE, fclose> file(std::fopen(path.c_str(), "wb"));
   if (!file) return false;
   std::vector<uint8_t> rgba = StraightRgba(pixels);
   std::vector<png_bytep> rows(static_cast<size_t>(pixels.height));
