@@ -28,7 +28,7 @@ void WithServices(Annotate annotate) {
                        reinterpret_cast<void**>(&made)) != S_OK) {
     return;
   }
-  const kestrune::ComRef<IAccPropServices> services(made);
+  const base::ComRef<IAccPropServices> services(made);
   annotate(*services);
 }
 

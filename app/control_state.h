@@ -21,8 +21,8 @@ inline bool IsOfClass(HWND hwnd, const char* class_name) {
 
 // The states of every control of State's kind.
 template <typename State>
-kestrune::ControlStates<HWND, State>& StatesOf() {
-  static kestrune::ControlStates<HWND, State> states;
+base::ControlStates<HWND, State>& StatesOf() {
+  static base::ControlStates<HWND, State> states;
   return states;
 }
 

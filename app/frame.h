@@ -12,8 +12,8 @@
 
 namespace app {
 
-using kestrune::Bytes;
-using kestrune::Text;
+using base::Bytes;
+using base::Text;
 
 // OLE, the current directory set to the executable's folder, and the window definitions read
 // (written in UTF-8; the frame keeps them with their captions in the ANSI code page).
@@ -54,7 +54,7 @@ bool RunKeepingWindowsAlive(const std::function<void()>& work, const std::functi
 Text ReadText(std::string_view window, std::string_view control);
 // The edit box's text exactly as typed, every character kept (the ANSI read gives "?" for the
 // characters GBK cannot hold).
-kestrune::WideText ReadWideText(std::string_view window, std::string_view control);
+base::WideText ReadWideText(std::string_view window, std::string_view control);
 void SetPicture(std::string_view window, std::string_view control, const Bytes& bytes);
 Bytes ReadPicture(std::string_view window, std::string_view control);
 // Empties the picture box and tells assistive technology why it is empty (UTF-8), until the

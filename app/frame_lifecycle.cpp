@@ -17,11 +17,11 @@ namespace {
 
 WindowDefinition ToAnsi(const WindowDefinition& source) {
   WindowDefinition definition = source;
-  definition.title = kestrune::Utf8ToAnsi(source.title);
+  definition.title = base::Utf8ToAnsi(source.title);
   for (ControlDefinition& control : definition.controls) {
-    control.text = kestrune::Utf8ToAnsi(control.text);
-    control.dialog.title = kestrune::Utf8ToAnsi(control.dialog.title);
-    control.dialog.filter = kestrune::Utf8ToAnsi(control.dialog.filter);
+    control.text = base::Utf8ToAnsi(control.text);
+    control.dialog.title = base::Utf8ToAnsi(control.dialog.title);
+    control.dialog.filter = base::Utf8ToAnsi(control.dialog.filter);
   }
   return definition;
 }

@@ -16,7 +16,7 @@
 namespace app {
 namespace {
 
-using PicturePtr = kestrune::ComRef<IPicture>;
+using PicturePtr = base::ComRef<IPicture>;
 
 struct PictureBox {
   static constexpr const char* kClassName = kPictureBoxClass;
@@ -43,7 +43,7 @@ PicturePtr LoadPicture(const Bytes& bytes) {
     GlobalFree(block);
     return nullptr;
   }
-  const kestrune::ComRef<IStream> stream(made);
+  const base::ComRef<IStream> stream(made);
   void* picture = nullptr;
   HRESULT hr =
       OleLoadPicture(stream.get(), static_cast<LONG>(bytes.size()), FALSE, IID_IPicture, &picture);

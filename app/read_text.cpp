@@ -16,11 +16,11 @@ Text ReadText(std::string_view window, std::string_view control) {
   return text;
 }
 
-kestrune::WideText ReadWideText(std::string_view window, std::string_view control) {
+base::WideText ReadWideText(std::string_view window, std::string_view control) {
   HWND hwnd = CheckedControl(window, control, ControlKind::kEditBox);
   int length = GetWindowTextLengthW(hwnd);
   if (length <= 0) return {};
-  kestrune::WideText text(static_cast<size_t>(length) + 1, u'\0');
+  base::WideText text(static_cast<size_t>(length) + 1, u'\0');
   int copied = GetWindowTextW(hwnd, text.data(), length + 1);
   text.resize(static_cast<size_t>(std::max(copied, 0)));
   return text;

@@ -12,7 +12,7 @@
 #include "base/owned.h"
 #include "base/unicode.h"
 
-namespace kestrune {
+namespace base {
 namespace {
 
 constexpr const char* kUtf16Name =
@@ -181,4 +181,4 @@ std::optional<std::string> Utf8ToAnsiExact(std::string_view utf8) {
   return std::move(encoded.bytes);
 }
 
-}  // namespace kestrune
+}  // namespace base

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace kestrune {
+namespace base {
 
 enum class CodePage { kGbk, kUtf8 };
 
@@ -41,4 +41,4 @@ std::string Utf16ToUtf8(std::u16string_view text);
 std::optional<std::string> AnsiToUtf8Exact(std::string_view ansi);
 std::optional<std::string> Utf8ToAnsiExact(std::string_view utf8);
 
-}  // namespace kestrune
+}  // namespace base

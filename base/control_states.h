@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-namespace kestrune {
+namespace base {
 
 template <typename Handle, typename State>
 class ControlStates {
@@ -31,4 +31,4 @@ class ControlStates {
   std::map<Handle, std::unique_ptr<State>> states_;
 };
 
-}  // namespace kestrune
+}  // namespace base

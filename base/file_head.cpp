@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
-namespace kestrune {
+namespace base {
 
 std::optional<std::string> ReadFileHead(const std::string& path, size_t limit) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -31,4 +31,4 @@ std::optional<std::string> ReadFileHead(const std::string& path, size_t limit) {
   return bytes;
 }
 
-}  // namespace kestrune
+}  // namespace base

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-namespace kestrune {
+namespace base {
 
 // The file's first `limit` bytes (all of it when shorter), or nothing when it cannot be opened
 // or read; errno then says why. A caller that must refuse larger files asks for one byte more
 // than it accepts.
 std::optional<std::string> ReadFileHead(const std::string& path, size_t limit);
 
-}  // namespace kestrune
+}  // namespace base

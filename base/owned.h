@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace kestrune {
+namespace base {
 
 template <auto Free>
 struct FreeWith {
@@ -30,4 +30,4 @@ struct CallRelease {
 template <typename T>
 using ComRef = std::unique_ptr<T, CallRelease>;
 
-}  // namespace kestrune
+}  // namespace base

@@ -1,7 +1,7 @@
 // Percent coding of bytes in addresses and form data.
 #include "base/percent_coding.h"
 
-namespace kestrune {
+namespace base {
 
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -37,4 +37,4 @@ std::optional<std::string> FormDecode(std::string_view encoded) {
   return out;
 }
 
-}  // namespace kestrune
+}  // namespace base

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace kestrune {
+namespace base {
 
 // The value of a hex digit, or -1.
 int HexDigitValue(char c);
@@ -40,4 +40,4 @@ std::string PercentEncode(std::string_view bytes);
 // two hex digits.
 std::optional<std::string> FormDecode(std::string_view encoded);
 
-}  // namespace kestrune
+}  // namespace base

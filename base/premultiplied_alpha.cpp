@@ -1,7 +1,7 @@
 // Premultiplication without a division per channel, and its inverse.
 #include "base/premultiplied_alpha.h"
 
-namespace kestrune {
+namespace base {
 namespace {
 
 // c * a / 255, rounded, without a division.
@@ -41,4 +41,4 @@ uint32_t Unpremultiply(uint32_t pixel) {
   return (a << 24) | channel(16) | channel(8) | channel(0);
 }
 
-}  // namespace kestrune
+}  // namespace base

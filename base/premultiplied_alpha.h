@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace kestrune {
+namespace base {
 
 // Straight to premultiplied, in place, each channel rounded.
 void Premultiply(uint32_t* pixels, size_t count);
 // Premultiplied to straight, one pixel.
 uint32_t Unpremultiply(uint32_t pixel);
 
-}  // namespace kestrune
+}  // namespace base

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-namespace kestrune {
+namespace base {
 
 using Text = std::string;
 using WideText = std::u16string;
 using Bytes = std::vector<uint8_t>;
 
-}  // namespace kestrune
+}  // namespace base

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace kestrune {
+namespace base {
 
 // `text` without the characters of `blanks` at either end; the default is HTTP's optional
 // whitespace (space and tab).
@@ -13,4 +13,4 @@ inline std::string_view Trim(std::string_view text, std::string_view blanks = " 
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-}  // namespace kestrune
+}  // namespace base

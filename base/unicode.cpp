@@ -2,7 +2,7 @@
 // the program and the chart service agree on.
 #include "base/unicode.h"
 
-namespace kestrune {
+namespace base {
 
 void AppendUtf16(char32_t code_point, std::u16string* out) {
   if (code_point < 0x10000) {
@@ -75,4 +75,4 @@ void AppendUtf8(char32_t c, std::string* out) {
   }
 }
 
-}  // namespace kestrune
+}  // namespace base

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace kestrune {
+namespace base {
 
 constexpr char16_t kReplacementCharacter = 0xFFFD;
 
@@ -35,4 +35,4 @@ bool IsAscii(std::string_view bytes);
 // Appends `code_point` (at most U+10FFFF) in UTF-8.
 void AppendUtf8(char32_t code_point, std::string* out);
 
-}  // namespace kestrune
+}  // namespace base

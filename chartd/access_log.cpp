@@ -36,7 +36,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
   const std::string_view logged = text.substr(0, kMaxLoggedTarget);
   for (size_t at = 0; at < logged.size();) {
     const auto byte = static_cast<unsigned char>(logged[at]);
-    const size_t length = kestrune::Utf8SequenceLength(logged, at);
+    const size_t length = base::Utf8SequenceLength(logged, at);
     char escaped[8];
     if (length == 0) {
       std::snprintf(escaped, sizeof escaped, "\\\\x%02X", byte);

@@ -23,7 +23,7 @@ void CloseGif(GifFileType* gif) { EGifCloseFile(gif, nullptr); }
 std::string EncodeBilevelGif(const BilevelImage& image) {
   std::string out;
   int error = 0;
-  kestrune::Owned<GifFileType, CloseGif> gif(EGifOpen(&out, AppendToString, &error));
+  base::Owned<GifFileType, CloseGif> gif(EGifOpen(&out, AppendToString, &error));
   if (!gif) return {};
   GifColorType colours[2] = {{0, 0, 0}, {255, 255, 255}};  // index 1 is white, as a set bit
   std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> palette(GifMakeMapObject(2, colours),

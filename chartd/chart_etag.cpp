@@ -45,7 +45,7 @@ bool EtagMatches(std::string_view if_none_match, std::string_view etag) {
   if (etag.empty()) return false;
   while (!if_none_match.empty()) {
     const size_t comma = if_none_match.find(',');
-    std::string_view tag = kestrune::Trim(if_none_match.substr(0, comma));
+    std::string_view tag = base::Trim(if_none_match.substr(0, comma));
     if (tag.starts_with("W/")) tag.remove_prefix(2);
     if (tag == etag) return true;
     if (comma == std::string_view::npos) break;
@@ -54,6 +54,6 @@ bool EtagMatches(std::string_view if_none_match, std::string_view etag) {
   return false;
 }
 
-bool IsAnyTag(std::string_view if_none_match) { return kestrune::Trim(if_none_match) == "*"; }
+bool IsAnyTag(std::string_view if_none_match) { return base::Trim(if_none_match) == "*"; }
 
 }  // namespace chartd

@@ -135,7 +135,7 @@ std::optional<std::string> CollectKnownKeys(std::string_view form, const char* s
     form = amp == std::string_view::npos ? std::string_view() : form.substr(amp + 1);
     if (pair.empty()) continue;
     const size_t eq = pair.find('=');
-    const std::optional<std::string> key = kestrune::FormDecode(pair.substr(0, eq));
+    const std::optional<std::string> key = base::FormDecode(pair.substr(0, eq));
     if (!key) {
       return std::string(source) + ": a key has a bad percent-escape (use %XX, two hex digits)";
     }
@@ -166,7 +166,7 @@ ChartForm ParseChartForm(std::string_view query, std::string_view body) {
       if (kKeys[k].missing != nullptr) form.errors.push_back(kKeys[k].missing);
       continue;
     }
-    const std::optional<std::string> value = kestrune::FormDecode(*raw[k]);
+    const std::optional<std::string> value = base::FormDecode(*raw[k]);
     if (!value) {
       form.errors.push_back(std::string(kKeys[k].name) +
                             ": bad percent-escape (use %XX, two hex digits)");

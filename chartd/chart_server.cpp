@@ -120,7 +120,7 @@ HttpAnswer Busy() {
 
 // A connection with what the server keeps beside it.
 struct Client {
-  Client(kestrune::UniqueFd fd, TlsSettings tls, const sockaddr_storage& address,
+  Client(base::UniqueFd fd, TlsSettings tls, const sockaddr_storage& address,
          const ServeSettings* settings, ConnectionDeadlines::Entry* entry, std::string client_host)
       : connection(std::move(fd), std::move(tls), FormatClient(address), settings),
         deadline(entry),
@@ -144,7 +144,7 @@ struct Client {
 
 // A listening socket and what its connections serve.
 struct Listener {
-  kestrune::UniqueFd fd;
+  base::UniqueFd fd;
   int port = 0;
   bool handed_over = false;  // by a service manager
   bool tls = false;
@@ -162,9 +162,9 @@ struct ChartServer::State {
   std::optional<Listener> metrics_listener;
   std::optional<ConnectionDeadlines> deadlines;
   std::unique_ptr<FairWorkQueue> costly;
-  kestrune::UniqueFd epoll_fd;
-  kestrune::UniqueFd stop_fd;
-  kestrune::UniqueFd retry_fd;  // a timer that resumes accepting after running out of descriptors
+  base::UniqueFd epoll_fd;
+  base::UniqueFd stop_fd;
+  base::UniqueFd retry_fd;  // a timer that resumes accepting after running out of descriptors
   std::vector<std::thread> workers;
 
   // Connections that had their turn with more answers ready (pipelining): each gets one more
@@ -189,7 +189,7 @@ struct ChartServer::State {
   void RetryAcceptingIn(long nanoseconds);
   void PauseForDescriptors();
   void ResumeListening();
-  void Admit(kestrune::UniqueFd fd, const sockaddr_storage& address, const Listener& listener);
+  void Admit(base::UniqueFd fd, const sockaddr_storage& address, const Listener& listener);
   void Serve(Client* client);
   void PutInBacklog(Client* client);
   Client* TakeFromBacklog();
@@ -288,7 +288,7 @@ void ChartServer::State::AcceptSome(Listener& listener) {
       }
       break;
     }
-    Admit(kestrune::UniqueFd(fd), address, listener);
+    Admit(base::UniqueFd(fd), address, listener);
   }
   Watch(listener.fd.get(), &listener, EPOLLIN | EPOLLONESHOT, EPOLL_CTL_MOD);
 }
@@ -356,7 +356,7 @@ void ChartServer::State::PauseForDescriptors() {
   RetryAcceptingIn(kDescriptorRetryNanos);
 }
 
-void ChartServer::State::Admit(kestrune::UniqueFd fd, const sockaddr_storage& address,
+void ChartServer::State::Admit(base::UniqueFd fd, const sockaddr_storage& address,
                                const Listener& listener) {
   std::string host = FormatHost(address);
   const int per_client_limit = options.max_per_client > 0 ? options.max_per_client

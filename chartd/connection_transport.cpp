@@ -17,7 +17,7 @@ Io PlainFailure() { return errno == EAGAIN || errno == EWOULDBLOCK ? Io::kWantRe
 
 }  // namespace
 
-ConnectionTransport::ConnectionTransport(kestrune::UniqueFd fd, TlsSettings tls)
+ConnectionTransport::ConnectionTransport(base::UniqueFd fd, TlsSettings tls)
     : fd_(std::move(fd)),
       credentials_(std::move(tls.credentials)),
       handshaken_(credentials_ == nullptr) {

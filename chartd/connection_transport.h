@@ -26,7 +26,7 @@ struct TlsSettings {
 
 class ConnectionTransport {
  public:
-  ConnectionTransport(kestrune::UniqueFd fd, TlsSettings tls);
+  ConnectionTransport(base::UniqueFd fd, TlsSettings tls);
   ~ConnectionTransport();
   ConnectionTransport(const ConnectionTransport&) = delete;
   ConnectionTransport& operator=(const ConnectionTransport&) = delete;
@@ -46,7 +46,7 @@ class ConnectionTransport {
 
  private:
   Io Waiting() const;
-  kestrune::UniqueFd fd_;
+  base::UniqueFd fd_;
   std::shared_ptr<gnutls_certificate_credentials_st> credentials_;
   gnutls_session_t session_ = nullptr;
   bool handshaken_ = false;

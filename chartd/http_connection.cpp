@@ -41,7 +41,7 @@ std::optional<HttpAnswer> RefuseEarly(const ServeSettings& settings, const Reque
 
 }  // namespace
 
-HttpConnection::HttpConnection(kestrune::UniqueFd fd, TlsSettings tls, std::string client,
+HttpConnection::HttpConnection(base::UniqueFd fd, TlsSettings tls, std::string client,
                                const ServeSettings* settings)
     : transport_(std::move(fd), std::move(tls)), client_(std::move(client)), settings_(settings) {}
 

@@ -33,7 +33,7 @@ struct ServeSettings {
 class HttpConnection {
  public:
   // `client` ("127.0.0.1:53122") is what the access log shows; `settings` outlive the connection.
-  HttpConnection(kestrune::UniqueFd fd, TlsSettings tls, std::string client,
+  HttpConnection(base::UniqueFd fd, TlsSettings tls, std::string client,
                  const ServeSettings* settings);
 
   // Reads, answers and writes as far as the socket allows; then says what to wait for, or

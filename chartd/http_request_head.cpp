@@ -124,7 +124,7 @@ struct HeadFields {
 void ReadConnection(std::string_view value, HeadFields& fields) {
   while (!value.empty()) {
     const size_t comma = value.find(',');
-    const std::string_view option = kestrune::Trim(value.substr(0, comma));
+    const std::string_view option = base::Trim(value.substr(0, comma));
     if (Is(option, "close")) fields.close = true;
     if (Is(option, "keep-alive")) fields.keep_alive = true;
     value = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
@@ -140,7 +140,7 @@ std::optional<HeadReading> CheckHeaderLine(std::string_view line, RequestHead& h
   if (colon == std::string_view::npos) return Refuse(400, "headers: a line without a colon");
   const std::string_view name = line.substr(0, colon);
   if (!IsToken(name)) return Refuse(400, "headers: a header name that is not a token");
-  const std::string_view value = kestrune::Trim(line.substr(colon + 1));
+  const std::string_view value = base::Trim(line.substr(colon + 1));
   for (char c : value) {
     const auto byte = static_cast<unsigned char>(c);
     if ((byte < 0x20 && c != '\t') || byte == 0x7F) {

@@ -70,7 +70,7 @@ Result<ListenSocket> AdoptHandedOverSocket(int count) {
   }
   fcntl(kFirstHandedFd, F_SETFD, FD_CLOEXEC);
   fcntl(kFirstHandedFd, F_SETFL, fcntl(kFirstHandedFd, F_GETFL) | O_NONBLOCK);
-  return R::Ok(ListenSocket{kestrune::UniqueFd(kFirstHandedFd), BoundPort(kFirstHandedFd), true});
+  return R::Ok(ListenSocket{base::UniqueFd(kFirstHandedFd), BoundPort(kFirstHandedFd), true});
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ Result<ListenSocket> OpenListenSocket(const std::string& address, int port) {
     return Result<ListenSocket>::Fail("cannot listen on " + where + ": " + gai_strerror(status) +
                                       " (give a numeric IPv4 or IPv6 address)");
   }
-  kestrune::UniqueFd owned(socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  base::UniqueFd owned(socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   const int fd = owned.get();
   if (!owned) {
     freeaddrinfo(found);

@@ -10,7 +10,7 @@
 namespace chartd {
 
 struct ListenSocket {
-  kestrune::UniqueFd fd;
+  base::UniqueFd fd;
   int port = 0;  // the bound port, also when 0 was asked for
   // Handed over by a service manager, which keeps it listening after chartd has gone.
   bool handed_over = false;

@@ -36,15 +36,14 @@ class Converter {
   }
 
  private:
-  kestrune::Owned<void, iconv_close> cd_;
+  base::Owned<void, iconv_close> cd_;
 };
 
 }  // namespace
 
 Result<std::string> ConvertFromUtf8(std::string_view utf8, TextEncoding encoding) {
-  if (!kestrune::IsValidUtf8(utf8))
-    return Result<std::string>::Fail("chl: text is not valid UTF-8");
-  if (encoding == TextEncoding::kUtf8 || kestrune::IsAscii(utf8)) {
+  if (!base::IsValidUtf8(utf8)) return Result<std::string>::Fail("chl: text is not valid UTF-8");
+  if (encoding == TextEncoding::kUtf8 || base::IsAscii(utf8)) {
     return Result<std::string>::Ok(std::string(utf8));
   }
   thread_local Converter latin1("ISO-8859-1");

@@ -13,7 +13,7 @@ namespace chartd {
 
 // The server certificate (optionally followed by its chain) and its key, ready for sessions.
 using TlsCredentials =
-    kestrune::Owned<gnutls_certificate_credentials_st, gnutls_certificate_free_credentials>;
+    base::Owned<gnutls_certificate_credentials_st, gnutls_certificate_free_credentials>;
 
 // Reads both files and checks that they hold a certificate and its matching private key.
 Result<TlsCredentials> LoadTlsCredentials(const std::string& cert_file,

@@ -19,7 +19,7 @@ inline constexpr char kDefaultTlsPriority[] =
     "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2:-CIPHER-ALL:+AES-128-GCM:+AES-256-GCM:"
     "+CHACHA20-POLY1305:-MAC-ALL:+AEAD:%SERVER_PRECEDENCE";
 
-using TlsPriority = kestrune::Owned<gnutls_priority_st, gnutls_priority_deinit>;
+using TlsPriority = base::Owned<gnutls_priority_st, gnutls_priority_deinit>;
 
 // The error quotes the part of `text` that GnuTLS did not understand.
 Result<TlsPriority> ParseTlsPriority(const std::string& text);

@@ -136,7 +136,7 @@ constexpr GraphicsControlBlock kNoControl{DISPOSAL_UNSPECIFIED, false, 0, NO_TRA
 std::optional<DecodedImage> DecodeGifBody(std::span<const uint8_t> bytes, const Limits& limits) {
   MemoryInput input{bytes, 0};
   int error = 0;
-  kestrune::Owned<GifFileType, CloseGif> gif(DGifOpen(&input, ReadFromMemory, &error));
+  base::Owned<GifFileType, CloseGif> gif(DGifOpen(&input, ReadFromMemory, &error));
   if (!gif) return std::nullopt;
   if (!WithinLimits(gif->SWidth, gif->SHeight, limits)) return std::nullopt;
 

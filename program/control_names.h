@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace names {
+namespace program::names {
 
 inline constexpr char kSplashWindow[] = "splash";
 inline constexpr char kMainWindow[] = "main";
@@ -24,4 +24,4 @@ inline constexpr char kSaveDialog[] = "通用对话框1";
 // The splash window's timers "时钟1" to "时钟36".
 inline std::string SplashTimer(int k) { return "时钟" + std::to_string(k); }
 
-}  // namespace names
+}  // namespace program::names

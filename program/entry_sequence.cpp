@@ -4,17 +4,17 @@
 #include "program/program.h"
 #include "skin/skin_library.h"
 
-namespace app {
+namespace program {
 
 int EntrySequence() {
-  FrameStartUp(ProgramWindowDefinitions());
+  app::FrameStartUp(ProgramWindowDefinitions());
   skin::CreateSkinObject();
-  SetExitHook(skin::ExitSkinLibrary);
+  app::SetExitHook(skin::ExitSkinLibrary);
   skin::InitSkinLibrary();  // its failures are ignored: the program goes on without pictures
-  if (!LoadWindow(names::kSplashWindow))
-    FatalError("启动失败：无法创建启动窗口 (the start-up window could not be made)");
-  RunEventLoop();
+  if (!app::LoadWindow(names::kSplashWindow))
+    app::FatalError("启动失败：无法创建启动窗口 (the start-up window could not be made)");
+  app::RunEventLoop();
   return 0;
 }
 
-}  // namespace app
+}  // namespace program

@@ -12,5 +12,5 @@ int main() {
                  "kestrune: no display is available (is DISPLAY or WAYLAND_DISPLAY set?)\n");
     return -1;
   }
-  return app::RunProgram(app::EntrySequence);
+  return app::RunProgram(program::EntrySequence);
 }

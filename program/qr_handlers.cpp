@@ -15,7 +15,7 @@
 #include "qr/save_bytes_atomically.h"
 #include "qr/text_to_integer.h"
 
-namespace qr {
+namespace program {
 namespace {
 
 // Captions and messages in the ANSI code page (GBK): "信息：" and "找不到数据，无法保存".
@@ -24,18 +24,17 @@ constexpr char kNothingToSave[] =
     "\xD5\xD2\xB2\xBB\xB5\xBD\xCA\xFD\xBE\xDD\xA3\xAC\xCE\xDE\xB7\xA8\xB1\xA3\xB4\xE6";
 
 struct ChartService {
-  std::optional<kestrune::Text> base;  // none when the settings are bad: nothing is asked
-  std::string problem;                 // then why, in UTF-8
-  kestrune::FetchOptions options;
+  std::optional<base::Text> base;  // none when the settings are bad: nothing is asked
+  std::string problem;             // then why, in UTF-8
+  qr::FetchOptions options;
 };
 
 // The settings are read once, at the first "生成".
 ChartService FromSettings() {
-  const kestrune::ChartSettingsResult read =
-      kestrune::ReadChartSettings(kestrune::ChartSettingsFiles());
+  const qr::ChartSettingsResult read = qr::ReadChartSettings(qr::ChartSettingsFiles());
   if (!read.settings)
     return {std::nullopt, read.problem + "; \"生成\" makes no picture until this is fixed", {}};
-  kestrune::FetchOptions options = kestrune::DefaultFetchOptions();
+  qr::FetchOptions options = qr::DefaultFetchOptions();
   options.extra_ca_file = read.settings->extra_ca_file;
   return {read.settings->base, {}, options};
 }
@@ -58,7 +57,7 @@ void ShowNoPicture(const std::string& why_utf8) {
   app::ClearPicture(names::kMainWindow, names::kPictureBox, why_utf8);
 }
 
-void ShowMessage(const kestrune::Text& text) {
+void ShowMessage(const base::Text& text) {
   MessageBoxA(nullptr, text.c_str(), kInformationCaption, MB_OK | MB_TASKMODAL);
 }
 
@@ -66,23 +65,23 @@ void ShowMessage(const kestrune::Text& text) {
 
 // The fetch runs while the window stays alive; Esc or the close box end it with an empty box.
 void OnGenerateClicked() {
-  int32_t width = kestrune::TextToInteger(app::ReadText(names::kMainWindow, names::kWidthBox));
-  int32_t height = kestrune::TextToInteger(app::ReadText(names::kMainWindow, names::kHeightBox));
+  int32_t width = qr::TextToInteger(app::ReadText(names::kMainWindow, names::kWidthBox));
+  int32_t height = qr::TextToInteger(app::ReadText(names::kMainWindow, names::kHeightBox));
   // Read as UTF-16, so that characters GBK cannot hold reach the QR code as typed.
-  kestrune::WideText text = app::ReadWideText(names::kMainWindow, names::kTextBox);
+  base::WideText text = app::ReadWideText(names::kMainWindow, names::kTextBox);
   const ChartService& service = CurrentService();
   if (!service.base) {
     ShowNoPicture(service.problem);  // bad settings: nothing is asked
     return;
   }
-  kestrune::FetchOptions options = service.options;
-  kestrune::FetchCancel cancel;
+  qr::FetchOptions options = service.options;
+  qr::FetchCancel cancel;
   options.cancel = &cancel;
-  const kestrune::Text address = kestrune::BuildRequestAddress(*service.base, text, width, height);
-  kestrune::FetchAnswer answer;
-  app::RunKeepingWindowsAlive([&] { answer = kestrune::FetchAnswerOf(address, options); },
+  const base::Text address = qr::BuildRequestAddress(*service.base, text, width, height);
+  qr::FetchAnswer answer;
+  app::RunKeepingWindowsAlive([&] { answer = qr::FetchAnswerOf(address, options); },
                               [&] { cancel.Cancel(); });
-  const kestrune::QrPicture picture = kestrune::PictureFromAnswer(answer);
+  const qr::QrPicture picture = qr::PictureFromAnswer(answer);
   if (picture.jpeg.empty()) {
     ShowNoPicture(picture.why_empty);
   } else {
@@ -98,19 +97,19 @@ void OnSaveClicked() {
   if (!app::RunDialog(names::kMainWindow, names::kSaveDialog)) {
     // Cancelled: nothing happens. A name the code page cannot hold is a save that failed.
     if (CommDlgExtendedError() == FNERR_INVALIDFILENAME) {
-      ShowMessage(kestrune::SaveFailure(ERROR_INVALID_NAME).reason);
+      ShowMessage(qr::SaveFailure(ERROR_INVALID_NAME).reason);
     }
     return;
   }
-  kestrune::Text path = app::ReadFileName(names::kMainWindow, names::kSaveDialog);
-  kestrune::Bytes bytes = app::ReadPicture(names::kMainWindow, names::kPictureBox);
+  base::Text path = app::ReadFileName(names::kMainWindow, names::kSaveDialog);
+  base::Bytes bytes = app::ReadPicture(names::kMainWindow, names::kPictureBox);
   // The file is replaced whole or not at all; a failure is said, not swallowed.
-  kestrune::SaveResult saved = kestrune::SaveBytesAtomically(path, bytes);
+  qr::SaveResult saved = qr::SaveBytesAtomically(path, bytes);
   if (!saved.ok) ShowMessage(saved.reason);
 }
 
-void UseChartService(const kestrune::Text& base, const kestrune::FetchOptions& options) {
+void UseChartService(const base::Text& base, const qr::FetchOptions& options) {
   Service() = ChartService{base, {}, options};
 }
 
-}  // namespace qr
+}  // namespace program

@@ -3,7 +3,7 @@
 
 #include "qr/fetch_url.h"
 
-namespace qr {
+namespace program {
 
 // Reads width, height and text, makes the QR picture and shows it in the picture box; every
 // failure leaves the box empty.
@@ -14,6 +14,6 @@ void OnSaveClicked();
 
 // The chart service the generate handler asks: by default the one the settings name
 // (qr/chart_settings.h), read at the first generation; tests point it at a service of their own.
-void UseChartService(const kestrune::Text& base, const kestrune::FetchOptions& options);
+void UseChartService(const base::Text& base, const qr::FetchOptions& options);
 
-}  // namespace qr
+}  // namespace program

@@ -11,7 +11,7 @@
 #include "skin/skin_library.h"
 #include "splash/splash_frames.h"
 
-namespace splash {
+namespace program {
 namespace {
 
 constexpr int kFirstPeriodMs = 10;
@@ -22,9 +22,9 @@ constexpr std::array<TimerHandler, sizeof...(K)> MakeHandlers(std::index_sequenc
   return {+[] { OnFrameTimer(static_cast<int>(K) + 1); }...};
 }
 
-constexpr auto kHandlers = MakeHandlers(std::make_index_sequence<kFrameCount>());
+constexpr auto kHandlers = MakeHandlers(std::make_index_sequence<splash::kFrameCount>());
 
-FrameSource frame_source = FramePng;
+FrameSource frame_source = splash::FramePng;
 
 }  // namespace
 
@@ -37,23 +37,25 @@ void OnSplashCreated() {
 void OnFrameTimer(int k) {
   // A frame that does not decode leaves the previous one on the screen; the chain goes on.
   if (skin::PngSkin* skin = skin::GlobalSkin()) skin->SetBackImageFromBytes(frame_source(k));
-  if (k < kFrameCount) {
+  if (k < splash::kFrameCount) {
     app::SetTimerPeriod(names::kSplashWindow, names::SplashTimer(k + 1), kFramePeriodMs);
     app::SetTimerPeriod(names::kSplashWindow, names::SplashTimer(k), 0);
     return;
   }
   app::SetTimerPeriod(names::kSplashWindow, names::SplashTimer(k), 0);
-  ReleaseFramePages();  // the animation is over
+  splash::ReleaseFramePages();  // the animation is over
   // The main window must be open before the splash window goes, or the quit rule would end the
   // program.
   app::LoadWindow(names::kMainWindow);
   app::DestroyWindowDeferred(names::kSplashWindow);
 }
 
-void UseFrameSource(FrameSource source) { frame_source = source != nullptr ? source : FramePng; }
-
-TimerHandler FrameTimerHandler(int k) {
-  return k >= 1 && k <= kFrameCount ? kHandlers[static_cast<size_t>(k - 1)] : nullptr;
+void UseFrameSource(FrameSource source) {
+  frame_source = source != nullptr ? source : splash::FramePng;
 }
 
-}  // namespace splash
+TimerHandler FrameTimerHandler(int k) {
+  return k >= 1 && k <= splash::kFrameCount ? kHandlers[static_cast<size_t>(k - 1)] : nullptr;
+}
+
+}  // namespace program

@@ -8,7 +8,7 @@
 
 #include "splash/splash_frames.h"
 
-namespace splash {
+namespace program {
 
 // The created event of the splash window.
 void OnSplashCreated();
@@ -23,4 +23,4 @@ TimerHandler FrameTimerHandler(int k);
 using FrameSource = std::span<const uint8_t> (*)(int k);
 void UseFrameSource(FrameSource source);
 
-}  // namespace splash
+}  // namespace program

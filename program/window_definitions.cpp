@@ -9,8 +9,13 @@
 #include "program/qr_handlers.h"
 #include "program/splash_sequence.h"
 
-namespace app {
+namespace program {
 namespace {
+
+using app::ControlDefinition;
+using app::ControlKind;
+using app::Handler;
+using app::WindowDefinition;
 
 ControlDefinition Control(ControlKind kind, std::string name, int left, int top, int width,
                           int height, std::string text, bool tab_stop, Handler on_event = nullptr) {
@@ -33,12 +38,12 @@ WindowDefinition SplashWindow() {
   window.title = "";
   window.width = 399;
   window.height = 267;
-  window.on_created = splash::OnSplashCreated;
+  window.on_created = OnSplashCreated;
   window.accessible_name = "Kestrune";
   // One timer per frame shows it; one more after them has no event and never runs.
   for (int k = 1; k <= splash::kFrameCount + 1; ++k) {
     ControlDefinition timer = Control(ControlKind::kTimer, names::SplashTimer(k), 0, 0, 0, 0, "",
-                                      false, splash::FrameTimerHandler(k));
+                                      false, FrameTimerHandler(k));
     timer.visible = false;
     window.controls.push_back(std::move(timer));
   }
@@ -61,7 +66,7 @@ WindowDefinition MainWindow() {
   window.controls = {
       dialog,
       Control(ControlKind::kButton, names::kSaveButton, 192, 144, 80, 32, "保存", true,
-              qr::OnSaveClicked),
+              OnSaveClicked),
       Control(ControlKind::kEditBox, names::kHeightBox, 283, 104, 88, 25, "150", true),
       Control(ControlKind::kLabel, names::kHeightLabel, 283, 80, 40, 24, "高度：", false),
       Control(ControlKind::kEditBox, names::kWidthBox, 184, 104, 88, 25, "150", true),
@@ -71,7 +76,7 @@ WindowDefinition MainWindow() {
       Control(ControlKind::kLabel, names::kTextLabel, 184, 16, 120, 24, "要生成的网址或文本：",
               false),
       Control(ControlKind::kButton, names::kGenerateButton, 288, 144, 80, 32, "生成", true,
-              qr::OnGenerateClicked),
+              OnGenerateClicked),
       Control(ControlKind::kPictureBox, names::kPictureBox, 16, 21, 150, 150, "", false),
   };
   window.controls.back().accessible_name = "二维码";
@@ -80,9 +85,9 @@ WindowDefinition MainWindow() {
 
 }  // namespace
 
-const std::vector<WindowDefinition>& ProgramWindowDefinitions() {
-  static const std::vector<WindowDefinition> definitions{SplashWindow(), MainWindow()};
+const std::vector<app::WindowDefinition>& ProgramWindowDefinitions() {
+  static const std::vector<app::WindowDefinition> definitions{SplashWindow(), MainWindow()};
   return definitions;
 }
 
-}  // namespace app
+}  // namespace program

@@ -7,28 +7,28 @@
 
 #include "base/percent_coding.h"
 
-namespace kestrune {
+namespace qr {
 namespace {
 
 bool CannotGoInRequestLine(uint8_t c) { return c <= 0x20 || c >= 0x7F; }
 
 // curl also takes "https:/h" and "https:///h"; an address here has an authority after "://".
-bool HasAuthority(const Text& address) {
+bool HasAuthority(const base::Text& address) {
   const size_t separator = address.find("://");
-  return separator != Text::npos && separator + 3 < address.size() &&
-         Text("/?#").find(address[separator + 3]) == Text::npos;
+  return separator != base::Text::npos && separator + 3 < address.size() &&
+         base::Text("/?#").find(address[separator + 3]) == base::Text::npos;
 }
 
 // A part as curl holds it; nothing when the address has no such part.
-std::optional<Text> GetPart(CURLU* url, CURLUPart part, unsigned int flags = 0) {
+std::optional<base::Text> GetPart(CURLU* url, CURLUPart part, unsigned int flags = 0) {
   char* value = nullptr;
   if (curl_url_get(url, part, &value, flags) != CURLUE_OK || value == nullptr) return std::nullopt;
-  Text text(value);
+  base::Text text(value);
   curl_free(value);
   return text;
 }
 
-std::optional<uint16_t> ParsePort(const Text& digits) {
+std::optional<uint16_t> ParsePort(const base::Text& digits) {
   if (digits.empty() || digits.size() > 5) return std::nullopt;
   uint32_t port = 0;
   for (const char c : digits) {
@@ -39,7 +39,7 @@ std::optional<uint16_t> ParsePort(const Text& digits) {
   return static_cast<uint16_t>(port);
 }
 
-bool PathAndQueryFits(const Text& path_and_query) {
+bool PathAndQueryFits(const base::Text& path_and_query) {
   return path_and_query.size() <= kMaxRawPathAndQueryLength &&
          UnescapedLength(path_and_query) <= kMaxPathAndQueryLength;
 }
@@ -68,10 +68,10 @@ std::optional<AddressParts> PartsOf(CURLU* url) {
   parts.user = GetPart(url, CURLUPART_USER).value_or("");
   parts.password = GetPart(url, CURLUPART_PASSWORD).value_or("");
   parts.path_and_query = GetPart(url, CURLUPART_PATH).value_or("/");
-  if (const std::optional<Text> query = GetPart(url, CURLUPART_QUERY)) {
+  if (const std::optional<base::Text> query = GetPart(url, CURLUPART_QUERY)) {
     parts.path_and_query += "?" + *query;
   }
-  if (const std::optional<Text> fragment = GetPart(url, CURLUPART_FRAGMENT)) {
+  if (const std::optional<base::Text> fragment = GetPart(url, CURLUPART_FRAGMENT)) {
     parts.path_and_query += "#" + *fragment;
   }
   return parts;
@@ -82,20 +82,22 @@ std::optional<AddressParts> PartsOf(CURLU* url) {
 size_t UnescapedLength(std::string_view text) {
   size_t length = 0;
   for (size_t i = 0; i < text.size(); ++length) {
-    const bool triplet = text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 &&
-                         HexDigitValue(text[i + 2]) >= 0;
+    const bool triplet = text[i] == '%' && i + 2 < text.size() &&
+                         base::HexDigitValue(text[i + 1]) >= 0 &&
+                         base::HexDigitValue(text[i + 2]) >= 0;
     i += triplet ? 3 : 1;
   }
   return length;
 }
 
-std::optional<AddressParts> SplitAddress(const Text& address) {
+std::optional<AddressParts> SplitAddress(const base::Text& address) {
   if (!HasAuthority(address)) return std::nullopt;
   UniqueUrl url(curl_url());
   if (!url) return std::nullopt;
   // Escaped before the parse, which refuses spaces and control bytes, and parsed with the path's
   // "/../" kept as written.
-  if (curl_url_set(url.get(), CURLUPART_URL, PercentEscape(address, CannotGoInRequestLine).c_str(),
+  if (curl_url_set(url.get(), CURLUPART_URL,
+                   base::PercentEscape(address, CannotGoInRequestLine).c_str(),
                    CURLU_PATH_AS_IS) != CURLUE_OK) {
     return std::nullopt;
   }
@@ -106,13 +108,13 @@ std::optional<AddressParts> SplitAddress(const Text& address) {
   return parts;
 }
 
-Text CutFragment(const Text& path_and_query) {
+base::Text CutFragment(const base::Text& path_and_query) {
   return path_and_query.substr(0, path_and_query.find('#'));
 }
 
-Text HostAndPort(const AddressParts& parts) {
-  const bool v6 = parts.host.find(':') != Text::npos;
+base::Text HostAndPort(const AddressParts& parts) {
+  const bool v6 = parts.host.find(':') != base::Text::npos;
   return (v6 ? "[" + parts.host + "]" : parts.host) + ":" + std::to_string(parts.port);
 }
 
-}  // namespace kestrune
+}  // namespace qr

@@ -13,7 +13,7 @@
 #include "base/owned.h"
 #include "base/text_bytes.h"
 
-namespace kestrune {
+namespace qr {
 
 inline constexpr size_t kMaxHostLength = 255;
 inline constexpr size_t kMaxUserLength = 127;  // user name and password each
@@ -26,17 +26,17 @@ inline constexpr size_t kMaxPathAndQueryLength = 4095;
 // request is at most 66 + 2,953 x 3 = 8,925 bytes, within chartd's query limit of 10 KiB.
 inline constexpr size_t kMaxRawPathAndQueryLength = 10240;
 
-using UniqueUrl = Owned<CURLU, curl_url_cleanup>;
+using UniqueUrl = base::Owned<CURLU, curl_url_cleanup>;
 
 // The parts as the address writes them, but with the bytes a request line cannot carry (spaces,
 // control bytes, bytes above 0x7F) as %XX: everything else, "%" included, stays as given.
 struct AddressParts {
-  Text scheme;  // "http" or "https", lower case
-  Text host;    // without the brackets of an IPv6 literal
+  base::Text scheme;  // "http" or "https", lower case
+  base::Text host;    // without the brackets of an IPv6 literal
   uint16_t port = 0;
-  Text user;
-  Text password;
-  Text path_and_query;  // starts with "/"; still holds any "#fragment"
+  base::Text user;
+  base::Text password;
+  base::Text path_and_query;  // starts with "/"; still holds any "#fragment"
   // The URL the request goes to, as curl parsed it, without the fragment. curl takes the user
   // name and password from it and unescapes them, as URLs mean them.
   UniqueUrl request_url;
@@ -44,16 +44,16 @@ struct AddressParts {
 
 // Empty when the address does not split (unknown scheme, no host, bad port) or a part exceeds
 // its limit. Both path-and-query limits count the fragment too, which is only cut off afterwards.
-std::optional<AddressParts> SplitAddress(const Text& address);
+std::optional<AddressParts> SplitAddress(const base::Text& address);
 
 // The length once unescaped: each "%" followed by two hex digits counts as one byte, any other
 // byte (a "%" that starts no valid triplet included) as itself.
 size_t UnescapedLength(std::string_view text);
 
 // The path and query up to the first "#".
-Text CutFragment(const Text& path_and_query);
+base::Text CutFragment(const base::Text& path_and_query);
 
 // "host:port" ("[v6]:port"), for messages: never the path or the query, which hold the text.
-Text HostAndPort(const AddressParts& parts);
+base::Text HostAndPort(const AddressParts& parts);
 
-}  // namespace kestrune
+}  // namespace qr

@@ -7,7 +7,7 @@
 #include "codecs/decode_bmp.h"
 #include "qr/conversion_limits.h"
 
-namespace kestrune {
+namespace qr {
 namespace {
 
 class BmpSource final : public PictureSource {
@@ -33,11 +33,11 @@ class BmpSource final : public PictureSource {
 
 }  // namespace
 
-OpenedPicture OpenBmpSource(const Bytes& file) {
+OpenedPicture OpenBmpSource(const base::Bytes& file) {
   if (file.size() < 2 || file[0] != 'B' || file[1] != 'M') return {};
   std::optional<codecs::DecodedImage> image = codecs::DecodeBmp(file, kConversionLimits);
   if (!image) return {DecodeStatus::kBroken, nullptr};
   return {DecodeStatus::kReady, std::make_unique<BmpSource>(std::move(*image))};
 }
 
-}  // namespace kestrune
+}  // namespace qr

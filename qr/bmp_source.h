@@ -5,9 +5,9 @@
 #include "base/text_bytes.h"
 #include "qr/picture_source.h"
 
-namespace kestrune {
+namespace qr {
 
 // The source holds the decoded picture.
-OpenedPicture OpenBmpSource(const Bytes& file);
+OpenedPicture OpenBmpSource(const base::Bytes& file);
 
-}  // namespace kestrune
+}  // namespace qr

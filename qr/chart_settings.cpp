@@ -17,7 +17,7 @@
 #include "qr/request_address.h"
 #include "qr/settings_file.h"
 
-namespace kestrune {
+namespace qr {
 namespace {
 
 constexpr char kBaseName[] = "chart-base";
@@ -50,7 +50,7 @@ FileText ReadSettingsText(const SettingsFile& file) {
   }
   if (std::filesystem::is_directory(status))
     return {std::nullopt, file.path + ": a folder, not a file"};
-  std::optional<std::string> text = ReadFileHead(file.path, kMaxSettingsFileBytes + 1);
+  std::optional<std::string> text = base::ReadFileHead(file.path, kMaxSettingsFileBytes + 1);
   if (!text) return {std::nullopt, file.path + ": " + std::strerror(errno)};
   if (text->size() > kMaxSettingsFileBytes) {
     return {std::nullopt, file.path + ": larger than 64 KiB, not a settings file"};
@@ -88,7 +88,7 @@ std::optional<std::string> CheckBase(std::string& base) {
     if (static_cast<unsigned char>(c) >= 0x80)
       return "the address must be ASCII (a host name in its xn-- form)";
   }
-  Text scheme = base.substr(0, separator);
+  base::Text scheme = base.substr(0, separator);
   for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (scheme != "https" && scheme != "http") {
     return "the scheme " + Quoted(base.substr(0, separator)) + " is not https or http";
@@ -113,7 +113,7 @@ std::optional<std::string> CheckCaFile(const std::string& path) {
   if (path.front() != '/') return "the path must be absolute";
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) return Quoted(path) + ": a folder, not a file";
-  const std::optional<std::string> pem = ReadFileHead(path, kMaxCaFileBytes + 1);
+  const std::optional<std::string> pem = base::ReadFileHead(path, kMaxCaFileBytes + 1);
   if (!pem) return Quoted(path) + ": " + ReadFailure(errno);
   if (pem->size() > kMaxCaFileBytes)
     return Quoted(path) + ": larger than 4 MiB, not an authority file";
@@ -168,11 +168,11 @@ ChartSettingsResult ReadChartSettings(const std::vector<SettingsFile>& files) {
   }
   Chosen base = chosen.count(kBaseName)
                     ? chosen[kBaseName]
-                    : Chosen{AnsiToUtf8(ChartBaseAddress()), "the build's default"};
+                    : Chosen{base::AnsiToUtf8(ChartBaseAddress()), "the build's default"};
   if (std::optional<std::string> why = CheckBase(base.value)) {
     return {std::nullopt, std::string(kBaseName) + " (" + base.origin + "): " + *why};
   }
-  ChartSettings settings{Utf8ToAnsi(base.value), DefaultFetchOptions().extra_ca_file};
+  ChartSettings settings{base::Utf8ToAnsi(base.value), DefaultFetchOptions().extra_ca_file};
   if (chosen.count(kCaName)) {
     const Chosen& ca = chosen[kCaName];
     if (std::optional<std::string> why = CheckCaFile(ca.value)) {
@@ -183,4 +183,4 @@ ChartSettingsResult ReadChartSettings(const std::vector<SettingsFile>& files) {
   return {settings, {}};
 }
 
-}  // namespace kestrune
+}  // namespace qr

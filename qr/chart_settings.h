@@ -16,12 +16,12 @@
 
 #include "base/text_bytes.h"
 
-namespace kestrune {
+namespace qr {
 
 inline constexpr char kConfigVariable[] = "KESTRUNE_CONFIG";
 
 struct ChartSettings {
-  Text base;  // no trailing "/"
+  base::Text base;  // no trailing "/"
   // As the file system names it (UTF-8), whatever its script; empty: the system's authorities
   // only.
   std::string extra_ca_file;
@@ -46,4 +46,4 @@ std::vector<SettingsFile> ChartSettingsFiles();
 // The settings from the files over the build's defaults, every chosen value checked.
 ChartSettingsResult ReadChartSettings(const std::vector<SettingsFile>& files);
 
-}  // namespace kestrune
+}  // namespace qr

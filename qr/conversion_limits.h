@@ -6,7 +6,7 @@
 #include "codecs/decoded_image.h"
 #include "codecs/image_limits.h"
 
-namespace kestrune {
+namespace qr {
 
 inline constexpr codecs::Limits kConversionLimits{.max_width = 65500,
                                                   .max_height = 65500,
@@ -14,4 +14,4 @@ inline constexpr codecs::Limits kConversionLimits{.max_width = 65500,
                                                   .max_frames = 1,
                                                   .max_total_pixels = size_t{1} << 26};
 
-}  // namespace kestrune
+}  // namespace qr

@@ -8,13 +8,13 @@
 #include "qr/png_source.h"
 #include "qr/whole_file.h"
 
-namespace kestrune {
+namespace qr {
 namespace {
 
-using Decoder = OpenedPicture (*)(const Bytes&);
+using Decoder = OpenedPicture (*)(const base::Bytes&);
 constexpr Decoder kDecoders[] = {OpenJpegSource, OpenBmpSource, OpenPngSource};
 
-std::unique_ptr<PictureSource> OpenAnySource(const Bytes& file) {
+std::unique_ptr<PictureSource> OpenAnySource(const base::Bytes& file) {
   for (const Decoder decoder : kDecoders) {
     OpenedPicture opened = decoder(file);
     if (opened.status != DecodeStatus::kNotMine) return std::move(opened.source);
@@ -24,15 +24,15 @@ std::unique_ptr<PictureSource> OpenAnySource(const Bytes& file) {
 
 }  // namespace
 
-int ConvertToJpeg(const Text& source, const Text& target, JpegColour colour, int quality,
-                  HuffmanTables huffman, int smoothing) {
+int ConvertToJpeg(const base::Text& source, const base::Text& target, JpegColour colour,
+                  int quality, HuffmanTables huffman, int smoothing) {
   if (source.empty() || target.empty() || quality < 1 || quality > 100 || smoothing < 0 ||
       smoothing > 100) {
     return kConvertBadArgument;
   }
   if (GetFileAttributesA(source.c_str()) == INVALID_FILE_ATTRIBUTES) return kConvertNoSource;
 
-  const std::optional<Bytes> file = ReadWholeFile(source, kMaxSourceBytes);
+  const std::optional<base::Bytes> file = ReadWholeFile(source, kMaxSourceBytes);
   if (!file) return kConvertNotPicture;
   const std::unique_ptr<PictureSource> picture = OpenAnySource(*file);
   if (!picture) return kConvertNotPicture;
@@ -61,4 +61,4 @@ int ConvertToJpeg(const Text& source, const Text& target, JpegColour colour, int
   return kConvertDone;
 }
 
-}  // namespace kestrune
+}  // namespace qr

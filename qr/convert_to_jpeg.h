@@ -4,7 +4,7 @@
 #include "base/text_bytes.h"
 #include "qr/jpeg_encoder.h"
 
-namespace kestrune {
+namespace qr {
 
 inline constexpr int kConvertDone = 1;
 inline constexpr int kConvertBadArgument = -7;  // empty path, quality or smoothing out of range
@@ -18,7 +18,7 @@ inline constexpr size_t kMaxSourceBytes = size_t{256} << 20;
 // Decoders are tried in the order JPEG, BMP, PNG; the first that recognises the file decides.
 // The whole JPEG is made in memory first, so the target is created or replaced only once the
 // picture has decoded completely.
-int ConvertToJpeg(const Text& source, const Text& target, JpegColour colour, int quality,
-                  HuffmanTables huffman, int smoothing);
+int ConvertToJpeg(const base::Text& source, const base::Text& target, JpegColour colour,
+                  int quality, HuffmanTables huffman, int smoothing);
 
-}  // namespace kestrune
+}  // namespace qr

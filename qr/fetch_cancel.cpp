@@ -1,7 +1,7 @@
 // Cancelling a fetch from another thread.
 #include "qr/fetch_cancel.h"
 
-namespace kestrune {
+namespace qr {
 
 void FetchCancel::Cancel() {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -14,4 +14,4 @@ void FetchCancel::Attach(CURLM* multi) {
   multi_ = multi;
 }
 
-}  // namespace kestrune
+}  // namespace qr

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <mutex>
 
-namespace kestrune {
+namespace qr {
 
 class FetchCancel {
  public:
@@ -24,4 +24,4 @@ class FetchCancel {
   std::atomic<bool> cancelled_{false};
 };
 
-}  // namespace kestrune
+}  // namespace qr

@@ -11,7 +11,7 @@
 #include "qr/address_parts.h"
 #include "qr/tls_setup.h"
 
-namespace kestrune {
+namespace qr {
 namespace {
 
 constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
@@ -27,7 +27,7 @@ bool OpenHttpClient() {
 }
 
 struct Answer {
-  Bytes body;
+  base::Bytes body;
   size_t max_bytes = 0;
   bool too_large = false;
   bool stalled = false;
@@ -95,7 +95,7 @@ void SetRequestOptions(CURL* curl, const AddressParts& parts, const FetchOptions
 // curl_easy_perform, but in a multi handle that a cancel can wake: the transfer ends as soon as
 // it is cancelled.
 CURLcode PerformCancellably(CURL* curl, FetchCancel& cancel) {
-  const Owned<CURLM, curl_multi_cleanup> multi(curl_multi_init());
+  const base::Owned<CURLM, curl_multi_cleanup> multi(curl_multi_init());
   if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
   cancel.Attach(multi.get());
   int running = 1;
@@ -175,13 +175,13 @@ FetchOptions DefaultFetchOptions() {
   return options;
 }
 
-Bytes FetchUrl(const Text& address) { return FetchUrl(address, DefaultFetchOptions()); }
+base::Bytes FetchUrl(const base::Text& address) { return FetchUrl(address, DefaultFetchOptions()); }
 
-Bytes FetchUrl(const Text& address, const FetchOptions& options) {
+base::Bytes FetchUrl(const base::Text& address, const FetchOptions& options) {
   return FetchAnswerOf(address, options).body;
 }
 
-FetchAnswer FetchAnswerOf(const Text& address, const FetchOptions& options) {
+FetchAnswer FetchAnswerOf(const base::Text& address, const FetchOptions& options) {
   FetchAnswer fetched;
   if (address.empty()) return {{}, "the address is empty", 0, {}, {}};
   const std::optional<AddressParts> parts = SplitAddress(address);
@@ -198,7 +198,7 @@ FetchAnswer FetchAnswerOf(const Text& address, const FetchOptions& options) {
 
   // Made before the handle, so that it outlives the handle that uses it.
   const std::shared_ptr<const TlsSetup> tls = TlsSetupFor(options.extra_ca_file);
-  const Owned<CURL, curl_easy_cleanup> curl(curl_easy_init());
+  const base::Owned<CURL, curl_easy_cleanup> curl(curl_easy_init());
   if (!curl) {
     fetched.failure = "the HTTP client could not be set up";
     return fetched;
@@ -206,7 +206,7 @@ FetchAnswer FetchAnswerOf(const Text& address, const FetchOptions& options) {
   curl_slist* list = curl_slist_append(nullptr, "Accept: */*");
   if (list) curl_slist_append(list, "Pragma: no-cache");
   if (list) curl_slist_append(list, "Cache-Control: no-cache");
-  const Owned<curl_slist, curl_slist_free_all> headers(list);
+  const base::Owned<curl_slist, curl_slist_free_all> headers(list);
 
   Answer answer;
   answer.max_bytes = options.max_bytes;
@@ -228,4 +228,4 @@ FetchAnswer FetchAnswerOf(const Text& address, const FetchOptions& options) {
   return fetched;
 }
 
-}  // namespace kestrune
+}  // namespace qr

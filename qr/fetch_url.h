@@ -9,7 +9,7 @@
 #include "base/text_bytes.h"
 #include "qr/fetch_cancel.h"
 
-namespace kestrune {
+namespace qr {
 
 // An authority file larger than this is not read.
 inline constexpr size_t kMaxCaFileBytes = size_t{4} << 20;
@@ -35,7 +35,7 @@ FetchOptions DefaultFetchOptions();
 
 // What a fetch brought and how it ended.
 struct FetchAnswer {
-  Bytes body;  // as FetchUrl returns it
+  base::Bytes body;  // as FetchUrl returns it
   // Empty when the answer came whole; else what failed, in plain words, with curl's own words.
   std::string failure;
   long status = 0;            // the last answer's HTTP status; 0 when none came
@@ -44,8 +44,8 @@ struct FetchAnswer {
 };
 
 // Uses no call of the platform layer, so it may run on a worker thread while the window waits.
-Bytes FetchUrl(const Text& address);
-Bytes FetchUrl(const Text& address, const FetchOptions& options);
-FetchAnswer FetchAnswerOf(const Text& address, const FetchOptions& options);
+base::Bytes FetchUrl(const base::Text& address);
+base::Bytes FetchUrl(const base::Text& address, const FetchOptions& options);
+FetchAnswer FetchAnswerOf(const base::Text& address, const FetchOptions& options);
 
-}  // namespace kestrune
+}  // namespace qr

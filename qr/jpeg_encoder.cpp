@@ -5,7 +5,7 @@
 
 #include "codecs/jpeg_error.h"
 
-namespace kestrune {
+namespace qr {
 namespace {
 
 struct JpegCompressor {
@@ -78,4 +78,4 @@ EncodeStatus EncodeJpeg(PictureSource& source, const JpegSettings& settings, Enc
   return EncodeStatus::kDone;
 }
 
-}  // namespace kestrune
+}  // namespace qr

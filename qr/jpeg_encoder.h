@@ -8,7 +8,7 @@
 #include "base/owned.h"
 #include "qr/picture_source.h"
 
-namespace kestrune {
+namespace qr {
 
 enum class JpegColour { kColour, kGrayscale };
 enum class HuffmanTables { kStandard, kOptimized };
@@ -21,7 +21,7 @@ struct JpegSettings {
 };
 
 struct EncodedJpeg {
-  Owned<unsigned char, free> data;
+  base::Owned<unsigned char, free> data;
   size_t size = 0;
 };
 
@@ -31,4 +31,4 @@ enum class EncodeStatus { kDone, kSourceBroken, kEncoderFailed };
 
 EncodeStatus EncodeJpeg(PictureSource& source, const JpegSettings& settings, EncodedJpeg* out);
 
-}  // namespace kestrune
+}  // namespace qr

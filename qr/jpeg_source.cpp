@@ -6,7 +6,7 @@
 #include "codecs/jpeg_reader.h"
 #include "qr/conversion_limits.h"
 
-namespace kestrune {
+namespace qr {
 namespace {
 
 class JpegSource final : public PictureSource {
@@ -42,7 +42,7 @@ class JpegSource final : public PictureSource {
 
 }  // namespace
 
-OpenedPicture OpenJpegSource(const Bytes& file) {
+OpenedPicture OpenJpegSource(const base::Bytes& file) {
   if (file.size() < 2 || file[0] != 0xFF || file[1] != 0xD8) return {};
   auto reader = std::make_unique<codecs::JpegReader>(file);
   if (!reader->ReadHeader()) return {};
@@ -58,4 +58,4 @@ OpenedPicture OpenJpegSource(const Bytes& file) {
   return {DecodeStatus::kReady, std::make_unique<JpegSource>(std::move(reader))};
 }
 
-}  // namespace kestrune
+}  // namespace qr

@@ -5,9 +5,9 @@
 #include "base/text_bytes.h"
 #include "qr/picture_source.h"
 
-namespace kestrune {
+namespace qr {
 
 // The source keeps a pointer into file; file must outlive it.
-OpenedPicture OpenJpegSource(const Bytes& file);
+OpenedPicture OpenJpegSource(const base::Bytes& file);
 
-}  // namespace kestrune
+}  // namespace qr

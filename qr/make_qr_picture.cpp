@@ -11,13 +11,13 @@
 #include "qr/temp_file.h"
 #include "qr/whole_file.h"
 
-namespace kestrune {
+namespace qr {
 namespace {
 
 constexpr size_t kMaxReasonBytes = 200;
 
 // The JPEG, or nothing with `why` said.
-Bytes ConvertAnswer(const Bytes& answer, std::string& why) {
+base::Bytes ConvertAnswer(const base::Bytes& answer, std::string& why) {
   const TempFile data;
   const TempFile jpeg;
   if (data.Path().empty() || jpeg.Path().empty()) {
@@ -44,9 +44,9 @@ Bytes ConvertAnswer(const Bytes& answer, std::string& why) {
     why = "the JPEG could not be written to a temporary file";
     return {};
   }
-  std::optional<Bytes> bytes = ReadWholeFile(jpeg.Path(), std::numeric_limits<size_t>::max());
+  std::optional<base::Bytes> bytes = ReadWholeFile(jpeg.Path(), std::numeric_limits<size_t>::max());
   if (!bytes || bytes->empty()) why = "the JPEG could not be read back";
-  return bytes.value_or(Bytes());
+  return bytes.value_or(base::Bytes());
 }
 
 // Another's words on one line of bounded length: control bytes become spaces.
@@ -81,18 +81,18 @@ std::string WhatFailed(const FetchAnswer& answer, const std::string& conversion)
 
 }  // namespace
 
-Bytes MakeQrPicture(const Text& text, int32_t width, int32_t height, const Text& chart_base,
-                    const FetchOptions& options) {
-  return MakeQrPicture(AnsiToUtf16(text), width, height, chart_base, options);
+base::Bytes MakeQrPicture(const base::Text& text, int32_t width, int32_t height,
+                          const base::Text& chart_base, const FetchOptions& options) {
+  return MakeQrPicture(base::AnsiToUtf16(text), width, height, chart_base, options);
 }
 
-Bytes MakeQrPicture(const WideText& text, int32_t width, int32_t height, const Text& chart_base,
-                    const FetchOptions& options) {
-  const Text address = BuildRequestAddress(chart_base, text, width, height);
+base::Bytes MakeQrPicture(const base::WideText& text, int32_t width, int32_t height,
+                          const base::Text& chart_base, const FetchOptions& options) {
+  const base::Text address = BuildRequestAddress(chart_base, text, width, height);
   return PictureFromAnswer(FetchAnswerOf(address, options)).jpeg;
 }
 
-Bytes AnswerToJpeg(const Bytes& answer) {
+base::Bytes AnswerToJpeg(const base::Bytes& answer) {
   if (answer.empty()) return {};  // nothing to convert: no file is made at all
   std::string why;
   return ConvertAnswer(answer, why);
@@ -109,4 +109,4 @@ QrPicture PictureFromAnswer(const FetchAnswer& answer) {
   return picture;
 }
 
-}  // namespace kestrune
+}  // namespace qr

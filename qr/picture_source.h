@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace kestrune {
+namespace qr {
 
 class PictureSource {
  public:
@@ -35,4 +35,4 @@ struct OpenedPicture {
   std::unique_ptr<PictureSource> source;
 };
 
-}  // namespace kestrune
+}  // namespace qr

@@ -8,7 +8,7 @@
 #include "codecs/png_reader.h"
 #include "qr/conversion_limits.h"
 
-namespace kestrune {
+namespace qr {
 namespace {
 
 constexpr double kDisplayGamma = 2.2;
@@ -119,7 +119,7 @@ GammaTable MakeGammaTable(double file_gamma) {
   return table;
 }
 
-OpenedPicture OpenPngSource(const Bytes& file) {
+OpenedPicture OpenPngSource(const base::Bytes& file) {
   if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0) return {};
   auto decoder = std::make_unique<codecs::PngReader>(file, kConversionLimits);
   PngHeader header;
@@ -136,4 +136,4 @@ OpenedPicture OpenPngSource(const Bytes& file) {
   return {DecodeStatus::kReady, std::move(source)};
 }
 
-}  // namespace kestrune
+}  // namespace qr

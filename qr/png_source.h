@@ -5,10 +5,10 @@
 #include "base/text_bytes.h"
 #include "qr/picture_source.h"
 
-namespace kestrune {
+namespace qr {
 
 // The source keeps a pointer into file; file must outlive it.
-OpenedPicture OpenPngSource(const Bytes& file);
+OpenedPicture OpenPngSource(const base::Bytes& file);
 
 // The correction table for a non-palette picture whose file gamma is file_gamma, shown on a
 // display of gamma 2.2; identity when the two nearly cancel (|2.2 * file_gamma - 1| <= 0.05).
@@ -18,4 +18,4 @@ struct GammaTable {
 };
 GammaTable MakeGammaTable(double file_gamma);
 
-}  // namespace kestrune
+}  // namespace qr

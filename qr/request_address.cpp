@@ -5,17 +5,19 @@
 #include "base/percent_coding.h"
 #include "qr/text_to_integer.h"
 
-namespace kestrune {
+namespace qr {
 
-Text ChartBaseAddress() { return KESTRUNE_CHART_BASE; }
+base::Text ChartBaseAddress() { return KESTRUNE_CHART_BASE; }
 
-Text BuildRequestAddress(const Text& base, const WideText& text, int32_t width, int32_t height) {
+base::Text BuildRequestAddress(const base::Text& base, const base::WideText& text, int32_t width,
+                               int32_t height) {
   return base + "/chart?cht=qr&chs=" + IntegerToText(width) + "x" + IntegerToText(height) +
-         "&choe=UTF-8&chld=L|2&chl=" + PercentEncode(Utf16ToUtf8(text));
+         "&choe=UTF-8&chld=L|2&chl=" + base::PercentEncode(base::Utf16ToUtf8(text));
 }
 
-Text BuildRequestAddress(const Text& base, const Text& text, int32_t width, int32_t height) {
-  return BuildRequestAddress(base, AnsiToUtf16(text), width, height);
+base::Text BuildRequestAddress(const base::Text& base, const base::Text& text, int32_t width,
+                               int32_t height) {
+  return BuildRequestAddress(base, base::AnsiToUtf16(text), width, height);
 }
 
-}  // namespace kestrune
+}  // namespace qr

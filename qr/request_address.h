@@ -7,14 +7,16 @@
 
 #include "base/text_bytes.h"
 
-namespace kestrune {
+namespace qr {
 
 // The chart service's base address ("https://host[:port]"), fixed when the program is built.
-Text ChartBaseAddress();
+base::Text ChartBaseAddress();
 
 // base + "/chart?cht=qr&chs=WxH&choe=UTF-8&chld=L|2&chl=" + encoded text. The text as UTF-16
 // (as an edit box holds it) is sent exactly; ANSI text is sent as the characters it stands for.
-Text BuildRequestAddress(const Text& base, const WideText& text, int32_t width, int32_t height);
-Text BuildRequestAddress(const Text& base, const Text& text, int32_t width, int32_t height);
+base::Text BuildRequestAddress(const base::Text& base, const base::WideText& text, int32_t width,
+                               int32_t height);
+base::Text BuildRequestAddress(const base::Text& base, const base::Text& text, int32_t width,
+                               int32_t height);
 
-}  // namespace kestrune
+}  // namespace qr

@@ -9,7 +9,7 @@
 #include "qr/temp_file.h"
 #include "qr/whole_file.h"
 
-namespace kestrune {
+namespace qr {
 namespace {
 
 constexpr int kNameAttempts = 100;
@@ -17,15 +17,15 @@ constexpr DWORD kCopyChunk = 64 * 1024;
 
 // Where the bytes go and how.
 struct Target {
-  Text path;  // the given path, or the file its symbolic links lead to
+  base::Text path;  // the given path, or the file its symbolic links lead to
   bool exists = false;
   bool hard_linked = false;  // more than one name: rewritten in place so that all keep it
 };
 
-Text FinalPath(HANDLE file) {
+base::Text FinalPath(HANDLE file) {
   const DWORD needed = GetFinalPathNameByHandleA(file, nullptr, 0, 0);
   if (needed == 0) return {};
-  Text path(needed, '\0');
+  base::Text path(needed, '\0');
   const DWORD length = GetFinalPathNameByHandleA(file, path.data(), needed, 0);
   if (length == 0 || length >= needed) return {};
   path.resize(length);
@@ -34,7 +34,7 @@ Text FinalPath(HANDLE file) {
 
 // An existing target that cannot be opened for writing (read-only, a folder) is refused, as a
 // plain overwrite would be; a rename would otherwise replace it regardless of its permissions.
-DWORD InspectTarget(const Text& path, Target* target) {
+DWORD InspectTarget(const base::Text& path, Target* target) {
   target->path = path;
   UniqueFile existing = OpenFile(path, GENERIC_WRITE, OPEN_EXISTING);
   if (!existing) {
@@ -50,14 +50,15 @@ DWORD InspectTarget(const Text& path, Target* target) {
 }
 
 // The folder part of the path, separator included; empty for a bare file name.
-Text FolderOf(const Text& path) {
+base::Text FolderOf(const base::Text& path) {
   const size_t cut = path.find_last_of("/\\");
-  return cut == Text::npos ? Text() : path.substr(0, cut + 1);
+  return cut == base::Text::npos ? base::Text() : path.substr(0, cut + 1);
 }
 
 // Creates a new, exclusively owned file beside the target and returns its name.
-UniqueFile CreateSibling(const Text& path, Text* sibling) {
-  const Text stem = FolderOf(path) + ".kestrune-save-" + std::to_string(GetCurrentProcessId());
+UniqueFile CreateSibling(const base::Text& path, base::Text* sibling) {
+  const base::Text stem =
+      FolderOf(path) + ".kestrune-save-" + std::to_string(GetCurrentProcessId());
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     *sibling =
         stem + "-" + std::to_string(GetTickCount64() + static_cast<uint64_t>(attempt)) + ".tmp";
@@ -71,7 +72,7 @@ UniqueFile CreateSibling(const Text& path, Text* sibling) {
 }
 
 // Writes and flushes; on failure the error code, with the file already closed and removed.
-DWORD WriteSibling(UniqueFile file, const Text& sibling, const Bytes& bytes) {
+DWORD WriteSibling(UniqueFile file, const base::Text& sibling, const base::Bytes& bytes) {
   DWORD error = NO_ERROR;
   if (!WriteAll(file.get(), bytes.data(), bytes.size()) || !FlushFileBuffers(file.get())) {
     error = GetLastError();
@@ -83,8 +84,8 @@ DWORD WriteSibling(UniqueFile file, const Text& sibling, const Bytes& bytes) {
 
 // A new file beside the target, renamed over it; an existing target's permission bits, owner
 // and group pass to the new file first.
-SaveResult ReplaceWhole(const Target& target, const Bytes& bytes) {
-  Text sibling;
+SaveResult ReplaceWhole(const Target& target, const base::Bytes& bytes) {
+  base::Text sibling;
   UniqueFile file = CreateSibling(target.path, &sibling);
   if (!file) return SaveFailure(GetLastError());
   if (const DWORD error = WriteSibling(std::move(file), sibling, bytes); error != NO_ERROR) {
@@ -108,7 +109,7 @@ bool CopyContent(HANDLE from, HANDLE to) {
       SetFilePointer(to, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
     return false;
   }
-  Bytes chunk(kCopyChunk);
+  base::Bytes chunk(kCopyChunk);
   for (;;) {
     DWORD got = 0;
     if (!ReadFile(from, chunk.data(), kCopyChunk, &got, nullptr)) return false;
@@ -118,14 +119,14 @@ bool CopyContent(HANDLE from, HANDLE to) {
   return SetEndOfFile(to) && FlushFileBuffers(to);
 }
 
-bool Overwrite(HANDLE file, const Bytes& bytes) {
+bool Overwrite(HANDLE file, const base::Bytes& bytes) {
   return SetFilePointer(file, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
          WriteAll(file, bytes.data(), bytes.size()) && SetEndOfFile(file) && FlushFileBuffers(file);
 }
 
 // The old content goes to a private (mode 0600) temporary file before the target is touched,
 // and comes back from it when the new content cannot be written whole.
-SaveResult RewriteInPlace(const Target& target, const Bytes& bytes) {
+SaveResult RewriteInPlace(const Target& target, const base::Bytes& bytes) {
   TempFile copy;
   if (copy.Path().empty()) return SaveFailure(GetLastError());
   UniqueFile backup = OpenFile(copy.Path(), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
@@ -140,7 +141,7 @@ SaveResult RewriteInPlace(const Target& target, const Bytes& bytes) {
 
 }  // namespace
 
-SaveResult SaveFailure(DWORD error, const Text& kept_copy) {
+SaveResult SaveFailure(DWORD error, const base::Text& kept_copy) {
   std::string why;
   switch (error) {
     case ERROR_DISK_FULL:
@@ -166,17 +167,17 @@ SaveResult SaveFailure(DWORD error, const Text& kept_copy) {
       why = "错误 " + std::to_string(error);
       break;
   }
-  Text reason = Utf8ToAnsi("无法保存文件：" + why);
-  if (!kept_copy.empty()) reason.append(Utf8ToAnsi("；原内容保存在 ")).append(kept_copy);
+  base::Text reason = base::Utf8ToAnsi("无法保存文件：" + why);
+  if (!kept_copy.empty()) reason.append(base::Utf8ToAnsi("；原内容保存在 ")).append(kept_copy);
   return {false, reason};
 }
 
-SaveResult SaveBytesAtomically(const Text& path, const Bytes& bytes) {
-  if (path.empty()) return {false, Utf8ToAnsi("无法保存文件：没有文件名")};
+SaveResult SaveBytesAtomically(const base::Text& path, const base::Bytes& bytes) {
+  if (path.empty()) return {false, base::Utf8ToAnsi("无法保存文件：没有文件名")};
   Target target;
   if (const DWORD error = InspectTarget(path, &target); error != NO_ERROR)
     return SaveFailure(error);
   return target.hard_linked ? RewriteInPlace(target, bytes) : ReplaceWhole(target, bytes);
 }
 
-}  // namespace kestrune
+}  // namespace qr

@@ -5,11 +5,12 @@
 #include "base/text_bytes.h"
 #include "platform/win32/types.h"
 
-namespace kestrune {
+namespace qr {
 
 struct SaveResult {
   bool ok = false;
-  Text reason;  // ANSI (GBK) text for the message box when !ok, e.g. "无法保存文件：文件夹不存在"
+  base::Text
+      reason;  // ANSI (GBK) text for the message box when !ok, e.g. "无法保存文件：文件夹不存在"
 };
 
 // A new target is written as a new file beside it, flushed and renamed into place. An existing
@@ -21,10 +22,10 @@ struct SaveResult {
 //    back from the copy (if even that fails, the copy is kept and the reason names it).
 // On failure the target is as it was and no temporary file stays behind. An empty path fails
 // without touching anything.
-SaveResult SaveBytesAtomically(const Text& path, const Bytes& bytes);
+SaveResult SaveBytesAtomically(const base::Text& path, const base::Bytes& bytes);
 
 // A failed save and its message for the last error it failed with ("磁盘空间不足",
 // "文件名无效"...); a kept copy of the old content is named in it.
-SaveResult SaveFailure(DWORD error, const Text& kept_copy = {});
+SaveResult SaveFailure(DWORD error, const base::Text& kept_copy = {});
 
-}  // namespace kestrune
+}  // namespace qr

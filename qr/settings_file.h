@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kestrune {
+namespace qr {
 
 struct Setting {
   std::string name;
@@ -23,4 +23,4 @@ struct SettingsText {
 
 SettingsText ParseSettings(std::string_view text);
 
-}  // namespace kestrune
+}  // namespace qr

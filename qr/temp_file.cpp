@@ -3,7 +3,7 @@
 
 #include "platform/win32/kernel.h"
 
-namespace kestrune {
+namespace qr {
 
 TempFile::TempFile() {
   char folder[MAX_PATH];
@@ -17,4 +17,4 @@ TempFile::~TempFile() {
   if (!path_.empty()) DeleteFileA(path_.c_str());
 }
 
-}  // namespace kestrune
+}  // namespace qr

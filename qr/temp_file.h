@@ -6,7 +6,7 @@
 
 #include "base/text_bytes.h"
 
-namespace kestrune {
+namespace qr {
 
 class TempFile {
  public:
@@ -15,13 +15,13 @@ class TempFile {
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
 
-  const Text& Path() const { return path_; }
+  const base::Text& Path() const { return path_; }
   // Keeps the file when the object goes (it holds something that must not be lost) and
   // returns its path.
-  Text Keep() { return std::exchange(path_, Text()); }
+  base::Text Keep() { return std::exchange(path_, base::Text()); }
 
  private:
-  Text path_;
+  base::Text path_;
 };
 
-}  // namespace kestrune
+}  // namespace qr

@@ -3,13 +3,13 @@
 
 #include <string>
 
-namespace kestrune {
+namespace qr {
 namespace {
 
 // Copies the text with the full-width forms of ASCII (GBK row 3) and a few full-width signs
 // mapped to single bytes, so that "１５０" typed with a Chinese input method reads as 150.
-Text FoldFullWidth(const Text& text) {
-  Text folded;
+base::Text FoldFullWidth(const base::Text& text) {
+  base::Text folded;
   folded.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const auto lead = static_cast<uint8_t>(text[i]);
@@ -41,8 +41,8 @@ bool IsSpace(char c) {
 
 }  // namespace
 
-int32_t TextToInteger(const Text& text) {
-  const Text folded = FoldFullWidth(text);
+int32_t TextToInteger(const base::Text& text) {
+  const base::Text folded = FoldFullWidth(text);
   size_t i = 0;
   while (i < folded.size() && IsSpace(folded[i])) ++i;
   bool negative = false;
@@ -56,6 +56,6 @@ int32_t TextToInteger(const Text& text) {
   return static_cast<int32_t>(value);
 }
 
-Text IntegerToText(int32_t value) { return std::to_string(value); }
+base::Text IntegerToText(int32_t value) { return std::to_string(value); }
 
-}  // namespace kestrune
+}  // namespace qr

@@ -6,12 +6,12 @@
 
 #include "base/text_bytes.h"
 
-namespace kestrune {
+namespace qr {
 
 // Never fails: text without digits reads as 0, overlong numbers wrap modulo 2^32.
-int32_t TextToInteger(const Text& text);
+int32_t TextToInteger(const base::Text& text);
 
 // Signed decimal, "-" before negative numbers, nothing else.
-Text IntegerToText(int32_t value);
+base::Text IntegerToText(int32_t value);
 
-}  // namespace kestrune
+}  // namespace qr

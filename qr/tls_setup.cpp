@@ -13,7 +13,7 @@
 #include "base/file_head.h"
 #include "qr/fetch_url.h"
 
-namespace kestrune {
+namespace qr {
 namespace {
 
 constexpr auto kLifetime = std::chrono::hours(1);
@@ -41,7 +41,7 @@ FileStamp StampOf(const std::string& path) {
 // The file's bytes; nothing when it is larger than the bound. Not read with the layer's file
 // calls: a fetch may run on a worker thread, and only the user-interface thread uses the layer.
 std::string ReadPem(const std::string& path) {
-  std::optional<std::string> pem = ReadFileHead(path, kMaxCaFileBytes + 1);
+  std::optional<std::string> pem = base::ReadFileHead(path, kMaxCaFileBytes + 1);
   if (!pem || pem->size() > kMaxCaFileBytes) return {};
   return std::move(*pem);
 }
@@ -186,4 +186,4 @@ void UseTlsSetup(CURL* curl, const TlsSetup& setup) {
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
 }
 
-}  // namespace kestrune
+}  // namespace qr

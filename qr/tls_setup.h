@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-namespace kestrune {
+namespace qr {
 
 struct TlsSetup {
   TlsSetup() = default;
@@ -38,4 +38,4 @@ void UseTlsSetup(CURL* curl, const TlsSetup& setup);
 inline constexpr char kSystemCaBundle[] = "/etc/ssl/certs/ca-certificates.crt";
 inline constexpr char kSystemCaFolder[] = "/etc/ssl/certs";
 
-}  // namespace kestrune
+}  // namespace qr

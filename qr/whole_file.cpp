@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace kestrune {
+namespace qr {
 namespace {
 
 // ReadFile and WriteFile take 32-bit counts; larger buffers go in pieces of this size.
@@ -11,14 +11,14 @@ constexpr size_t kChunk = 1u << 30;
 
 }  // namespace
 
-UniqueFile OpenFile(const Text& path, DWORD access, DWORD disposition) {
+UniqueFile OpenFile(const base::Text& path, DWORD access, DWORD disposition) {
   HANDLE handle = CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return UniqueFile();
   return UniqueFile(handle);
 }
 
-std::optional<Bytes> ReadWholeFile(const Text& path, size_t max_bytes) {
+std::optional<base::Bytes> ReadWholeFile(const base::Text& path, size_t max_bytes) {
   UniqueFile file = OpenFile(path, GENERIC_READ, OPEN_EXISTING);
   if (!file) return std::nullopt;
   DWORD high = 0;
@@ -27,7 +27,7 @@ std::optional<Bytes> ReadWholeFile(const Text& path, size_t max_bytes) {
   if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return std::nullopt;
   const uint64_t size = (static_cast<uint64_t>(high) << 32) | low;
   if (size > max_bytes) return std::nullopt;
-  Bytes bytes(static_cast<size_t>(size));
+  base::Bytes bytes(static_cast<size_t>(size));
   size_t done = 0;
   while (done < bytes.size()) {
     const auto want = static_cast<DWORD>(std::min(kChunk, bytes.size() - done));
@@ -51,4 +51,4 @@ bool WriteAll(HANDLE file, const uint8_t* data, size_t size) {
   return true;
 }
 
-}  // namespace kestrune
+}  // namespace qr

@@ -9,18 +9,18 @@
 #include "base/text_bytes.h"
 #include "platform/win32/kernel.h"
 
-namespace kestrune {
+namespace qr {
 
 // Never holds INVALID_HANDLE_VALUE: a failed open is an empty UniqueFile.
-using UniqueFile = Owned<void, CloseHandle>;
+using UniqueFile = base::Owned<void, CloseHandle>;
 
-UniqueFile OpenFile(const Text& path, DWORD access, DWORD disposition);
+UniqueFile OpenFile(const base::Text& path, DWORD access, DWORD disposition);
 
 // The whole content, or nothing when the file cannot be opened or read, or is larger than
 // max_bytes (checked before anything is read).
-std::optional<Bytes> ReadWholeFile(const Text& path, size_t max_bytes);
+std::optional<base::Bytes> ReadWholeFile(const base::Text& path, size_t max_bytes);
 
 // Writes all bytes at the current position; false when any part fails.
 bool WriteAll(HANDLE file, const uint8_t* data, size_t size);
 
-}  // namespace kestrune
+}  // namespace qr

@@ -11,7 +11,7 @@ GpImage* LoadImageFromBytes(std::span<const uint8_t> bytes) {
   MemoryStream memory;
   // The decoded image keeps its own pixels, so the stream object goes with this call rather
   // than being left behind once per image.
-  const kestrune::ComRef<IStream> stream(memory.Open(bytes, true));
+  const base::ComRef<IStream> stream(memory.Open(bytes, true));
   if (stream == nullptr) return nullptr;
   GpImage* image = nullptr;
   if (GdipLoadImageFromStream(stream.get(), &image) != Ok) image = nullptr;

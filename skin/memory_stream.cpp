@@ -35,9 +35,9 @@ IStream* MemoryStream::Open(std::span<const uint8_t> bytes, bool copy_bytes) {
 
 SIZE_T MemoryStream::GetSize() const { return memory_ != nullptr ? GlobalSize(memory_) : 0; }
 
-kestrune::Bytes MemoryStream::GetBytes() const {
+base::Bytes MemoryStream::GetBytes() const {
   SIZE_T size = GetSize();
-  kestrune::Bytes bytes;
+  base::Bytes bytes;
   if (size == 0) return bytes;
   if (const void* block = GlobalLock(memory_)) {
     const auto* begin = static_cast<const uint8_t*>(block);

@@ -26,7 +26,7 @@ class MemoryStream {
   IStream* GetStream() const { return stream_; }
   SIZE_T GetSize() const;
   // A copy of the whole block.
-  kestrune::Bytes GetBytes() const;
+  base::Bytes GetBytes() const;
 
  private:
   HGLOBAL memory_ = nullptr;

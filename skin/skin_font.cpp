@@ -19,9 +19,9 @@ void SkinFontFamily::SetHandle(GpFontFamily* handle) {
   handle_ = handle;
 }
 
-Status SkinFontFamily::CreateFromName(const kestrune::Text& name) {
+Status SkinFontFamily::CreateFromName(const base::Text& name) {
   GpFontFamily* family = nullptr;
-  kestrune::Bytes wide = TextToWideBytes(name);
+  base::Bytes wide = TextToWideBytes(name);
   Status status =
       GdipCreateFontFamilyFromName(reinterpret_cast<const WCHAR*>(wide.data()), nullptr, &family);
   SetHandle(status == Ok ? family : nullptr);
@@ -39,7 +39,7 @@ void SkinFont::SetHandle(GpFont* handle) {
   handle_ = handle;
 }
 
-Status SkinFont::CreateFromFamilyName(const kestrune::Text& name, REAL size, INT style, Unit unit) {
+Status SkinFont::CreateFromFamilyName(const base::Text& name, REAL size, INT style, Unit unit) {
   SkinFontFamily family;
   family.CreateFromName(name);
   GpFont* font = nullptr;
@@ -68,7 +68,7 @@ GpFont* SkinFont::CreateFromHFont(HFONT hfont) {
   if (logfont.lfItalic == 1) style |= FontStyleItalic;
   if (logfont.lfUnderline == 1) style |= FontStyleUnderline;
   if (logfont.lfStrikeOut == 1) style |= FontStyleStrikeout;
-  kestrune::Text face(logfont.lfFaceName, strnlen(logfont.lfFaceName, sizeof(logfont.lfFaceName)));
+  base::Text face(logfont.lfFaceName, strnlen(logfont.lfFaceName, sizeof(logfont.lfFaceName)));
   SkinFontFamily family;
   family.CreateFromName(face);
   REAL size = static_cast<REAL>(std::abs(logfont.lfHeight));

@@ -19,7 +19,7 @@ class SkinFontFamily {
 
   void Release();
   // Looks the name up among the installed fonts; holds 0 when none has it.
-  Status CreateFromName(const kestrune::Text& name);
+  Status CreateFromName(const base::Text& name);
   GpFontFamily* GetHandle() const { return handle_; }
   void SetHandle(GpFontFamily* handle);
 
@@ -35,7 +35,7 @@ class SkinFont {
   SkinFont& operator=(const SkinFont&) = delete;
 
   void Release();
-  Status CreateFromFamilyName(const kestrune::Text& name, REAL size, INT style, Unit unit);
+  Status CreateFromFamilyName(const base::Text& name, REAL size, INT style, Unit unit);
   Status CreateFromDC(HDC hdc);
   // The window's own WM_GETFONT font in pixels; 0 (keeping what was held) when it has none.
   GpFont* CreateFromWindow(HWND hwnd);

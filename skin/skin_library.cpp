@@ -34,7 +34,7 @@ void InitSkinLibrary() {
   input.GdiplusVersion = 1;
   GdiplusStartup(&state.gdiplus_token, &input, nullptr);
   state.time_frame_dimension = std::make_unique<GUID>();
-  kestrune::Bytes wide = TextToWideBytes(kTimeDimensionText);
+  base::Bytes wide = TextToWideBytes(kTimeDimensionText);
   CLSIDFromString(reinterpret_cast<LPCOLESTR>(wide.data()), state.time_frame_dimension.get());
   RegisterLoadDialogClass();
 }
@@ -48,10 +48,10 @@ PngSkin* GlobalSkin() { return State().global_skin.get(); }
 
 const GUID* TimeFrameDimension() { return State().time_frame_dimension.get(); }
 
-kestrune::Bytes TextToWideBytes(const kestrune::Text& text) {
+base::Bytes TextToWideBytes(const base::Text& text) {
   int count = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-  if (count <= 0) return kestrune::Bytes(2, 0);
-  kestrune::Bytes bytes(static_cast<size_t>(count) * 2, 0);
+  if (count <= 0) return base::Bytes(2, 0);
+  base::Bytes bytes(static_cast<size_t>(count) * 2, 0);
   MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, reinterpret_cast<LPWSTR>(bytes.data()), count);
   return bytes;
 }

@@ -26,7 +26,7 @@ PngSkin* GlobalSkin();
 const GUID* TimeFrameDimension();
 
 // Text (ANSI code page) to UTF-16 code units with the terminating zero, as bytes.
-kestrune::Bytes TextToWideBytes(const kestrune::Text& text);
+base::Bytes TextToWideBytes(const base::Text& text);
 
 // The class name the library registers at start.
 inline constexpr char kLoadDialogClass[] = "VorelLoadDialog";

@@ -79,7 +79,7 @@ void DrawEditText(HWND child, GpGraphics* graphics, const Box& box) {
   GetWindowTextA(child, text.data(), length + 1);
   text.resize(static_cast<size_t>(length));
   if (text.empty()) return;
-  kestrune::Bytes wide = TextToWideBytes(text);
+  base::Bytes wide = TextToWideBytes(text);
   RectF layout{box.x + 2, box.y + 2, box.w - 4, box.h - 4};
   SkinFont font;
   font.CreateFromWindow(child);

@@ -22,8 +22,8 @@
 
 namespace {
 
-HWND Main() { return app::WindowHandle(names::kMainWindow); }
-HWND Control(const char* name) { return app::ControlHandle(names::kMainWindow, name); }
+HWND Main() { return app::WindowHandle(program::names::kMainWindow); }
+HWND Control(const char* name) { return app::ControlHandle(program::names::kMainWindow, name); }
 
 void DrainMessages() {
   MSG msg;
@@ -40,7 +40,7 @@ void Replace(platform::HeadlessBackend& backend, const char* box, const std::str
 
 void ClickGenerate(platform::HeadlessBackend& backend) {
   RECT rect;
-  GetWindowRect(Control(names::kGenerateButton), &rect);
+  GetWindowRect(Control(program::names::kGenerateButton), &rect);
   POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
   ScreenToClient(Main(), &centre);
   backend.Click(Main(), centre.x, centre.y);
@@ -56,20 +56,20 @@ void BM_ClickToPicture(benchmark::State& state) {
   auto owned = std::make_unique<platform::HeadlessBackend>();
   platform::HeadlessBackend& backend = *owned;
   platform::InstallBackend(std::move(owned));
-  kestrune::FetchOptions options = kestrune::DefaultFetchOptions();
+  qr::FetchOptions options = qr::DefaultFetchOptions();
   options.extra_ca_file = chartd_test::PkiFile("ca.pem");
-  qr::UseChartService(chartd.base(), options);
-  app::FrameStartUp(app::ProgramWindowDefinitions());
-  app::LoadWindow(names::kMainWindow);
+  program::UseChartService(chartd.base(), options);
+  app::FrameStartUp(program::ProgramWindowDefinitions());
+  app::LoadWindow(program::names::kMainWindow);
   DrainMessages();
   const std::string side = std::to_string(state.range(0));
-  Replace(backend, names::kWidthBox, side);
-  Replace(backend, names::kHeightBox, side);
+  Replace(backend, program::names::kWidthBox, side);
+  Replace(backend, program::names::kHeightBox, side);
 
   size_t bytes = 0;
   for (auto _ : state) {
     ClickGenerate(backend);
-    bytes = app::ReadPicture(names::kMainWindow, names::kPictureBox).size();
+    bytes = app::ReadPicture(program::names::kMainWindow, program::names::kPictureBox).size();
     if (bytes == 0) {
       state.SkipWithError("no picture");
       break;
@@ -83,14 +83,14 @@ void BM_ClickToPicture(benchmark::State& state) {
 BENCHMARK(BM_ClickToPicture)->Arg(150)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 size_t CollectBody(char* data, size_t size, size_t count, void* user) {
-  auto* body = static_cast<kestrune::Bytes*>(user);
+  auto* body = static_cast<base::Bytes*>(user);
   body->insert(body->end(), data, data + size * count);
   return size * count;
 }
 
 // One GET over a new connection that resumes the shared TLS session.
-kestrune::Bytes FloorFetch(CURLSH* share, const std::string& url, const std::string& ca_file) {
-  kestrune::Bytes body;
+base::Bytes FloorFetch(CURLSH* share, const std::string& url, const std::string& ca_file) {
+  base::Bytes body;
   CURL* curl = curl_easy_init();
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_SHARE, share);
@@ -118,7 +118,7 @@ void BM_ClickToPictureFloor(benchmark::State& state) {
   const std::string ca_file = chartd_test::PkiFile("ca.pem");
   FloorFetch(share, url, ca_file);  // warms the session
   for (auto _ : state) {
-    const kestrune::Bytes jpeg = kestrune::AnswerToJpeg(FloorFetch(share, url, ca_file));
+    const base::Bytes jpeg = qr::AnswerToJpeg(FloorFetch(share, url, ca_file));
     auto picture = codecs::DecodeImage(jpeg, codecs::kOlePictureFormats);
     if (!picture) {
       state.SkipWithError("no picture");

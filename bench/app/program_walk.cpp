@@ -31,9 +31,9 @@ namespace {
 constexpr int64_t kAfterSplashMs = 3000;
 
 void ClickButton(platform::HeadlessBackend& backend, const char* button) {
-  const HWND main = app::WindowHandle(names::kMainWindow);
+  const HWND main = app::WindowHandle(program::names::kMainWindow);
   RECT rect;
-  GetWindowRect(app::ControlHandle(names::kMainWindow, button), &rect);
+  GetWindowRect(app::ControlHandle(program::names::kMainWindow, button), &rect);
   POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
   ScreenToClient(main, &centre);
   backend.Click(main, centre.x, centre.y);
@@ -46,30 +46,32 @@ void WhenPictureShows(platform::HeadlessBackend& backend, std::function<void()> 
                       std::chrono::steady_clock::time_point deadline =
                           std::chrono::steady_clock::now() + std::chrono::seconds(30)) {
   backend.After(50, [&backend, action, deadline] {
-    if (!app::ReadPicture(names::kMainWindow, names::kPictureBox).empty()) return action();
+    if (!app::ReadPicture(program::names::kMainWindow, program::names::kPictureBox).empty())
+      return action();
     if (std::chrono::steady_clock::now() < deadline)
       return WhenPictureShows(backend, action, deadline);
     std::fprintf(stderr,
                  "program_walk: no picture came (is chartd serving, is the CA file right?)\n");
-    backend.Close(app::WindowHandle(names::kMainWindow));
+    backend.Close(app::WindowHandle(program::names::kMainWindow));
   });
 }
 
 // Generation, then save and close once the picture is there.
 void ScriptGenerateAndSave(platform::HeadlessBackend& backend, const std::string& save_path) {
   backend.At(backend.NowMs() + kAfterSplashMs, [&backend, save_path] {
-    ClickButton(backend, names::kGenerateButton);
+    ClickButton(backend, program::names::kGenerateButton);
     WhenPictureShows(backend, [&backend, save_path] {
       backend.ScriptSaveDialog(save_path);
-      ClickButton(backend, names::kSaveButton);
-      backend.After(100, [&backend] { backend.Close(app::WindowHandle(names::kMainWindow)); });
+      ClickButton(backend, program::names::kSaveButton);
+      backend.After(100,
+                    [&backend] { backend.Close(app::WindowHandle(program::names::kMainWindow)); });
     });
   });
 }
 
 // Read without iostreams, which would touch more of the C++ library than the program itself does.
 bool StartsAsJpeg(const std::string& path) {
-  return kestrune::ReadFileHead(path, 2) == std::optional<std::string>("\xFF\xD8");
+  return base::ReadFileHead(path, 2) == std::optional<std::string>("\xFF\xD8");
 }
 
 }  // namespace
@@ -88,22 +90,22 @@ int main(int argc, char** argv) {
   platform::InstallBackend(std::move(owned));
   if (mode == "start") {
     backend.At(backend.NowMs() + 10,
-               [&backend] { backend.Close(app::WindowHandle(names::kSplashWindow)); });
-    return app::RunProgram(app::EntrySequence);
+               [&backend] { backend.Close(app::WindowHandle(program::names::kSplashWindow)); });
+    return app::RunProgram(program::EntrySequence);
   }
   if (mode == "shown") {
     backend.At(backend.NowMs() + kAfterSplashMs,
-               [&backend] { backend.Close(app::WindowHandle(names::kMainWindow)); });
-    return app::RunProgram(app::EntrySequence);
+               [&backend] { backend.Close(app::WindowHandle(program::names::kMainWindow)); });
+    return app::RunProgram(program::EntrySequence);
   }
-  kestrune::FetchOptions options = kestrune::DefaultFetchOptions();
+  qr::FetchOptions options = qr::DefaultFetchOptions();
   // The program works in its own folder: paths given relative to ours are made absolute first.
   const std::string ca_file = std::filesystem::absolute(argv[3]).string();
   const std::string save_path = std::filesystem::absolute(argv[4]).string();
   options.extra_ca_file = ca_file;
-  qr::UseChartService(argv[2], options);
+  program::UseChartService(argv[2], options);
   ScriptGenerateAndSave(backend, save_path);
-  const int code = app::RunProgram(app::EntrySequence);
+  const int code = app::RunProgram(program::EntrySequence);
   if (code != 0 || !StartsAsJpeg(save_path)) {
     std::fprintf(stderr, "program_walk: the generation or the save did not happen\n");
     return 1;

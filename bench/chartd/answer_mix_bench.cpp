@@ -42,7 +42,7 @@ void BM_AnswerChartVariedMix(benchmark::State& state) {
     text.append(" ").append(std::to_string(counter));
     std::string query = "cht=qr&chs=150x150&choe=UTF-8&chld=L|2";
     if (counter % 2 == 0) query.append("&chof=svg");
-    query.append("&chl=").append(kestrune::PercentEncode(text));
+    query.append("&chl=").append(base::PercentEncode(text));
     const chartd::HttpAnswer answer = chartd::AnswerChart(query);
     if (answer.status != 200) state.SkipWithError(answer.body.c_str());
     benchmark::DoNotOptimize(answer.body.data());

@@ -56,7 +56,7 @@ bool DecodePngInto(const std::vector<uint8_t>& png_bytes, cairo_surface_t* surfa
   bool ok = ReadRows(png, info, rows.data(), width, height);
   png_destroy_read_struct(&png, &info, nullptr);
   if (!ok) return false;
-  kestrune::Premultiply(reinterpret_cast<uint32_t*>(data), static_cast<size_t>(width) * height);
+  base::Premultiply(reinterpret_cast<uint32_t*>(data), static_cast<size_t>(width) * height);
   cairo_surface_mark_dirty(surface);
   return true;
 }

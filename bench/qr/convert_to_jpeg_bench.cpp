@@ -10,7 +10,7 @@
 #include "qr/convert_to_jpeg.h"
 #include "qr/png_source.h"
 
-namespace kestrune {
+namespace qr {
 namespace {
 
 const char* const kKinds[] = {"palette", "rgba"};
@@ -49,7 +49,7 @@ void BM_Floor(benchmark::State& state) {
 
 // The conversion's own decode and encode without the files, to show what the files cost.
 void BM_ConvertInMemory(benchmark::State& state) {
-  const Bytes png = ReadAll(Picture(state.range(0), state.range(1)));
+  const base::Bytes png = ReadAll(Picture(state.range(0), state.range(1)));
   for (auto _ : state) {
     OpenedPicture opened = OpenPngSource(png);
     EncodedJpeg jpeg;
@@ -74,6 +74,6 @@ BENCHMARK(BM_ConvertInMemory)->Apply(Sizes);
 BENCHMARK(BM_ConvertToJpeg)->Apply(Sizes);
 
 }  // namespace
-}  // namespace kestrune
+}  // namespace qr
 
 BENCHMARK_MAIN();

@@ -8,7 +8,7 @@
 
 #include "codecs/jpeg_error.h"
 
-namespace kestrune::bench {
+namespace qr::bench {
 namespace {
 
 struct Reader {
@@ -82,4 +82,4 @@ std::vector<uint8_t> PngToJpegFloor(const std::vector<uint8_t>& png) {
   return jpeg;
 }
 
-}  // namespace kestrune::bench
+}  // namespace qr::bench

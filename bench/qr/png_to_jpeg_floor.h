@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace kestrune::bench {
+namespace qr::bench {
 
 // Quality 75, optimised Huffman tables, colour; empty on failure.
 std::vector<uint8_t> PngToJpegFloor(const std::vector<uint8_t>& png);
 
-}  // namespace kestrune::bench
+}  // namespace qr::bench

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: qr_convert IN OUT\n");
     return 2;
   }
-  const int result = kestrune::ConvertToJpeg(argv[1], argv[2], kestrune::JpegColour::kColour, 75,
-                                             kestrune::HuffmanTables::kOptimized, 0);
-  return result == kestrune::kConvertDone ? 0 : 1;
+  const int result = qr::ConvertToJpeg(argv[1], argv[2], qr::JpegColour::kColour, 75,
+                                       qr::HuffmanTables::kOptimized, 0);
+  return result == qr::kConvertDone ? 0 : 1;
 }

@@ -50,13 +50,11 @@ bool StartsAsJpeg(const std::string& path) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!WriteFile(SourcePath(), data, size)) return 0;
   // The settings vary with the input's length, so both colour modes and both table kinds run.
-  const auto colour =
-      size % 2 == 0 ? kestrune::JpegColour::kColour : kestrune::JpegColour::kGrayscale;
-  const auto huffman =
-      size % 4 < 2 ? kestrune::HuffmanTables::kOptimized : kestrune::HuffmanTables::kStandard;
-  const int result = kestrune::ConvertToJpeg(SourcePath(), TargetPath(), colour, 75, huffman, 0);
-  if (result == kestrune::kConvertDone && !StartsAsJpeg(TargetPath())) std::abort();
-  if (result != kestrune::kConvertDone && result != kestrune::kConvertNotPicture) std::abort();
+  const auto colour = size % 2 == 0 ? qr::JpegColour::kColour : qr::JpegColour::kGrayscale;
+  const auto huffman = size % 4 < 2 ? qr::HuffmanTables::kOptimized : qr::HuffmanTables::kStandard;
+  const int result = qr::ConvertToJpeg(SourcePath(), TargetPath(), colour, 75, huffman, 0);
+  if (result == qr::kConvertDone && !StartsAsJpeg(TargetPath())) std::abort();
+  if (result != qr::kConvertDone && result != qr::kConvertNotPicture) std::abort();
   std::remove(SourcePath().c_str());
   std::remove(TargetPath().c_str());
   return 0;

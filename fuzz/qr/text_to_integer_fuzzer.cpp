@@ -6,8 +6,8 @@
 #include "qr/text_to_integer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const kestrune::Text text(reinterpret_cast<const char*>(data), size);
-  const int32_t value = kestrune::TextToInteger(text);
-  if (kestrune::TextToInteger(kestrune::IntegerToText(value)) != value) std::abort();
+  const base::Text text(reinterpret_cast<const char*>(data), size);
+  const int32_t value = qr::TextToInteger(text);
+  if (qr::TextToInteger(qr::IntegerToText(value)) != value) std::abort();
   return 0;
 }

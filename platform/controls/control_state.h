@@ -8,7 +8,7 @@
 namespace platform::controls {
 
 template <typename State>
-using ControlStates = kestrune::ControlStates<HWND, State>;
+using ControlStates = base::ControlStates<HWND, State>;
 
 // The state a control's window procedure works on for this message: made on WM_NCCREATE, gone
 // from WM_NCDESTROY on (nullptr then, and the default procedure ends the window).

@@ -10,8 +10,8 @@
 
 namespace platform::controls {
 
-using kestrune::IsHighSurrogate;
-using kestrune::IsLowSurrogate;
+using base::IsHighSurrogate;
+using base::IsLowSurrogate;
 
 // Length (1 or 2) of the character that starts at `pos` (< text.size()). A surrogate without
 // its other half stands alone.

@@ -10,13 +10,13 @@
 
 namespace platform {
 
-using GObjectDeleter = kestrune::FreeWith<g_object_unref>;
+using GObjectDeleter = base::FreeWith<g_object_unref>;
 
-using SurfacePtr = kestrune::Owned<cairo_surface_t, cairo_surface_destroy>;
-using CairoPtr = kestrune::Owned<cairo_t, cairo_destroy>;
-using PatternPtr = kestrune::Owned<cairo_pattern_t, cairo_pattern_destroy>;
-using LayoutPtr = kestrune::Owned<PangoLayout, g_object_unref>;
-using FontDescriptionPtr = kestrune::Owned<PangoFontDescription, pango_font_description_free>;
+using SurfacePtr = base::Owned<cairo_surface_t, cairo_surface_destroy>;
+using CairoPtr = base::Owned<cairo_t, cairo_destroy>;
+using PatternPtr = base::Owned<cairo_pattern_t, cairo_pattern_destroy>;
+using LayoutPtr = base::Owned<PangoLayout, g_object_unref>;
+using FontDescriptionPtr = base::Owned<PangoFontDescription, pango_font_description_free>;
 
 // A new reference to `surface`, owned by the returned pointer.
 inline SurfacePtr ShareSurface(cairo_surface_t* surface) {

@@ -9,8 +9,8 @@
 
 namespace platform::gdiplus {
 
-using kestrune::Premultiply;
-using kestrune::Unpremultiply;
+using base::Premultiply;
+using base::Unpremultiply;
 
 // An ARGB32 surface over `pixels` (width * height, premultiplied, top-down) that owns them;
 // nullptr when Cairo cannot make it.

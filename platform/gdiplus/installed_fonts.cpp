@@ -10,7 +10,7 @@
 namespace platform::gdiplus {
 namespace {
 
-using PatternPtr = kestrune::Owned<FcPattern, FcPatternDestroy>;
+using PatternPtr = base::Owned<FcPattern, FcPatternDestroy>;
 
 PatternPtr FamilyPattern(const std::string& name) {
   PatternPtr pattern(FcPatternCreate());
@@ -23,9 +23,8 @@ PatternPtr FamilyPattern(const std::string& name) {
 bool IsInstalledFamily(const std::string& name_utf8) {
   if (name_utf8.empty()) return false;
   PatternPtr pattern = FamilyPattern(name_utf8);
-  kestrune::Owned<FcObjectSet, FcObjectSetDestroy> objects(FcObjectSetBuild(FC_FAMILY, nullptr));
-  kestrune::Owned<FcFontSet, FcFontSetDestroy> fonts(
-      FcFontList(nullptr, pattern.get(), objects.get()));
+  base::Owned<FcObjectSet, FcObjectSetDestroy> objects(FcObjectSetBuild(FC_FAMILY, nullptr));
+  base::Owned<FcFontSet, FcFontSetDestroy> fonts(FcFontList(nullptr, pattern.get(), objects.get()));
   return fonts && fonts->nfont > 0;
 }
 

@@ -9,19 +9,19 @@
 
 namespace platform {
 
-using kestrune::AnsiToUtf16;
-using kestrune::AnsiToUtf8;
-using kestrune::AnsiToUtf8Exact;
-using kestrune::CodePage;
-using kestrune::DecodeToUtf16;
-using kestrune::EncodedText;
-using kestrune::EncodeFromUtf16;
-using kestrune::Utf16Text;
-using kestrune::Utf16ToAnsi;
-using kestrune::Utf16ToUtf8;
-using kestrune::Utf8ToAnsi;
-using kestrune::Utf8ToAnsiExact;
-using kestrune::Utf8ToUtf16;
+using base::AnsiToUtf16;
+using base::AnsiToUtf8;
+using base::AnsiToUtf8Exact;
+using base::CodePage;
+using base::DecodeToUtf16;
+using base::EncodedText;
+using base::EncodeFromUtf16;
+using base::Utf16Text;
+using base::Utf16ToAnsi;
+using base::Utf16ToUtf8;
+using base::Utf8ToAnsi;
+using base::Utf8ToAnsiExact;
+using base::Utf8ToUtf16;
 
 // The code page behind a Win32 code-page number: CP_ACP, CP_OEMCP, CP_THREAD_ACP and 936 are
 // GBK, CP_UTF8 is UTF-8; nullopt for any other.

@@ -17,7 +17,7 @@ DWORD WINAPI GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer) {
     return 0;
   }
   // getcwd(NULL, 0) allocates a buffer of the right size (a glibc extension).
-  kestrune::Owned<char, free> native(getcwd(nullptr, 0));
+  base::Owned<char, free> native(getcwd(nullptr, 0));
   if (!native) {
     platform::SetLastErrorFromErrno(errno);
     return 0;

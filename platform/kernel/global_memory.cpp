@@ -17,7 +17,7 @@ struct GlobalBlock {
   size_t size = 0;
   size_t capacity = 0;
   unsigned locks = 0;  // movable blocks only
-  kestrune::Owned<uint8_t, free> data;
+  base::Owned<uint8_t, free> data;
 };
 
 platform::HandleTable<HANDLE, GlobalBlock, platform::kGlobalMemoryTag>& Blocks() {

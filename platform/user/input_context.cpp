@@ -39,7 +39,7 @@ HIMC ContextHandle() { return reinterpret_cast<HIMC>(&Context()); }
 size_t Utf16Offset(const std::u16string& text, int characters) {
   size_t pos = 0;
   for (int i = 0; i < characters && pos < text.size(); ++i) {
-    bool pair = kestrune::IsHighSurrogate(text[pos]) && pos + 1 < text.size();
+    bool pair = base::IsHighSurrogate(text[pos]) && pos + 1 < text.size();
     pos += pair ? 2 : 1;
   }
   return pos;

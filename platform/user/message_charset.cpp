@@ -43,7 +43,7 @@ size_t AnsiPrefixLength(const std::string& ansi, size_t max) {
 
 size_t WidePrefixLength(const std::u16string& text, size_t max) {
   if (text.size() <= max) return text.size();
-  return max > 0 && kestrune::IsHighSurrogate(text[max - 1]) ? max - 1 : max;
+  return max > 0 && base::IsHighSurrogate(text[max - 1]) ? max - 1 : max;
 }
 
 // A procedure's whole text, read in its own form (Char is char for ANSI, char16_t for UTF-16).
@@ -179,13 +179,12 @@ LRESULT CreateToAnsi(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lp
 // character GBK cannot hold, becomes "?".
 std::string WideUnitToAnsi(char16_t unit) {
   char16_t& high = PendingHighSurrogate();
-  if (kestrune::IsHighSurrogate(unit)) {
+  if (base::IsHighSurrogate(unit)) {
     high = unit;
     return {};
   }
-  std::u16string character = high != 0 && kestrune::IsLowSurrogate(unit)
-                                 ? std::u16string{high, unit}
-                                 : std::u16string(1, unit);
+  std::u16string character = high != 0 && base::IsLowSurrogate(unit) ? std::u16string{high, unit}
+                                                                     : std::u16string(1, unit);
   high = 0;
   return Utf16ToAnsi(character);
 }

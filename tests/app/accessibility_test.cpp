@@ -23,11 +23,12 @@ TEST_F(MainWindowAccessibilityTest, BoxesAreNamedByTheirLabelsAndThePictureSaysW
     const char* label;
   };
   const Case cases[] = {
-      {names::kTextBox, AccessibleRole::kEntry, "要生成的网址或文本：", names::kTextLabel},
-      {names::kWidthBox, AccessibleRole::kEntry, "宽度：", names::kWidthLabel},
-      {names::kHeightBox, AccessibleRole::kEntry, "高度：", names::kHeightLabel},
-      {names::kGenerateButton, AccessibleRole::kPushButton, "生成", nullptr},
-      {names::kPictureBox, AccessibleRole::kImage, "二维码", nullptr},
+      {program::names::kTextBox, AccessibleRole::kEntry, "要生成的网址或文本：",
+       program::names::kTextLabel},
+      {program::names::kWidthBox, AccessibleRole::kEntry, "宽度：", program::names::kWidthLabel},
+      {program::names::kHeightBox, AccessibleRole::kEntry, "高度：", program::names::kHeightLabel},
+      {program::names::kGenerateButton, AccessibleRole::kPushButton, "生成", nullptr},
+      {program::names::kPictureBox, AccessibleRole::kImage, "二维码", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.control);
@@ -37,19 +38,19 @@ TEST_F(MainWindowAccessibilityTest, BoxesAreNamedByTheirLabelsAndThePictureSaysW
     EXPECT_EQ(info->name_utf8, c.name);
     EXPECT_EQ(info->labelled_by, c.label != nullptr ? Control(c.label) : nullptr);
   }
-  EXPECT_EQ(DescribeAccessible(Control(names::kPictureBox))->description_utf8, "无图片");
-  TypeInto(names::kWidthBox, "120");
-  TypeInto(names::kHeightBox, "90");
-  Press(names::kGenerateButton);
-  EXPECT_EQ(DescribeAccessible(Control(names::kPictureBox))->description_utf8,
+  EXPECT_EQ(DescribeAccessible(Control(program::names::kPictureBox))->description_utf8, "无图片");
+  TypeInto(program::names::kWidthBox, "120");
+  TypeInto(program::names::kHeightBox, "90");
+  Press(program::names::kGenerateButton);
+  EXPECT_EQ(DescribeAccessible(Control(program::names::kPictureBox))->description_utf8,
             "图片 120 × 90 像素");
 }
 
 TEST_F(MainWindowAccessibilityTest, TheFocusComesBackAfterTheMessageBoxAndAfterAnotherProgram) {
   // "保存" with nothing to save: the box is answered at once here; "保存" had the focus.
-  Press(names::kSaveButton);
+  Press(program::names::kSaveButton);
   ASSERT_EQ(backend_->message_boxes().size(), 1u);
-  EXPECT_EQ(GetFocus(), Control(names::kSaveButton));
+  EXPECT_EQ(GetFocus(), Control(program::names::kSaveButton));
 
   // The native window loses the keyboard and gets it back.
   auto native_focus = [&](platform::EventKind kind) {
@@ -59,11 +60,11 @@ TEST_F(MainWindowAccessibilityTest, TheFocusComesBackAfterTheMessageBoxAndAfterA
     backend_->Inject(event);
     DrainMessages();
   };
-  SetFocus(Control(names::kWidthBox));
+  SetFocus(Control(program::names::kWidthBox));
   native_focus(platform::EventKind::kFocusOut);
   EXPECT_EQ(GetFocus(), nullptr);
   native_focus(platform::EventKind::kFocusIn);
-  EXPECT_EQ(GetFocus(), Control(names::kWidthBox));
+  EXPECT_EQ(GetFocus(), Control(program::names::kWidthBox));
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ class CheckedControlsTest : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    app::FrameStartUp(app::ProgramWindowDefinitions());
-    ASSERT_TRUE(app::LoadWindow(names::kMainWindow));
+    app::FrameStartUp(program::ProgramWindowDefinitions());
+    ASSERT_TRUE(app::LoadWindow(program::names::kMainWindow));
     DrainMessages();
   }
   void Process(const MSG& msg) override { app::ProcessMessage(msg); }
@@ -37,32 +37,43 @@ class CheckedControlsTest : public HeadlessTest {
 };
 
 TEST_F(CheckedControlsTest, AControlOfAnotherKindIsRefusedAndSaid) {
-  const kestrune::Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xE0};
+  const base::Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xE0};
   ExpectMisuse(
-      [] { EXPECT_TRUE(app::ReadPicture(names::kMainWindow, names::kSaveDialog).empty()); },
+      [] {
+        EXPECT_TRUE(
+            app::ReadPicture(program::names::kMainWindow, program::names::kSaveDialog).empty());
+      },
       "is a common dialog, not a picture box");
-  ExpectMisuse([&] { app::SetPicture(names::kMainWindow, names::kTextBox, jpeg); },
-               "is an edit box, not a picture box");
-  ExpectMisuse([] { EXPECT_TRUE(app::ReadText(names::kMainWindow, names::kPictureBox).empty()); },
-               "is a picture box, not an edit box");
-  ExpectMisuse([] { app::SetTimerPeriod(names::kMainWindow, names::kGenerateButton, 50); },
-               "is a button, not a timer");
+  ExpectMisuse(
+      [&] { app::SetPicture(program::names::kMainWindow, program::names::kTextBox, jpeg); },
+      "is an edit box, not a picture box");
+  ExpectMisuse(
+      [] {
+        EXPECT_TRUE(
+            app::ReadText(program::names::kMainWindow, program::names::kPictureBox).empty());
+      },
+      "is a picture box, not an edit box");
+  ExpectMisuse(
+      [] { app::SetTimerPeriod(program::names::kMainWindow, program::names::kGenerateButton, 50); },
+      "is a button, not a timer");
   // The refused calls left the real controls as they were.
-  EXPECT_EQ(app::ReadText(names::kMainWindow, names::kWidthBox), "150");
-  EXPECT_TRUE(app::ReadPicture(names::kMainWindow, names::kPictureBox).empty());
+  EXPECT_EQ(app::ReadText(program::names::kMainWindow, program::names::kWidthBox), "150");
+  EXPECT_TRUE(app::ReadPicture(program::names::kMainWindow, program::names::kPictureBox).empty());
 }
 
 TEST_F(CheckedControlsTest, AMisspeltNameIsSaid) {
-  ExpectMisuse([] { EXPECT_TRUE(app::ReadText(names::kMainWindow, "编辑框9").empty()); },
+  ExpectMisuse([] { EXPECT_TRUE(app::ReadText(program::names::kMainWindow, "编辑框9").empty()); },
                "has no control named");
-  ExpectMisuse([] { EXPECT_EQ(app::ControlHandle("mian", names::kTextBox), nullptr); },
+  ExpectMisuse([] { EXPECT_EQ(app::ControlHandle("mian", program::names::kTextBox), nullptr); },
                "no window is named \"mian\"");
 }
 
 TEST_F(CheckedControlsTest, AWindowThatIsNotLoadedGivesNothingQuietly) {
   testing::internal::CaptureStderr();
-  EXPECT_EQ(app::ControlHandle(names::kSplashWindow, names::SplashTimer(1).c_str()), nullptr);
-  app::SetTimerPeriod(names::kSplashWindow, names::SplashTimer(1), 50);
+  EXPECT_EQ(
+      app::ControlHandle(program::names::kSplashWindow, program::names::SplashTimer(1).c_str()),
+      nullptr);
+  app::SetTimerPeriod(program::names::kSplashWindow, program::names::SplashTimer(1), 50);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 

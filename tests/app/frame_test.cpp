@@ -29,7 +29,7 @@ void CountTimer() { ++g_timer_events; }
 // The program's definitions with the handlers swapped for counters, and a timer on the main
 // window for the period rule.
 std::vector<app::WindowDefinition> TestDefinitions() {
-  std::vector<app::WindowDefinition> definitions = app::ProgramWindowDefinitions();
+  std::vector<app::WindowDefinition> definitions = program::ProgramWindowDefinitions();
   for (app::WindowDefinition& window : definitions) {
     window.on_created = nullptr;
     for (app::ControlDefinition& control : window.controls) {
@@ -289,9 +289,9 @@ TEST_F(FrameTest, TimerPeriodRule) {
 }
 
 // A 24-bit bottom-up BMP whose last two columns and rows are red and the rest blue.
-kestrune::Bytes MakeBmp(int size) {
+base::Bytes MakeBmp(int size) {
   int row = (size * 3 + 3) & ~3;
-  kestrune::Bytes bmp(54 + static_cast<size_t>(row) * size, 0);
+  base::Bytes bmp(54 + static_cast<size_t>(row) * size, 0);
   auto put32 = [&bmp](size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<uint8_t>(v >> (8 * i));
   };
@@ -318,7 +318,7 @@ kestrune::Bytes MakeBmp(int size) {
 
 TEST_F(FrameTest, PictureBoxKeepsTheExactBytesAndCutsThePictureAtItsInnerArea) {
   app::LoadWindow("main");
-  kestrune::Bytes bmp = MakeBmp(150);
+  base::Bytes bmp = MakeBmp(150);
   app::SetPicture("main", "图片框1", bmp);
   EXPECT_EQ(app::ReadPicture("main", "图片框1"), bmp);
   DrainMessages();
@@ -332,7 +332,7 @@ TEST_F(FrameTest, PictureBoxKeepsTheExactBytesAndCutsThePictureAtItsInnerArea) {
   EXPECT_EQ(rgb(0, 0), 0x0000FFu);
   EXPECT_EQ(rgb(147, 147), 0x0000FFu);  // the last inner pixel is still blue: red is cut off
   EXPECT_EQ(rgb(148, 10), 0x646464u);   // the border line, not the picture
-  kestrune::Bytes garbage{'n', 'o', 't'};
+  base::Bytes garbage{'n', 'o', 't'};
   app::SetPicture("main", "图片框1", garbage);
   EXPECT_EQ(app::ReadPicture("main", "图片框1"), garbage);
   DrainMessages();
@@ -361,8 +361,8 @@ TEST(FilterListTest, SplitsLabelsAndPatternsAndEndsAfterTheLastPattern) {
 }
 
 TEST(SkinLibraryTest, TextToWideBytesOfEmptyTextIsOneZeroCodeUnit) {
-  EXPECT_EQ(skin::TextToWideBytes(""), (kestrune::Bytes{0, 0}));
-  EXPECT_EQ(skin::TextToWideBytes("\xB6\xFE"), (kestrune::Bytes{0x8C, 0x4E, 0, 0}));  // 二 U+4E8C
+  EXPECT_EQ(skin::TextToWideBytes(""), (base::Bytes{0, 0}));
+  EXPECT_EQ(skin::TextToWideBytes("\xB6\xFE"), (base::Bytes{0x8C, 0x4E, 0, 0}));  // 二 U+4E8C
 }
 
 TEST_F(FrameTest, MainWindowScreenshot) {

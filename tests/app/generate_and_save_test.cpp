@@ -20,7 +20,7 @@
 
 namespace {
 
-using kestrune::Bytes;
+using base::Bytes;
 
 // The files in a folder, leaving out the scratch folders of the chartd test helpers.
 std::vector<std::string> ListDir(const std::string& dir) {
@@ -104,8 +104,8 @@ TEST_F(GenerateAndSaveTest, TypedTextBecomesAQrPictureThatReadsBackExactly) {
                                "二维码 生成器"};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
-    TypeInto(names::kTextBox, text);
-    Press(names::kGenerateButton);
+    TypeInto(program::names::kTextBox, text);
+    Press(program::names::kGenerateButton);
     Bytes picture = Picture();
     ASSERT_GE(picture.size(), 2u);
     EXPECT_EQ(picture[0], 0xFF);
@@ -123,7 +123,7 @@ TEST_F(GenerateAndSaveTest, AnyCharacterEnteredAnyWayReadsBackExactly) {
   for (Way way : {Way::kTyped, Way::kCommitted, Way::kPasted}) {
     for (const std::string& text : texts) {
       SCOPED_TRACE(text + " way " + std::to_string(static_cast<int>(way)));
-      TypeInto(names::kTextBox, "");
+      TypeInto(program::names::kTextBox, "");
       if (way == Way::kTyped) {
         backend_->TypeText(Main(), text);
       } else if (way == Way::kCommitted) {
@@ -141,7 +141,7 @@ TEST_F(GenerateAndSaveTest, AnyCharacterEnteredAnyWayReadsBackExactly) {
         backend_->Inject(control);
       }
       DrainMessages();
-      Press(names::kGenerateButton);
+      Press(program::names::kGenerateButton);
       EXPECT_EQ(DecodeQr(Picture(), scratch_dir_), text);
     }
   }
@@ -149,17 +149,18 @@ TEST_F(GenerateAndSaveTest, AnyCharacterEnteredAnyWayReadsBackExactly) {
 
 // The size boxes keep UTF-16 too; their reading still maps full-width digits to digits.
 TEST_F(GenerateAndSaveTest, FullWidthDigitsInTheSizeBoxesCountAsDigits) {
-  TypeInto(names::kWidthBox, "１２０");
-  TypeInto(names::kHeightBox, "１２０");
-  Press(names::kGenerateButton);
+  TypeInto(program::names::kWidthBox, "１２０");
+  TypeInto(program::names::kHeightBox, "１２０");
+  Press(program::names::kGenerateButton);
   const Bytes full_width = Picture();
-  TypeInto(names::kWidthBox, "120");
-  TypeInto(names::kHeightBox, "120");
-  Press(names::kGenerateButton);
+  TypeInto(program::names::kWidthBox, "120");
+  TypeInto(program::names::kHeightBox, "120");
+  Press(program::names::kGenerateButton);
   ASSERT_FALSE(full_width.empty());
   EXPECT_EQ(full_width, Picture());
-  TypeInto(names::kWidthBox, "150");  // the default picture differs: the test can see a change
-  Press(names::kGenerateButton);
+  TypeInto(program::names::kWidthBox,
+           "150");  // the default picture differs: the test can see a change
+  Press(program::names::kGenerateButton);
   EXPECT_NE(full_width, Picture());
 }
 
@@ -168,26 +169,26 @@ TEST_F(GenerateAndSaveTest, AUsersOwnFilesInTheCurrentDirectoryAreNotTouched) {
   ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
   std::string mine = std::string(cwd) + "/1.jpg";
   WriteFile(mine, "my own picture");
-  Press(names::kGenerateButton);
+  Press(program::names::kGenerateButton);
   EXPECT_FALSE(Picture().empty());
   EXPECT_EQ(ReadFile(mine), "my own picture");
   unlink(mine.c_str());
 }
 
 TEST_F(GenerateAndSaveTest, WithTheServiceGoneThePictureBoxEndsEmpty) {
-  Press(names::kGenerateButton);
+  Press(program::names::kGenerateButton);
   ASSERT_FALSE(Picture().empty());
   chartd_->Stop();
-  Press(names::kGenerateButton);
+  Press(program::names::kGenerateButton);
   EXPECT_TRUE(Picture().empty());
 }
 
 TEST_F(GenerateAndSaveTest, AServiceThatAcceptsAndNeverAnswersEndsTheClickWithinTheTimeOut) {
-  Press(names::kGenerateButton);
+  Press(program::names::kGenerateButton);
   ASSERT_FALSE(Picture().empty());
   SilentServer silent;
   ASSERT_NE(silent.port(), 0);
-  kestrune::FetchOptions options = kestrune::DefaultFetchOptions();
+  qr::FetchOptions options = qr::DefaultFetchOptions();
   options.extra_ca_file = chartd_test::PkiFile("ca.pem");
   options.connect_timeout = std::chrono::seconds(1);
   options.stall_timeout = std::chrono::seconds(1);
@@ -195,10 +196,10 @@ TEST_F(GenerateAndSaveTest, AServiceThatAcceptsAndNeverAnswersEndsTheClickWithin
   // Over HTTPS the handshake never completes; over HTTP the request is sent and never answered.
   for (const char* scheme : {"https", "http"}) {
     SCOPED_TRACE(scheme);
-    qr::UseChartService(std::string(scheme) + "://127.0.0.1:" + std::to_string(silent.port()),
-                        options);
+    program::UseChartService(std::string(scheme) + "://127.0.0.1:" + std::to_string(silent.port()),
+                             options);
     const auto start = std::chrono::steady_clock::now();
-    Press(names::kGenerateButton);
+    Press(program::names::kGenerateButton);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_TRUE(Picture().empty());
     EXPECT_EQ(ListDir(temp_dir_), std::vector<std::string>{});
@@ -219,7 +220,7 @@ TEST_F(GenerateAndSaveTest, EveryEmptyBoxSaysWhyOnceOnStandardErrorAndToAScreenR
     const char* what;
     std::string base;
     std::string text;
-    std::function<void(kestrune::FetchOptions&)> adjust;
+    std::function<void(qr::FetchOptions&)> adjust;
     std::vector<std::string> words;
   };
   const Row rows[] = {
@@ -231,12 +232,12 @@ TEST_F(GenerateAndSaveTest, EveryEmptyBoxSaysWhyOnceOnStandardErrorAndToAScreenR
       {"untrusted certificate",
        chartd,
        "a",
-       [](kestrune::FetchOptions& options) { options.extra_ca_file.clear(); },
+       [](qr::FetchOptions& options) { options.extra_ca_file.clear(); },
        {"127.0.0.1:" + chartd_port + ": the service's certificate is not trusted", "(curl: "}},
       {"silent server",
        "https://127.0.0.1:" + std::to_string(silent.port()),
        "a",
-       [](kestrune::FetchOptions& options) { options.stall_timeout = std::chrono::seconds(1); },
+       [](qr::FetchOptions& options) { options.stall_timeout = std::chrono::seconds(1); },
        {"the service sent nothing for 1 s"}},
       {"text too long",
        chartd,
@@ -246,7 +247,7 @@ TEST_F(GenerateAndSaveTest, EveryEmptyBoxSaysWhyOnceOnStandardErrorAndToAScreenR
       {"over the cap",
        chartd,
        "a",
-       [](kestrune::FetchOptions& options) { options.max_bytes = 100; },
+       [](qr::FetchOptions& options) { options.max_bytes = 100; },
        {"the answer is larger than 100 bytes"}},
       {"name does not resolve",
        "https://kestrune-test.invalid:" + chartd_port,
@@ -257,22 +258,22 @@ TEST_F(GenerateAndSaveTest, EveryEmptyBoxSaysWhyOnceOnStandardErrorAndToAScreenR
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    qr::UseChartService(chartd, [] {
-      kestrune::FetchOptions options = kestrune::DefaultFetchOptions();
+    program::UseChartService(chartd, [] {
+      qr::FetchOptions options = qr::DefaultFetchOptions();
       options.extra_ca_file = chartd_test::PkiFile("ca.pem");
       return options;
     }());
-    TypeInto(names::kTextBox, "a");
-    Press(names::kGenerateButton);  // a picture first: the failure must take it away
+    TypeInto(program::names::kTextBox, "a");
+    Press(program::names::kGenerateButton);  // a picture first: the failure must take it away
     ASSERT_FALSE(Picture().empty());
 
-    kestrune::FetchOptions options = kestrune::DefaultFetchOptions();
+    qr::FetchOptions options = qr::DefaultFetchOptions();
     options.extra_ca_file = chartd_test::PkiFile("ca.pem");
     if (row.adjust) row.adjust(options);
-    qr::UseChartService(row.base, options);
-    TypeInto(names::kTextBox, row.text);
+    program::UseChartService(row.base, options);
+    TypeInto(program::names::kTextBox, row.text);
     ::testing::internal::CaptureStderr();
-    Press(names::kGenerateButton);
+    Press(program::names::kGenerateButton);
     const std::string said = ::testing::internal::GetCapturedStderr();
 
     EXPECT_TRUE(Picture().empty());
@@ -282,7 +283,7 @@ TEST_F(GenerateAndSaveTest, EveryEmptyBoxSaysWhyOnceOnStandardErrorAndToAScreenR
       EXPECT_NE(said.find(words), std::string::npos) << said;
     EXPECT_EQ(said.find("secret"), std::string::npos) << said;
     const std::string why = said.substr(std::string("kestrune: ").size(), said.size() - 11);
-    EXPECT_EQ(platform::DescribeAccessible(Control(names::kPictureBox))->description_utf8,
+    EXPECT_EQ(platform::DescribeAccessible(Control(program::names::kPictureBox))->description_utf8,
               "无图片：" + why);
   }
 }
@@ -296,10 +297,10 @@ class SilentServiceTest : public GenerateAndSaveTest {
   void SetUp() override {
     GenerateAndSaveTest::SetUp();
     ASSERT_NE(silent_.port(), 0);
-    kestrune::FetchOptions options = kestrune::DefaultFetchOptions();
+    qr::FetchOptions options = qr::DefaultFetchOptions();
     options.extra_ca_file = chartd_test::PkiFile("ca.pem");
     options.connect_timeout = options.stall_timeout = std::chrono::seconds(30);
-    qr::UseChartService("https://127.0.0.1:" + std::to_string(silent_.port()), options);
+    program::UseChartService("https://127.0.0.1:" + std::to_string(silent_.port()), options);
   }
   // A click on a control as the backend reports it, without handling it here.
   void InjectClick(const char* control) {
@@ -326,7 +327,7 @@ class SilentServiceTest : public GenerateAndSaveTest {
   // How long a click on 生成 takes, in real time.
   std::chrono::steady_clock::duration TimedGenerate() {
     const auto start = std::chrono::steady_clock::now();
-    Press(names::kGenerateButton);
+    Press(program::names::kGenerateButton);
     return std::chrono::steady_clock::now() - start;
   }
 
@@ -343,14 +344,15 @@ TEST_F(SilentServiceTest, TheWindowRepaintsRunsTimersAndDropsInputUntilEscEndsTh
   platform::PixelBuffer during;
   int ticks_during = 0;
   backend_->After(100, [&] {
-    SetFocus(Control(names::kWidthBox));
-    SetWindowTextA(Control(names::kWidthBox), "777777");
+    SetFocus(Control(program::names::kWidthBox));
+    SetWindowTextA(Control(program::names::kWidthBox), "777777");
   });
   backend_->After(300, [&] {
     during = platform::WindowPixels(*backend_, Main());
     ticks_during = g_ticks;
-    InjectClick(names::kSaveButton);  // 保存, which would say that there is nothing to save
-    InjectDrop(names::kWidthBox, "9");
+    InjectClick(
+        program::names::kSaveButton);  // 保存, which would say that there is nothing to save
+    InjectDrop(program::names::kWidthBox, "9");
     backend_->TypeText(Main(), "5");  // into the focused width box, if it ever came through
     backend_->PressKey(Main(), VK_BACK);
     backend_->CommitComposition(Main(), "六");
@@ -366,7 +368,7 @@ TEST_F(SilentServiceTest, TheWindowRepaintsRunsTimersAndDropsInputUntilEscEndsTh
   DrainMessages();
   EXPECT_TRUE(backend_->message_boxes().empty());
   char width[16] = {};
-  GetWindowTextA(Control(names::kWidthBox), width, sizeof width);
+  GetWindowTextA(Control(program::names::kWidthBox), width, sizeof width);
   EXPECT_STREQ(width, "777777");  // the drop, the keys and the input method's text went too
   // The busy pointer for the wait, the arrow again after it.
   const std::vector<platform::PointerShape>& shapes = backend_->pointer_shapes();
@@ -380,11 +382,11 @@ TEST_F(SilentServiceTest, TheCloseBoxEndsTheWaitAndClosesTheWindow) {
   backend_->After(100, [&] { backend_->Close(Main()); });
   EXPECT_LT(TimedGenerate(), std::chrono::seconds(10));
   DrainMessages();
-  EXPECT_EQ(app::WindowHandle(names::kMainWindow), nullptr);
+  EXPECT_EQ(app::WindowHandle(program::names::kMainWindow), nullptr);
 }
 
 TEST_F(GenerateAndSaveTest, SavingBeforeAnyGenerationSaysSoAndOpensNoDialog) {
-  Press(names::kSaveButton);
+  Press(program::names::kSaveButton);
   ASSERT_EQ(backend_->message_boxes().size(), 1u);
   EXPECT_EQ(backend_->message_boxes()[0].text_utf8, "找不到数据，无法保存");
   EXPECT_EQ(backend_->message_boxes()[0].caption_utf8, "信息：");
@@ -393,19 +395,19 @@ TEST_F(GenerateAndSaveTest, SavingBeforeAnyGenerationSaysSoAndOpensNoDialog) {
 }
 
 TEST_F(GenerateAndSaveTest, SavingWritesExactlyThePictureBoxBytes) {
-  Press(names::kGenerateButton);
+  Press(program::names::kGenerateButton);
   Bytes picture = Picture();
   ASSERT_FALSE(picture.empty());
   std::string dir = scratch_dir_;
   std::string first = dir + "/qr.jpg";
   WriteFile(first, std::string(picture.size() * 3, 'x'));  // a longer old file
   backend_->ScriptSaveDialog(first);
-  Press(names::kSaveButton);
+  Press(program::names::kSaveButton);
   EXPECT_EQ(ReadFile(first), std::string(picture.begin(), picture.end()));
   // Cancelling writes nothing, not even the same picture again over the file the dialog
   // offered; the next dialog starts from the last confirmed path.
   WriteFile(first, "changed since");
-  Press(names::kSaveButton);
+  Press(program::names::kSaveButton);
   EXPECT_EQ(ReadFile(first), "changed since");
   ASSERT_EQ(backend_->save_dialogs().size(), 2u);
   EXPECT_EQ(backend_->save_dialogs()[1].initial_path_utf8, first);
@@ -418,11 +420,11 @@ TEST_F(GenerateAndSaveTest, SavingWritesExactlyThePictureBoxBytes) {
 }
 
 TEST_F(GenerateAndSaveTest, ASaveIntoAMissingFolderWritesNothingAndSaysWhy) {
-  Press(names::kGenerateButton);
+  Press(program::names::kGenerateButton);
   ASSERT_FALSE(Picture().empty());
   const std::vector<std::string> before = ListDir(scratch_dir_);
   backend_->ScriptSaveDialog(scratch_dir_ + "/no such folder/qr.jpg");
-  Press(names::kSaveButton);
+  Press(program::names::kSaveButton);
   EXPECT_EQ(ListDir(scratch_dir_), before);  // neither the folder nor a file beside it made
   ASSERT_EQ(backend_->message_boxes().size(), 1u);
   EXPECT_EQ(backend_->message_boxes()[0].caption_utf8, "信息：");
@@ -434,20 +436,20 @@ TEST_F(GenerateAndSaveTest, ASaveIntoAMissingFolderWritesNothingAndSaysWhy) {
 // hold (Korean, here) cannot be named to the file calls: the save says so and writes nothing,
 // neither there nor under the name with "?" in place of what GBK lacks.
 TEST_F(GenerateAndSaveTest, FoldersNamedInAnyScriptEitherTakeThePictureOrSayWhyNot) {
-  Press(names::kGenerateButton);
+  Press(program::names::kGenerateButton);
   const Bytes picture = Picture();
   ASSERT_FALSE(picture.empty());
   mkdir((scratch_dir_ + "/用户").c_str(), 0700);
   mkdir((scratch_dir_ + "/한글").c_str(), 0700);
   mkdir((scratch_dir_ + "/??").c_str(), 0700);
   backend_->ScriptSaveDialog(scratch_dir_ + "/用户/二维码.jpg");
-  Press(names::kSaveButton);
+  Press(program::names::kSaveButton);
   EXPECT_EQ(ReadFile(scratch_dir_ + "/用户/二维码.jpg"),
             std::string(picture.begin(), picture.end()));
   EXPECT_TRUE(backend_->message_boxes().empty());
 
   backend_->ScriptSaveDialog(scratch_dir_ + "/한글/qr.jpg");
-  Press(names::kSaveButton);
+  Press(program::names::kSaveButton);
   EXPECT_EQ(ListDir(scratch_dir_ + "/한글"), std::vector<std::string>{});
   EXPECT_EQ(ListDir(scratch_dir_ + "/??"), std::vector<std::string>{});
   ASSERT_EQ(backend_->message_boxes().size(), 1u);
@@ -455,7 +457,7 @@ TEST_F(GenerateAndSaveTest, FoldersNamedInAnyScriptEitherTakeThePictureOrSayWhyN
 }
 
 TEST_F(GenerateAndSaveTest, ASaveCutOffByTheFileSizeLimitKeepsTheOldFileWholeAndSaysWhy) {
-  Press(names::kGenerateButton);
+  Press(program::names::kGenerateButton);
   const Bytes picture = Picture();
   ASSERT_GT(picture.size(), 1000u);
   const std::string target = scratch_dir_ + "/qr.jpg";
@@ -465,7 +467,7 @@ TEST_F(GenerateAndSaveTest, ASaveCutOffByTheFileSizeLimitKeepsTheOldFileWholeAnd
   {
     // The new picture's write stops half-way.
     FileSizeLimit limit(picture.size() / 2);
-    Press(names::kSaveButton);
+    Press(program::names::kSaveButton);
   }
   EXPECT_EQ(ReadFile(target), old_content);
   EXPECT_EQ(ListDir(scratch_dir_), std::vector<std::string>{"qr.jpg"});  // no partial file left

@@ -39,8 +39,8 @@ using LongTextTest = MainWindowTest;
 
 TEST_F(LongTextTest, TextsAQrCodeHoldsReadBackExactlyAndALongerOneLeavesTheBoxEmpty) {
   // A version-40 symbol is 177 modules and the margin 2 on each side: 543 pixels give 3 each.
-  SetWindowTextA(Control(names::kWidthBox), "543");
-  SetWindowTextA(Control(names::kHeightBox), "543");
+  SetWindowTextA(Control(program::names::kWidthBox), "543");
+  SetWindowTextA(Control(program::names::kHeightBox), "543");
   const std::string chinese = ChineseText(980);
   ASSERT_EQ(chinese.size(), 2940u);
   struct Case {
@@ -56,11 +56,11 @@ TEST_F(LongTextTest, TextsAQrCodeHoldsReadBackExactlyAndALongerOneLeavesTheBoxEm
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8.size());
-    const kestrune::Text gbk = kestrune::Utf8ToAnsi(c.utf8);
-    ASSERT_EQ(kestrune::AnsiToUtf8(gbk), c.utf8);  // GBK holds every character
-    SetWindowTextA(Control(names::kTextBox), gbk.c_str());
-    Press(names::kGenerateButton);
-    const kestrune::Bytes picture = Picture();
+    const base::Text gbk = base::Utf8ToAnsi(c.utf8);
+    ASSERT_EQ(base::AnsiToUtf8(gbk), c.utf8);  // GBK holds every character
+    SetWindowTextA(Control(program::names::kTextBox), gbk.c_str());
+    Press(program::names::kGenerateButton);
+    const base::Bytes picture = Picture();
     if (c.fits) {
       ASSERT_FALSE(picture.empty());
       EXPECT_EQ(DecodeQr(picture, scratch_dir_), c.utf8);

@@ -25,7 +25,7 @@ inline void WriteFile(const std::string& path, const std::string& data) {
 }
 
 // The bytes a QR decoder reads from a picture, as ZXingReader -bytes prints them.
-inline std::string DecodeQr(const kestrune::Bytes& jpeg, const std::string& dir) {
+inline std::string DecodeQr(const base::Bytes& jpeg, const std::string& dir) {
   WriteFile(dir + "/qr.jpg", std::string(jpeg.begin(), jpeg.end()));
   chartd_test::ExitResult result =
       chartd_test::RunProgram({ZXING_READER_EXE, "-bytes", dir + "/qr.jpg"});
@@ -41,11 +41,11 @@ class MainWindowTest : public HeadlessTest {
     scratch_dir_ = chartd_test::MakeTempDir();
     temp_dir_ = chartd_test::MakeTempDir();
     setenv("TMPDIR", temp_dir_.c_str(), 1);  // where the generation's temporary files go
-    kestrune::FetchOptions options = kestrune::DefaultFetchOptions();
+    qr::FetchOptions options = qr::DefaultFetchOptions();
     options.extra_ca_file = chartd_test::PkiFile("ca.pem");
-    qr::UseChartService(chartd_->base(), options);
-    app::FrameStartUp(app::ProgramWindowDefinitions());
-    ASSERT_TRUE(app::LoadWindow(names::kMainWindow));
+    program::UseChartService(chartd_->base(), options);
+    app::FrameStartUp(program::ProgramWindowDefinitions());
+    ASSERT_TRUE(app::LoadWindow(program::names::kMainWindow));
     DrainMessages();
   }
   void TearDown() override {
@@ -54,8 +54,8 @@ class MainWindowTest : public HeadlessTest {
   }
   void Process(const MSG& msg) override { app::ProcessMessage(msg); }
 
-  HWND Main() { return app::WindowHandle(names::kMainWindow); }
-  HWND Control(const char* name) { return app::ControlHandle(names::kMainWindow, name); }
+  HWND Main() { return app::WindowHandle(program::names::kMainWindow); }
+  HWND Control(const char* name) { return app::ControlHandle(program::names::kMainWindow, name); }
 
   void TypeInto(const char* box, const std::string& utf8) {
     SetFocus(Control(box));
@@ -72,7 +72,9 @@ class MainWindowTest : public HeadlessTest {
     backend_->Click(Main(), centre.x, centre.y);
     DrainMessages();
   }
-  kestrune::Bytes Picture() { return app::ReadPicture(names::kMainWindow, names::kPictureBox); }
+  base::Bytes Picture() {
+    return app::ReadPicture(program::names::kMainWindow, program::names::kPictureBox);
+  }
 
   std::string scratch_dir_;
   std::string temp_dir_;

@@ -67,7 +67,7 @@ class StartupTest : public HeadlessTest {
     std::vector<int> running;
     const std::vector<std::string> names = TimerNames(splash);
     for (size_t i = 0; i < names.size(); ++i) {
-      if (app::TimerPeriod(names::kSplashWindow, names[i]) > 0)
+      if (app::TimerPeriod(program::names::kSplashWindow, names[i]) > 0)
         running.push_back(static_cast<int>(i) + 1);
     }
     return running;
@@ -76,11 +76,11 @@ class StartupTest : public HeadlessTest {
   // Closes the splash window half a second in, the way given: the program ends at once with
   // code 0, runs the exit hook, and never opens the main window.
   void ExpectTheProgramEndsBeforeTheMainWindow(const std::function<void(HWND)>& close) {
-    backend_->After(500, [&] { close(app::WindowHandle(names::kSplashWindow)); });
+    backend_->After(500, [&] { close(app::WindowHandle(program::names::kSplashWindow)); });
     backend_->After(5000, [&] {  // the program went on: it fails below, not by waiting forever
-      if (HWND main = app::WindowHandle(names::kMainWindow)) backend_->Close(main);
+      if (HWND main = app::WindowHandle(program::names::kMainWindow)) backend_->Close(main);
     });
-    EXPECT_EQ(app::RunProgram(app::EntrySequence), 0);
+    EXPECT_EQ(app::RunProgram(program::EntrySequence), 0);
     bool main_ever_opened = false;
     for (const auto& [hwnd, window] : backend_->windows()) {
       main_ever_opened = main_ever_opened || window.desc.title_utf8 == "二维码生成器 Kestrune";
@@ -88,7 +88,7 @@ class StartupTest : public HeadlessTest {
     EXPECT_FALSE(main_ever_opened);
     EXPECT_LT(shown_.size(), size_t{splash::kFrameCount});
     EXPECT_GT(shown_.size(), 0u);
-    EXPECT_EQ(app::WindowHandle(names::kMainWindow), nullptr);
+    EXPECT_EQ(app::WindowHandle(program::names::kMainWindow), nullptr);
     EXPECT_EQ(skin::GlobalSkin(), nullptr);  // the exit hook ran
   }
 
@@ -104,15 +104,15 @@ TEST_F(StartupTest, ThirtyFiveFramesOnThirtySixTimersTheLastOfWhichNeverRuns) {
   std::vector<std::string> timer_names;
   bool last_has_no_event = false;
   backend_->After(5, [&] {
-    const HWND splash = app::WindowHandle(names::kSplashWindow);
+    const HWND splash = app::WindowHandle(program::names::kSplashWindow);
     timer_names = TimerNames(splash);
     const app::LoadedWindow* window = app::LoadedWindowOf(splash);
     for (const app::ControlDefinition& control : window->definition->controls) {
       if (control.name == "时钟36") last_has_no_event = control.on_event == nullptr;
     }
   });
-  backend_->After(5000, [&] { backend_->Close(app::WindowHandle(names::kMainWindow)); });
-  EXPECT_EQ(app::RunProgram(app::EntrySequence), 0);
+  backend_->After(5000, [&] { backend_->Close(app::WindowHandle(program::names::kMainWindow)); });
+  EXPECT_EQ(app::RunProgram(program::EntrySequence), 0);
 
   std::vector<std::string> numbered;
   for (int k = 1; k <= 36; ++k) numbered.push_back("时钟" + std::to_string(k));
@@ -140,7 +140,7 @@ TEST_F(StartupTest, FramesPlayInOrderThenTheMainWindowTakesOver) {
         app::WindowHandle("splash") == nullptr && IsWindowVisible(app::WindowHandle("main"));
     backend_->Close(app::WindowHandle("main"));
   });
-  int code = app::RunProgram(app::EntrySequence);
+  int code = app::RunProgram(program::EntrySequence);
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(splash_empty_but_shown);
   EXPECT_TRUE(main_alone_after_splash);
@@ -161,11 +161,11 @@ std::span<const uint8_t> FramesWithADamagedSeventh(int k) {
 }
 
 TEST_F(StartupTest, ADamagedFrameLeavesThePreviousOneAndTheChainGoesOn) {
-  splash::UseFrameSource(FramesWithADamagedSeventh);
+  program::UseFrameSource(FramesWithADamagedSeventh);
   int64_t start = backend_->NowMs();
   backend_->At(start + 5000, [&] { backend_->Close(app::WindowHandle("main")); });
-  EXPECT_EQ(app::RunProgram(app::EntrySequence), 0);
-  splash::UseFrameSource(nullptr);
+  EXPECT_EQ(app::RunProgram(program::EntrySequence), 0);
+  program::UseFrameSource(nullptr);
   ASSERT_EQ(shown_.size(), size_t{splash::kFrameCount - 1});
   EXPECT_EQ(shown_[5], 6);
   EXPECT_EQ(shown_[6], 8);
@@ -183,9 +183,9 @@ TEST_F(StartupTest, EscOnTheSplashWindowEndsTheProgramBeforeTheMainWindow) {
 }
 
 TEST_F(StartupTest, TheTimerAfterTheLastFrameHasNoEvent) {
-  EXPECT_EQ(splash::FrameTimerHandler(splash::kFrameCount + 1), nullptr);
-  EXPECT_NE(splash::FrameTimerHandler(splash::kFrameCount), nullptr);
-  EXPECT_NE(splash::FrameTimerHandler(1), splash::FrameTimerHandler(2));
+  EXPECT_EQ(program::FrameTimerHandler(splash::kFrameCount + 1), nullptr);
+  EXPECT_NE(program::FrameTimerHandler(splash::kFrameCount), nullptr);
+  EXPECT_NE(program::FrameTimerHandler(1), program::FrameTimerHandler(2));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "base/text_trim.h"
 #include "base/unicode.h"
 
-namespace kestrune {
+namespace base {
 namespace {
 
 TEST(Utf8Validation, RejectsEveryMalformedForm) {
@@ -81,4 +81,4 @@ TEST(FormDecode, ReadsEscapesAndPlusAndRefusesCutEscapes) {
 }
 
 }  // namespace
-}  // namespace kestrune
+}  // namespace base

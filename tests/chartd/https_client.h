@@ -41,9 +41,9 @@ class HttpsClient {
   std::string ca_file_;
   long timeout_ms_ = 20000;
   bool http10_ = false;
-  kestrune::Owned<CURL, curl_easy_cleanup> curl_;
+  base::Owned<CURL, curl_easy_cleanup> curl_;
 };
 
-using kestrune::PercentEncode;
+using base::PercentEncode;
 
 }  // namespace chartd_test

@@ -14,7 +14,7 @@
 #include "qr/fetch_url.h"
 #include "qr/request_address.h"
 
-namespace kestrune {
+namespace qr {
 namespace {
 
 constexpr char kCertificate[] = "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n";
@@ -42,8 +42,8 @@ TEST_F(ChartSettingsTest, EachSettingComesFromTheFirstFileThatSetsIt) {
     const char* name;
     std::string user;    // "-": no such file
     std::string system;  // "-": no such file
-    Text base;
-    Text ca;
+    base::Text base;
+    base::Text ca;
   };
   const Case cases[] = {
       {"no files: the build's defaults", "-", "-", ChartBaseAddress(),
@@ -204,4 +204,4 @@ TEST(ChartSettingsFiles, FollowTheEnvironment) {
 }
 
 }  // namespace
-}  // namespace kestrune
+}  // namespace qr

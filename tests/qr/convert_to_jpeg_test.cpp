@@ -15,7 +15,7 @@
 #include "picture_fixtures.h"
 #include "tests/address_space_growth.h"
 
-namespace kestrune {
+namespace qr {
 namespace {
 
 using testing::ByteVector;
@@ -370,4 +370,4 @@ TEST_F(ConvertToJpegTest, AWriteThatFailsPartWayLeavesNoBrokenJpeg) {
 }
 
 }  // namespace
-}  // namespace kestrune
+}  // namespace qr

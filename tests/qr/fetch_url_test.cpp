@@ -13,7 +13,7 @@
 #include "https_test_server.h"
 #include "qr/request_address.h"
 
-namespace kestrune {
+namespace qr {
 namespace {
 
 using testing::HttpsTestServer;
@@ -25,7 +25,7 @@ FetchOptions TestOptions() {
   return options;
 }
 
-std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string AsString(const base::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 class FetchUrlTest : public ::testing::Test {
  protected:
@@ -33,7 +33,7 @@ class FetchUrlTest : public ::testing::Test {
 };
 
 TEST_F(FetchUrlTest, ReturnsTheBodyAndSendsTheFixedRequest) {
-  const Bytes body = FetchUrl(server_.Base() + "/echo?chld=L|2&chl=a%23b%20c", TestOptions());
+  const base::Bytes body = FetchUrl(server_.Base() + "/echo?chld=L|2&chl=a%23b%20c", TestOptions());
   EXPECT_EQ(AsString(body), "/echo?chld=L|2&chl=a%23b%20c");
 
   const std::vector<SeenRequest> seen = server_.Requests();
@@ -50,7 +50,7 @@ TEST_F(FetchUrlTest, ReturnsTheBodyAndSendsTheFixedRequest) {
 // exactly as given.
 TEST_F(FetchUrlTest, TheRequestTargetIsTheAddressAsWritten) {
   const std::string chart = "/chart?cht=qr&chs=150x150&choe=UTF-8&chld=L|2&chl=" +
-                            PercentEncode("a#b&c=d 50% \xE4\xBA\x8C");
+                            base::PercentEncode("a#b&c=d 50% \xE4\xBA\x8C");
   struct Case {
     std::string written;
     std::string sent;
@@ -84,7 +84,7 @@ TEST_F(FetchUrlTest, AStalledServerEndsTheFetchWithinItsTimeOut) {
   options.stall_timeout = std::chrono::seconds(2);
   options.total_timeout = std::chrono::seconds(30);
   const auto start = std::chrono::steady_clock::now();
-  const Bytes body = FetchUrl(server_.Base() + "/stall", options);
+  const base::Bytes body = FetchUrl(server_.Base() + "/stall", options);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(AsString(body), "0123456789");       // what came before the stall
   EXPECT_LT(elapsed, std::chrono::seconds(10));  // the server would stall for 30
@@ -164,4 +164,4 @@ TEST_F(FetchUrlTest, ATrustChangeIsReadAgainAndEndsTheSessionsMadeUnderTheOldOne
 }
 
 }  // namespace
-}  // namespace kestrune
+}  // namespace qr

@@ -10,7 +10,7 @@
 
 #include "picture_fixtures.h"
 
-namespace kestrune {
+namespace qr {
 namespace {
 
 TEST(FileHead, ReadsUpToTheLimit) {
@@ -29,7 +29,7 @@ TEST(FileHead, ReadsUpToTheLimit) {
     SCOPED_TRACE("size " + std::to_string(c.content.size()) + ", limit " + std::to_string(c.limit));
     const std::string path = folder.Path("file");
     std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
-    const std::optional<std::string> head = ReadFileHead(path, c.limit);
+    const std::optional<std::string> head = base::ReadFileHead(path, c.limit);
     ASSERT_TRUE(head.has_value());
     EXPECT_EQ(*head, c.content.substr(0, c.limit));
   }
@@ -38,12 +38,13 @@ TEST(FileHead, ReadsUpToTheLimit) {
 TEST(FileHead, NothingForWhatCannotBeRead) {
   testing::ScratchFolder folder;
   errno = 0;
-  EXPECT_FALSE(ReadFileHead(folder.Path("missing"), 10).has_value());
+  EXPECT_FALSE(base::ReadFileHead(folder.Path("missing"), 10).has_value());
   EXPECT_EQ(errno, ENOENT);
   errno = 0;
-  EXPECT_FALSE(ReadFileHead(folder.Root(), 10).has_value());  // a folder opens, but cannot be read
+  EXPECT_FALSE(
+      base::ReadFileHead(folder.Root(), 10).has_value());  // a folder opens, but cannot be read
   EXPECT_EQ(errno, EISDIR);
 }
 
 }  // namespace
-}  // namespace kestrune
+}  // namespace qr

@@ -12,7 +12,7 @@
 struct MHD_Daemon;
 struct MHD_Connection;
 
-namespace kestrune::testing {
+namespace qr::testing {
 
 // A certificate authority with a server certificate for 127.0.0.1 and localhost, made once per
 // directory name under the test's temporary folder.
@@ -61,4 +61,4 @@ class HttpsTestServer {
 // A loopback port that nothing listens on (bound, read back and closed again).
 uint16_t UnusedPort();
 
-}  // namespace kestrune::testing
+}  // namespace qr::testing

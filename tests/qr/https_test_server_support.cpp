@@ -17,7 +17,7 @@
 
 #include "https_test_server.h"
 
-namespace kestrune::testing {
+namespace qr::testing {
 namespace {
 
 std::string ReadText(const std::string& path) {
@@ -205,4 +205,4 @@ uint16_t UnusedPort() {
   return ntohs(address.sin_port);
 }
 
-}  // namespace kestrune::testing
+}  // namespace qr::testing

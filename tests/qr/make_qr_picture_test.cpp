@@ -10,7 +10,7 @@
 #include "https_test_server.h"
 #include "picture_fixtures.h"
 
-namespace kestrune {
+namespace qr {
 namespace {
 
 using testing::ByteVector;
@@ -64,7 +64,7 @@ class MakeQrPictureTest : public ::testing::Test {
 TEST_F(MakeQrPictureTest, AnswerBecomesJpegBytes) {
   testing::HttpsTestServer server(testing::TrustedPki());
   server.SetChartBody(QrPng());
-  const Bytes jpeg = MakeQrPicture("a#b \xB6\xFE", 150, 150, server.Base(), options_);
+  const base::Bytes jpeg = MakeQrPicture("a#b \xB6\xFE", 150, 150, server.Base(), options_);
   const testing::DecodedJpeg decoded = testing::DecodeJpeg(jpeg);
   ASSERT_TRUE(decoded.ok);
   EXPECT_EQ(decoded.width, 150u);
@@ -96,4 +96,4 @@ TEST_F(MakeQrPictureTest, UnusableTemporaryFolderGivesNoBytes) {
 }
 
 }  // namespace
-}  // namespace kestrune
+}  // namespace qr

@@ -9,7 +9,7 @@
 
 #include "tests/support/picture_encoders.h"
 
-namespace kestrune::testing {
+namespace qr::testing {
 
 using ByteVector = std::vector<uint8_t>;
 
@@ -49,4 +49,4 @@ class ScratchFolder {
   std::string path_;
 };
 
-}  // namespace kestrune::testing
+}  // namespace qr::testing

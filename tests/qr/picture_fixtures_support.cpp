@@ -9,7 +9,7 @@
 #include "codecs/jpeg_error.h"
 #include "picture_fixtures.h"
 
-namespace kestrune::testing {
+namespace qr::testing {
 namespace {
 
 struct JpegReader {
@@ -85,4 +85,4 @@ size_t ScratchFolder::FileCount() const {
                                            std::filesystem::directory_iterator()));
 }
 
-}  // namespace kestrune::testing
+}  // namespace qr::testing

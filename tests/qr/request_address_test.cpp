@@ -8,7 +8,7 @@
 #include "base/code_page.h"
 #include "qr/address_parts.h"
 
-namespace kestrune {
+namespace qr {
 namespace {
 
 constexpr char kBase[] = "https://chart.example:8443";
@@ -148,11 +148,11 @@ TEST(SplitAddress, EveryTextAQrCodeHoldsFitsWhateverItsEncodedLength) {
       chinese += {static_cast<char>(row), static_cast<char>(column)};
     }
   }
-  ASSERT_EQ(AnsiToUtf8(chinese).size(), 2952u);
+  ASSERT_EQ(base::AnsiToUtf8(chinese).size(), 2952u);
   const std::string texts[] = {std::string(2953, '#'), std::string(2953, 'a'), chinese + "#",
                                chinese + "%"};
   for (const std::string& text : texts) {
-    const Text address = BuildRequestAddress("https://h", text, INT32_MIN, INT32_MIN);
+    const base::Text address = BuildRequestAddress("https://h", text, INT32_MIN, INT32_MIN);
     const std::optional<AddressParts> parts = SplitAddress(address);
     ASSERT_TRUE(parts) << address.size() << " bytes";
     // Nothing was cut: the whole encoded text goes out.
@@ -161,4 +161,4 @@ TEST(SplitAddress, EveryTextAQrCodeHoldsFitsWhateverItsEncodedLength) {
 }
 
 }  // namespace
-}  // namespace kestrune
+}  // namespace qr

@@ -15,16 +15,16 @@
 
 #include "picture_fixtures.h"
 
-namespace kestrune {
+namespace qr {
 namespace {
 
 using testing::ByteVector;
 
 // The reasons in GBK, as the message box gets them.
-const Text kFolderMissing =
+const base::Text kFolderMissing =
     "\xCE\xDE\xB7\xA8\xB1\xA3\xB4\xE6\xCE\xC4\xBC\xFE\xA3\xBA\xCE\xC4\xBC\xFE\xBC\xD0\xB2\xBB\xB4"
     "\xE6\xD4\xDA";
-const Text kNoPermission =
+const base::Text kNoPermission =
     "\xCE\xDE\xB7\xA8\xB1\xA3\xB4\xE6\xCE\xC4\xBC\xFE\xA3\xBA\xC3\xBB\xD3\xD0\xD0\xB4\xC8\xEB\xC8"
     "\xA8\xCF\xDE";
 
@@ -252,4 +252,4 @@ INSTANTIATE_TEST_SUITE_P(Shapes, SaveKeepsIdentityTest,
                          });
 
 }  // namespace
-}  // namespace kestrune
+}  // namespace qr

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kestrune {
+namespace qr {
 namespace {
 
 struct NumberCase {
@@ -67,4 +67,4 @@ TEST(IntegerToText, WritesPlainDecimal) {
 }
 
 }  // namespace
-}  // namespace kestrune
+}  // namespace qr

@@ -18,9 +18,9 @@ constexpr int kFramePixels = 450;
 constexpr double kSceneWidth = 450.0;
 constexpr double kSceneHeight = 450.0 * 267.0 / 399.0;
 
-using CairoContext = kestrune::Owned<cairo_t, cairo_destroy>;
-using CairoSurface = kestrune::Owned<cairo_surface_t, cairo_surface_destroy>;
-using CairoPattern = kestrune::Owned<cairo_pattern_t, cairo_pattern_destroy>;
+using CairoContext = base::Owned<cairo_t, cairo_destroy>;
+using CairoSurface = base::Owned<cairo_surface_t, cairo_surface_destroy>;
+using CairoPattern = base::Owned<cairo_pattern_t, cairo_pattern_destroy>;
 
 class GlowCanvas {
  public:

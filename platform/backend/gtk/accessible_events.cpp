@@ -88,7 +88,7 @@ void TextChanged(AtkObject* object) {
   }
   // Never split a surrogate pair at either end of the run.
   auto trail = [](std::u16string_view s, size_t i) {
-    return i < s.size() && kestrune::IsLowSurrogate(s[i]);
+    return i < s.size() && base::IsLowSurrogate(s[i]);
   };
   while (prefix > 0 && (trail(now, prefix) || trail(old, prefix))) --prefix;
   while (suffix > 0 && trail(old, old.size() - suffix)) --suffix;
@@ -100,11 +100,11 @@ void TextChanged(AtkObject* object) {
   gint at = CharOffset(now, prefix);
   if (!removed.empty()) {
     g_signal_emit_by_name(object, "text-remove", at, CharCount(removed),
-                          kestrune::Utf16ToUtf8(removed).c_str());
+                          base::Utf16ToUtf8(removed).c_str());
   }
   if (!inserted.empty()) {
     g_signal_emit_by_name(object, "text-insert", at, CharCount(inserted),
-                          kestrune::Utf16ToUtf8(inserted).c_str());
+                          base::Utf16ToUtf8(inserted).c_str());
   }
 }
 

@@ -28,7 +28,7 @@ gchar* Slice(const std::u16string& text, gint start, gint end) {
   size_t from = UnitOffset(text, std::max(start, 0));
   size_t to = end < 0 ? text.size() : UnitOffset(text, end);
   if (to < from) to = from;
-  return g_strdup(kestrune::Utf16ToUtf8(std::u16string_view(text).substr(from, to - from)).c_str());
+  return g_strdup(base::Utf16ToUtf8(std::u16string_view(text).substr(from, to - from)).c_str());
 }
 
 gchar* GetText(AtkText* object, gint start, gint end) {
@@ -139,15 +139,15 @@ void TextInit(AtkTextIface* iface) {
 // ---- AtkEditableText ----------------------------------------------------------------------------
 
 void SetTextContents(AtkEditableText* object, const gchar* string) {
-  platform::SetAccessibleText(Hwnd(object), kestrune::Utf8ToUtf16(string != nullptr ? string : ""));
+  platform::SetAccessibleText(Hwnd(object), base::Utf8ToUtf16(string != nullptr ? string : ""));
 }
 
 void InsertText(AtkEditableText* object, const gchar* string, gint length, gint* position) {
   std::optional<AccessibleText> text = TextOf(object);
   if (!text || string == nullptr || position == nullptr) return;
   std::u16string insert =
-      kestrune::Utf8ToUtf16(length < 0 ? std::string_view(string)
-                                       : std::string_view(string, static_cast<size_t>(length)));
+      base::Utf8ToUtf16(length < 0 ? std::string_view(string)
+                                   : std::string_view(string, static_cast<size_t>(length)));
   size_t at = UnitOffset(text->text, *position);
   if (platform::ReplaceAccessibleText(Hwnd(object), at, at, insert)) *position += CharCount(insert);
 }

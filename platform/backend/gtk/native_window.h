@@ -111,7 +111,7 @@ class NativeWindow {
   // Virtual-key codes of the keys held down, by hardware key code: releases after synthetic
   // typing can arrive without a key value.
   std::map<guint16, UINT> pressed_;
-  kestrune::Owned<GdkEvent, gdk_event_free> last_input_;
+  base::Owned<GdkEvent, gdk_event_free> last_input_;
 };
 
 }  // namespace platform::gtk

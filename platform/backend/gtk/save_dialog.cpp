@@ -12,7 +12,7 @@
 namespace platform::gtk {
 namespace {
 
-using GCharPtr = kestrune::Owned<gchar, g_free>;
+using GCharPtr = base::Owned<gchar, g_free>;
 
 struct SaveState {
   SaveDialogRequest request;

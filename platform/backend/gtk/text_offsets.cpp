@@ -8,7 +8,7 @@ namespace platform::gtk {
 int CharOffset(std::u16string_view text, size_t units) {
   int chars = 0;
   for (size_t i = 0; i < units && i < text.size(); ++i) {
-    if (!kestrune::IsLowSurrogate(text[i])) ++chars;
+    if (!base::IsLowSurrogate(text[i])) ++chars;
   }
   return chars;
 }
@@ -16,7 +16,7 @@ int CharOffset(std::u16string_view text, size_t units) {
 size_t UnitOffset(std::u16string_view text, int chars) {
   size_t i = 0;
   for (int seen = 0; i < text.size(); ++i) {
-    if (!kestrune::IsLowSurrogate(text[i]) && seen++ == chars) return i;
+    if (!base::IsLowSurrogate(text[i]) && seen++ == chars) return i;
   }
   return i;
 }

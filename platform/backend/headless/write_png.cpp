@@ -49,7 +49,7 @@ bool WriteRows(FILE* file, int width, int height, png_bytepp rows) {
 
 bool WritePng(const PixelBuffer& pixels, const std::string& path) {
   if (pixels.width <= 0 || pixels.height <= 0) return false;
-  kestrune::Owned<FILE, fclose> file(std::fopen(path.c_str(), "wb"));
+  base::Owned<FILE, fclose> file(std::fopen(path.c_str(), "wb"));
   if (!file) return false;
   std::vector<uint8_t> rgba = StraightRgba(pixels);
   std::vector<png_bytep> rows(static_cast<size_t>(pixels.height));
