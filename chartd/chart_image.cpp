@@ -14,17 +14,17 @@ void ClearBits(uint8_t* row, int from, int count) {
 
 }  // namespace
 
-Result<ChartPlacement> PlaceChart(const QrSymbol& symbol, int width, int height, int margin) {
+base::Result<ChartPlacement> PlaceChart(const QrSymbol& symbol, int width, int height, int margin) {
   const int modules = symbol.size + 2 * margin;
   const int scale = std::min(width, height) / modules;
   if (scale == 0) {
-    return Result<ChartPlacement>::Fail(
+    return base::Result<ChartPlacement>::Fail(
         "chs: " + std::to_string(width) + "x" + std::to_string(height) +
         " is too small for this code: " + std::to_string(symbol.size) +
         " modules and a margin of " + std::to_string(margin) + " need at least " +
         std::to_string(modules) + " pixels on the shorter side");
   }
-  return Result<ChartPlacement>::Ok(
+  return base::Result<ChartPlacement>::Ok(
       ChartPlacement{width, height, scale, (width - modules * scale) / 2 + margin * scale,
                      (height - modules * scale) / 2 + margin * scale});
 }

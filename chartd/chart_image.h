@@ -2,9 +2,9 @@
 // pixels per module) and drawing it as a bitmap.
 #pragma once
 
+#include "base/result.h"
 #include "bilevel_png.h"
 #include "qr_symbol.h"
-#include "result.h"
 
 namespace chartd {
 
@@ -19,7 +19,7 @@ struct ChartPlacement {
 // Each module becomes a square of the largest whole number of pixels with which the symbol and
 // `margin` quiet modules on every side fit into min(width, height). Fails (naming chs) when not
 // even one pixel per module fits.
-Result<ChartPlacement> PlaceChart(const QrSymbol& symbol, int width, int height, int margin);
+base::Result<ChartPlacement> PlaceChart(const QrSymbol& symbol, int width, int height, int margin);
 
 BilevelImage DrawChart(const QrSymbol& symbol, const ChartPlacement& placement);
 

@@ -507,7 +507,8 @@ std::optional<std::string> SetUpListeners(ChartServer::State& state) {
                                      ? Endpoint::kChartsAndMetrics
                                      : Endpoint::kCharts;
   if (options.metrics != MetricsPlace::kOwnListener) return std::nullopt;
-  Result<ListenSocket> socket = OpenListenSocket(options.metrics_address, options.metrics_port);
+  base::Result<ListenSocket> socket =
+      OpenListenSocket(options.metrics_address, options.metrics_port);
   if (!socket) return "metrics: " + socket.error;
   state.metrics_listener.emplace();
   state.metrics_listener->fd = std::move(socket.value->fd);
@@ -520,21 +521,22 @@ std::optional<std::string> SetUpListeners(ChartServer::State& state) {
 
 }  // namespace
 
-Result<std::unique_ptr<ChartServer>> ChartServer::Start(const ServerOptions& options) {
-  using R = Result<std::unique_ptr<ChartServer>>;
+base::Result<std::unique_ptr<ChartServer>> ChartServer::Start(const ServerOptions& options) {
+  using R = base::Result<std::unique_ptr<ChartServer>>;
   auto state = std::make_unique<State>();
   state->options = options;
   if (!options.plain) {
-    Result<TlsPriority> priority = ParseTlsPriority(options.tls_priority);
+    base::Result<TlsPriority> priority = ParseTlsPriority(options.tls_priority);
     if (!priority) return R::Fail(priority.error);
     state->priority = std::move(*priority.value);
-    Result<TlsCredentials> credentials = LoadTlsCredentials(options.cert_file, options.key_file);
+    base::Result<TlsCredentials> credentials =
+        LoadTlsCredentials(options.cert_file, options.key_file);
     if (!credentials) return R::Fail(credentials.error);
     state->credentials = std::move(*credentials.value);
     state->tickets.emplace();
   }
   // The main socket first: it is the one a service manager may have handed over.
-  Result<ListenSocket> socket = OpenListenSocket(options.address, options.port);
+  base::Result<ListenSocket> socket = OpenListenSocket(options.address, options.port);
   if (!socket) return R::Fail(socket.error);
   state->main.fd = std::move(socket.value->fd);
   state->main.port = socket.value->port;
@@ -597,7 +599,7 @@ std::string ChartServer::MetricsAddress() const {
 
 std::optional<std::string> ChartServer::ReloadCredentials() {
   if (state_->options.plain) return "serving plain HTTP: there is no certificate to reload";
-  Result<TlsCredentials> loaded =
+  base::Result<TlsCredentials> loaded =
       LoadTlsCredentials(state_->options.cert_file, state_->options.key_file);
   if (!loaded) return loaded.error;
   std::lock_guard lock(state_->mutex);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "access_log.h"
-#include "result.h"
+#include "base/result.h"
 #include "tls_priority.h"
 
 namespace chartd {
@@ -45,7 +45,7 @@ struct ServerOptions {
 class ChartServer {
  public:
   // Opens the sockets, loads the credentials and starts serving; the error says what failed.
-  static Result<std::unique_ptr<ChartServer>> Start(const ServerOptions& options);
+  static base::Result<std::unique_ptr<ChartServer>> Start(const ServerOptions& options);
   ~ChartServer();
   ChartServer(const ChartServer&) = delete;
   ChartServer& operator=(const ChartServer&) = delete;

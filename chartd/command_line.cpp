@@ -68,7 +68,8 @@ constexpr Option kOptions[] = {
      "+AES-256-GCM:+CHACHA20-POLY1305:-MAC-ALL:+AEAD:%SERVER_PRECEDENCE)",
      [](std::string_view, std::string_view value, CommandLine& line) -> Applied {
        line.options.tls_priority = value;
-       if (Result<TlsPriority> parsed = ParseTlsPriority(line.options.tls_priority); !parsed) {
+       if (base::Result<TlsPriority> parsed = ParseTlsPriority(line.options.tls_priority);
+           !parsed) {
          return parsed.error;
        }
        return std::nullopt;
@@ -186,36 +187,39 @@ std::string OptionLines() {
 
 }  // namespace
 
-Result<CommandLine> ParseCommandLine(int argc, const char* const* argv) {
+base::Result<CommandLine> ParseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg != "-h" && arg.substr(0, 2) != "--") {
-      return Result<CommandLine>::Fail("unexpected argument " + std::string(arg));
+      return base::Result<CommandLine>::Fail("unexpected argument " + std::string(arg));
     }
     const size_t eq = arg.find('=');
     const std::string_view name = arg.substr(0, eq);
     const Option* option = FindOption(name);
-    if (option == nullptr) return Result<CommandLine>::Fail("unknown option " + std::string(name));
+    if (option == nullptr)
+      return base::Result<CommandLine>::Fail("unknown option " + std::string(name));
     std::string_view value;
     if (option->value == nullptr) {
       if (eq != std::string_view::npos) {
-        return Result<CommandLine>::Fail("option " + std::string(name) + " takes no value");
+        return base::Result<CommandLine>::Fail("option " + std::string(name) + " takes no value");
       }
     } else if (eq != std::string_view::npos) {
       value = arg.substr(eq + 1);
     } else if (i + 1 < argc) {
       value = argv[++i];
     } else {
-      return Result<CommandLine>::Fail("option " + std::string(arg) + " needs a value");
+      return base::Result<CommandLine>::Fail("option " + std::string(arg) + " needs a value");
     }
-    if (Applied error = option->apply(name, value, line)) return Result<CommandLine>::Fail(*error);
+    if (Applied error = option->apply(name, value, line))
+      return base::Result<CommandLine>::Fail(*error);
   }
   if (!line.help && !line.options.plain &&
       (line.options.cert_file.empty() || line.options.key_file.empty())) {
-    return Result<CommandLine>::Fail("--cert and --key are required (or --plain for plain HTTP)");
+    return base::Result<CommandLine>::Fail(
+        "--cert and --key are required (or --plain for plain HTTP)");
   }
-  return Result<CommandLine>::Ok(std::move(line));
+  return base::Result<CommandLine>::Ok(std::move(line));
 }
 
 std::string HelpText() {

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "base/result.h"
 #include "chart_server.h"
-#include "result.h"
 
 namespace chartd {
 
@@ -14,7 +14,7 @@ struct CommandLine {
 };
 
 // Accepts "--name value" and "--name=value". The error names the offending option.
-Result<CommandLine> ParseCommandLine(int argc, const char* const* argv);
+base::Result<CommandLine> ParseCommandLine(int argc, const char* const* argv);
 std::string HelpText();
 
 }  // namespace chartd

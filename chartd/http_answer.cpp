@@ -150,12 +150,13 @@ HttpAnswer AnswerChart(std::string_view query, std::string_view form_body,
   std::optional<QrSymbol> symbol;
   std::optional<ChartPlacement> placement;
   if (form.errors.empty()) {
-    Result<std::string> bytes = ConvertFromUtf8(request.text, request.encoding);
-    Result<QrSymbol> encoded = bytes ? EncodeQrSymbol(*bytes.value, request.encoding, request.level)
-                                     : Result<QrSymbol>::Fail(bytes.error);
-    Result<ChartPlacement> placed =
+    base::Result<std::string> bytes = ConvertFromUtf8(request.text, request.encoding);
+    base::Result<QrSymbol> encoded =
+        bytes ? EncodeQrSymbol(*bytes.value, request.encoding, request.level)
+              : base::Result<QrSymbol>::Fail(bytes.error);
+    base::Result<ChartPlacement> placed =
         encoded ? PlaceChart(*encoded.value, request.width, request.height, request.margin)
-                : Result<ChartPlacement>::Fail(encoded.error);
+                : base::Result<ChartPlacement>::Fail(encoded.error);
     if (!placed) form.errors.push_back(placed.error);
     symbol = std::move(encoded.value);
     placement = placed.value;

@@ -44,23 +44,23 @@ bool IsListeningTcpSocket(int fd) {
 
 // How many descriptors the service manager handed to this process: 0 when none, or when the
 // variables were meant for another process (a parent that did not clear them).
-Result<int> HandedOverCount() {
+base::Result<int> HandedOverCount() {
   const char* pid_text = std::getenv("LISTEN_PID");
   const char* count_text = std::getenv("LISTEN_FDS");
-  if (pid_text == nullptr || count_text == nullptr) return Result<int>::Ok(0);
+  if (pid_text == nullptr || count_text == nullptr) return base::Result<int>::Ok(0);
   char* end = nullptr;
-  if (std::strtol(pid_text, &end, 10) != getpid() || *end != '\0') return Result<int>::Ok(0);
+  if (std::strtol(pid_text, &end, 10) != getpid() || *end != '\0') return base::Result<int>::Ok(0);
   const long count = std::strtol(count_text, &end, 10);
   if (*end != '\0' || count < 0 || count > 1000) {
-    return Result<int>::Fail("LISTEN_FDS=" + std::string(count_text) +
-                             " is not a count of sockets");
+    return base::Result<int>::Fail("LISTEN_FDS=" + std::string(count_text) +
+                                   " is not a count of sockets");
   }
-  return Result<int>::Ok(static_cast<int>(count));
+  return base::Result<int>::Ok(static_cast<int>(count));
 }
 
 // The handed-over socket, made non-blocking and closed on exec like one chartd opens.
-Result<ListenSocket> AdoptHandedOverSocket(int count) {
-  using R = Result<ListenSocket>;
+base::Result<ListenSocket> AdoptHandedOverSocket(int count) {
+  using R = base::Result<ListenSocket>;
   if (count != 1) {
     return R::Fail("the service manager handed over " + std::to_string(count) +
                    " sockets; chartd serves exactly one (one ListenStream= in the socket unit)");
@@ -75,13 +75,13 @@ Result<ListenSocket> AdoptHandedOverSocket(int count) {
 
 }  // namespace
 
-Result<ListenSocket> OpenListenSocket(const std::string& address, int port) {
-  const Result<int> handed_over = HandedOverCount();
+base::Result<ListenSocket> OpenListenSocket(const std::string& address, int port) {
+  const base::Result<int> handed_over = HandedOverCount();
   // The variables describe this process's descriptors only: nothing chartd starts inherits them.
   unsetenv("LISTEN_PID");
   unsetenv("LISTEN_FDS");
   unsetenv("LISTEN_FDNAMES");
-  if (!handed_over) return Result<ListenSocket>::Fail(handed_over.error);
+  if (!handed_over) return base::Result<ListenSocket>::Fail(handed_over.error);
   if (*handed_over.value > 0) return AdoptHandedOverSocket(*handed_over.value);
 
   const std::string where = address + " port " + std::to_string(port);
@@ -92,14 +92,16 @@ Result<ListenSocket> OpenListenSocket(const std::string& address, int port) {
   addrinfo* found = nullptr;
   const int status = getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &found);
   if (status != 0) {
-    return Result<ListenSocket>::Fail("cannot listen on " + where + ": " + gai_strerror(status) +
-                                      " (give a numeric IPv4 or IPv6 address)");
+    return base::Result<ListenSocket>::Fail("cannot listen on " + where + ": " +
+                                            gai_strerror(status) +
+                                            " (give a numeric IPv4 or IPv6 address)");
   }
   base::UniqueFd owned(socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   const int fd = owned.get();
   if (!owned) {
     freeaddrinfo(found);
-    return Result<ListenSocket>::Fail("cannot create a socket: " + std::string(strerror(errno)));
+    return base::Result<ListenSocket>::Fail("cannot create a socket: " +
+                                            std::string(strerror(errno)));
   }
   const int on = 1;
   setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);  // restart while old ones linger
@@ -108,10 +110,10 @@ Result<ListenSocket> OpenListenSocket(const std::string& address, int port) {
   freeaddrinfo(found);
   if (!bound || listen(fd, kBacklog) != 0) {
     const std::string why = strerror(errno);
-    return Result<ListenSocket>::Fail("cannot listen on " + where + ": " + why);
+    return base::Result<ListenSocket>::Fail("cannot listen on " + where + ": " + why);
   }
   const int bound_port = BoundPort(fd);
-  return Result<ListenSocket>::Ok(ListenSocket{std::move(owned), bound_port});
+  return base::Result<ListenSocket>::Ok(ListenSocket{std::move(owned), bound_port});
 }
 
 }  // namespace chartd

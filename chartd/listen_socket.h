@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "base/result.h"
 #include "base/unique_fd.h"
-#include "result.h"
 
 namespace chartd {
 
@@ -20,6 +20,6 @@ struct ListenSocket {
 // names this process, LISTEN_FDS counts the descriptors from 3 on; exactly one listening TCP
 // socket is accepted); address and port are then not used. Otherwise binds a non-blocking
 // socket to the numeric address (IPv4 or IPv6) and port and listens.
-Result<ListenSocket> OpenListenSocket(const std::string& address, int port);
+base::Result<ListenSocket> OpenListenSocket(const std::string& address, int port);
 
 }  // namespace chartd

@@ -9,7 +9,7 @@
 #include "command_line.h"
 
 int main(int argc, char** argv) {
-  const chartd::Result<chartd::CommandLine> line = chartd::ParseCommandLine(argc, argv);
+  const base::Result<chartd::CommandLine> line = chartd::ParseCommandLine(argc, argv);
   if (!line) {
     std::fprintf(stderr, "chartd: %s (see chartd --help)\n", line.error.c_str());
     return 2;

@@ -114,7 +114,8 @@ std::string TooLong(long bits, EcLevel level) {
 
 }  // namespace
 
-Result<QrSymbol> EncodeQrSymbol(std::string_view bytes, TextEncoding encoding, EcLevel level) {
+base::Result<QrSymbol> EncodeQrSymbol(std::string_view bytes, TextEncoding encoding,
+                                      EcLevel level) {
   // Versions 1-9, 10-26 and 27-40 count characters in fields of the same width, so one plan
   // serves each group; the first version whose capacity holds the plan's bits is the smallest.
   long bits = 0;
@@ -126,11 +127,11 @@ Result<QrSymbol> EncodeQrSymbol(std::string_view bytes, TextEncoding encoding, E
       const int capacity = DataCodewords(version, level);
       if (plan.bits > capacity * 8L) continue;
       const std::vector<uint8_t> data = DataBytes(plan, version, capacity);
-      return Result<QrSymbol>::Ok(
+      return base::Result<QrSymbol>::Ok(
           LayOutSymbol(version, level, Interleave(data, LayoutFor(version, level))));
     }
   }
-  return Result<QrSymbol>::Fail(TooLong(bits, level));
+  return base::Result<QrSymbol>::Fail(TooLong(bits, level));
 }
 
 }  // namespace chartd

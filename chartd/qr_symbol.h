@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "chart_request.h"
-#include "result.h"
 
 namespace chartd {
 
@@ -19,6 +19,6 @@ struct QrSymbol {
 };
 
 // `bytes` are the text in `encoding`. Fails (naming chl) when not even version 40 holds them.
-Result<QrSymbol> EncodeQrSymbol(std::string_view bytes, TextEncoding encoding, EcLevel level);
+base::Result<QrSymbol> EncodeQrSymbol(std::string_view bytes, TextEncoding encoding, EcLevel level);
 
 }  // namespace chartd

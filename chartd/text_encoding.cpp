@@ -41,20 +41,21 @@ class Converter {
 
 }  // namespace
 
-Result<std::string> ConvertFromUtf8(std::string_view utf8, TextEncoding encoding) {
-  if (!base::IsValidUtf8(utf8)) return Result<std::string>::Fail("chl: text is not valid UTF-8");
+base::Result<std::string> ConvertFromUtf8(std::string_view utf8, TextEncoding encoding) {
+  if (!base::IsValidUtf8(utf8))
+    return base::Result<std::string>::Fail("chl: text is not valid UTF-8");
   if (encoding == TextEncoding::kUtf8 || base::IsAscii(utf8)) {
-    return Result<std::string>::Ok(std::string(utf8));
+    return base::Result<std::string>::Ok(std::string(utf8));
   }
   thread_local Converter latin1("ISO-8859-1");
   thread_local Converter shift_jis("SHIFT_JIS");
   Converter& converter = encoding == TextEncoding::kIso8859_1 ? latin1 : shift_jis;
   std::string out;
   if (!converter.Convert(utf8, out)) {
-    return Result<std::string>::Fail(std::string("chl: text has a character that ") +
-                                     TextEncodingName(encoding) + " cannot represent");
+    return base::Result<std::string>::Fail(std::string("chl: text has a character that ") +
+                                           TextEncodingName(encoding) + " cannot represent");
   }
-  return Result<std::string>::Ok(std::move(out));
+  return base::Result<std::string>::Ok(std::move(out));
 }
 
 }  // namespace chartd

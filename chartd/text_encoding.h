@@ -4,13 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "chart_request.h"
-#include "result.h"
 
 namespace chartd {
 
 // The bytes of `utf8` in `encoding`; fails (naming chl) on invalid UTF-8 or a character that the
 // encoding cannot represent.
-Result<std::string> ConvertFromUtf8(std::string_view utf8, TextEncoding encoding);
+base::Result<std::string> ConvertFromUtf8(std::string_view utf8, TextEncoding encoding);
 
 }  // namespace chartd

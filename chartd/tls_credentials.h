@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/owned.h"
-#include "result.h"
+#include "base/result.h"
 
 namespace chartd {
 
@@ -16,7 +16,7 @@ using TlsCredentials =
     base::Owned<gnutls_certificate_credentials_st, gnutls_certificate_free_credentials>;
 
 // Reads both files and checks that they hold a certificate and its matching private key.
-Result<TlsCredentials> LoadTlsCredentials(const std::string& cert_file,
-                                          const std::string& key_file);
+base::Result<TlsCredentials> LoadTlsCredentials(const std::string& cert_file,
+                                                const std::string& key_file);
 
 }  // namespace chartd

@@ -3,7 +3,7 @@
 
 namespace chartd {
 
-Result<TlsPriority> ParseTlsPriority(const std::string& text) {
+base::Result<TlsPriority> ParseTlsPriority(const std::string& text) {
   gnutls_priority_t raw = nullptr;
   const char* error_at = nullptr;
   const int status = gnutls_priority_init2(&raw, text.c_str(), &error_at, 0);
@@ -12,9 +12,9 @@ Result<TlsPriority> ParseTlsPriority(const std::string& text) {
     if (status == GNUTLS_E_INVALID_REQUEST && error_at != nullptr) {
       why.append(" (at \"").append(error_at).append("\")");
     }
-    return Result<TlsPriority>::Fail(why);
+    return base::Result<TlsPriority>::Fail(why);
   }
-  return Result<TlsPriority>::Ok(TlsPriority(raw));
+  return base::Result<TlsPriority>::Ok(TlsPriority(raw));
 }
 
 }  // namespace chartd

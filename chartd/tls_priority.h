@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/owned.h"
-#include "result.h"
+#include "base/result.h"
 
 namespace chartd {
 
@@ -22,6 +22,6 @@ inline constexpr char kDefaultTlsPriority[] =
 using TlsPriority = base::Owned<gnutls_priority_st, gnutls_priority_deinit>;
 
 // The error quotes the part of `text` that GnuTLS did not understand.
-Result<TlsPriority> ParseTlsPriority(const std::string& text);
+base::Result<TlsPriority> ParseTlsPriority(const std::string& text);
 
 }  // namespace chartd

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/frame.h"
+#include "base/code_page.h"
 #include "platform/win32/comdlg.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/user.h"
@@ -32,11 +33,11 @@ struct ChartService {
 // The settings are read once, at the first "生成".
 ChartService FromSettings() {
   const qr::ChartSettingsResult read = qr::ReadChartSettings(qr::ChartSettingsFiles());
-  if (!read.settings)
-    return {std::nullopt, read.problem + "; \"生成\" makes no picture until this is fixed", {}};
+  if (!read.value)
+    return {std::nullopt, read.error + "; \"生成\" makes no picture until this is fixed", {}};
   qr::FetchOptions options = qr::DefaultFetchOptions();
-  options.extra_ca_file = read.settings->extra_ca_file;
-  return {read.settings->base, {}, options};
+  options.extra_ca_file = read.value->extra_ca_file;
+  return {read.value->base, {}, options};
 }
 
 // The program's own, above the layer: read once for the process at the first "生成".
@@ -97,7 +98,7 @@ void OnSaveClicked() {
   if (!app::RunDialog(names::kMainWindow, names::kSaveDialog)) {
     // Cancelled: nothing happens. A name the code page cannot hold is a save that failed.
     if (CommDlgExtendedError() == FNERR_INVALIDFILENAME) {
-      ShowMessage(qr::SaveFailure(ERROR_INVALID_NAME).reason);
+      ShowMessage(base::Utf8ToAnsi(qr::SaveFailure(ERROR_INVALID_NAME).error));
     }
     return;
   }
@@ -105,7 +106,7 @@ void OnSaveClicked() {
   base::Bytes bytes = app::ReadPicture(names::kMainWindow, names::kPictureBox);
   // The file is replaced whole or not at all; a failure is said, not swallowed.
   qr::SaveResult saved = qr::SaveBytesAtomically(path, bytes);
-  if (!saved.ok) ShowMessage(saved.reason);
+  if (!saved) ShowMessage(base::Utf8ToAnsi(saved.error));
 }
 
 void UseChartService(const base::Text& base, const qr::FetchOptions& options) {

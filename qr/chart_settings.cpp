@@ -164,23 +164,23 @@ ChartSettingsResult ReadChartSettings(const std::vector<SettingsFile>& files) {
   std::map<std::string, Chosen> chosen;
   for (const SettingsFile& file : files) {
     std::string problem = TakeSettings(file, chosen);
-    if (!problem.empty()) return {std::nullopt, problem};
+    if (!problem.empty()) return ChartSettingsResult::Fail(problem);
   }
   Chosen base = chosen.count(kBaseName)
                     ? chosen[kBaseName]
                     : Chosen{base::AnsiToUtf8(ChartBaseAddress()), "the build's default"};
   if (std::optional<std::string> why = CheckBase(base.value)) {
-    return {std::nullopt, std::string(kBaseName) + " (" + base.origin + "): " + *why};
+    return ChartSettingsResult::Fail(std::string(kBaseName) + " (" + base.origin + "): " + *why);
   }
   ChartSettings settings{base::Utf8ToAnsi(base.value), DefaultFetchOptions().extra_ca_file};
   if (chosen.count(kCaName)) {
     const Chosen& ca = chosen[kCaName];
     if (std::optional<std::string> why = CheckCaFile(ca.value)) {
-      return {std::nullopt, std::string(kCaName) + " (" + ca.origin + "): " + *why};
+      return ChartSettingsResult::Fail(std::string(kCaName) + " (" + ca.origin + "): " + *why);
     }
     settings.extra_ca_file = ca.value;
   }
-  return {settings, {}};
+  return ChartSettingsResult::Ok(settings);
 }
 
 }  // namespace qr

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "base/text_bytes.h"
 
 namespace qr {
@@ -33,12 +34,9 @@ struct SettingsFile {
   bool must_exist = false;  // a file named on purpose; the usual places may simply be absent
 };
 
-struct ChartSettingsResult {
-  std::optional<ChartSettings> settings;
-  // When there are no settings: one line in UTF-8 that names the file, line and setting at fault
-  // and says why.
-  std::string problem;
-};
+// When there are no settings, the error is one line that names the file, line and setting at
+// fault and says why.
+using ChartSettingsResult = base::Result<ChartSettings>;
 
 // The files this process looks at, from its environment, in order of precedence.
 std::vector<SettingsFile> ChartSettingsFiles();

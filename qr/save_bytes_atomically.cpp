@@ -100,7 +100,7 @@ SaveResult ReplaceWhole(const Target& target, const base::Bytes& bytes) {
     DeleteFileA(sibling.c_str());
     return SaveFailure(error);
   }
-  return {true, {}};
+  return SaveResult::Ok();
 }
 
 // Makes `to` hold exactly what `from` holds, both from their start.
@@ -133,7 +133,7 @@ SaveResult RewriteInPlace(const Target& target, const base::Bytes& bytes) {
   UniqueFile file = OpenFile(target.path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
   if (!backup || !file || !CopyContent(file.get(), backup.get()))
     return SaveFailure(GetLastError());
-  if (Overwrite(file.get(), bytes)) return {true, {}};
+  if (Overwrite(file.get(), bytes)) return SaveResult::Ok();
   const DWORD error = GetLastError();
   if (CopyContent(backup.get(), file.get())) return SaveFailure(error);
   return SaveFailure(error, copy.Keep());
@@ -167,13 +167,13 @@ SaveResult SaveFailure(DWORD error, const base::Text& kept_copy) {
       why = "错误 " + std::to_string(error);
       break;
   }
-  base::Text reason = base::Utf8ToAnsi("无法保存文件：" + why);
-  if (!kept_copy.empty()) reason.append(base::Utf8ToAnsi("；原内容保存在 ")).append(kept_copy);
-  return {false, reason};
+  std::string reason = "无法保存文件：" + why;
+  if (!kept_copy.empty()) reason.append("；原内容保存在 ").append(base::AnsiToUtf8(kept_copy));
+  return SaveResult::Fail(std::move(reason));
 }
 
 SaveResult SaveBytesAtomically(const base::Text& path, const base::Bytes& bytes) {
-  if (path.empty()) return {false, base::Utf8ToAnsi("无法保存文件：没有文件名")};
+  if (path.empty()) return SaveResult::Fail("无法保存文件：没有文件名");
   Target target;
   if (const DWORD error = InspectTarget(path, &target); error != NO_ERROR)
     return SaveFailure(error);

@@ -2,16 +2,14 @@
 // target stays the same file (its links, permission bits, owner and group).
 #pragma once
 
+#include "base/result.h"
 #include "base/text_bytes.h"
 #include "platform/win32/types.h"
 
 namespace qr {
 
-struct SaveResult {
-  bool ok = false;
-  base::Text
-      reason;  // ANSI (GBK) text for the message box when !ok, e.g. "无法保存文件：文件夹不存在"
-};
+// A failed save's reason is UTF-8, e.g. "无法保存文件：文件夹不存在", for the message box.
+using SaveResult = base::Result<void>;
 
 // A new target is written as a new file beside it, flushed and renamed into place. An existing
 // one is found through any symbolic links, and then:
@@ -25,7 +23,7 @@ struct SaveResult {
 SaveResult SaveBytesAtomically(const base::Text& path, const base::Bytes& bytes);
 
 // A failed save and its message for the last error it failed with ("磁盘空间不足",
-// "文件名无效"...); a kept copy of the old content is named in it.
+// "文件名无效"...); a kept copy of the old content (an ANSI path) is named in it.
 SaveResult SaveFailure(DWORD error, const base::Text& kept_copy = {});
 
 }  // namespace qr

@@ -46,7 +46,7 @@ ServerOptions PlainWithOwnMetricsListener() {
 TEST(ChartServerStart, GivesBackEveryDescriptorWhenItStopsOrFails) {
   const std::set<int> before = OpenDescriptors();
   {
-    Result<std::unique_ptr<ChartServer>> started =
+    base::Result<std::unique_ptr<ChartServer>> started =
         ChartServer::Start(PlainWithOwnMetricsListener());
     ASSERT_TRUE(started) << started.error;
     EXPECT_GT(OpenDescriptors().size(), before.size());
@@ -59,7 +59,8 @@ TEST(ChartServerStart, GivesBackEveryDescriptorWhenItStopsOrFails) {
   rlimit tight = limit;
   tight.rlim_cur = RoomForTwoMore(before);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
-  Result<std::unique_ptr<ChartServer>> failed = ChartServer::Start(PlainWithOwnMetricsListener());
+  base::Result<std::unique_ptr<ChartServer>> failed =
+      ChartServer::Start(PlainWithOwnMetricsListener());
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
   ASSERT_FALSE(failed);
   EXPECT_NE(failed.error.find("out of file descriptors"), std::string::npos) << failed.error;

@@ -26,7 +26,8 @@ using chartd_test::RunProgram;
 constexpr EcLevel kLevels[] = {EcLevel::kL, EcLevel::kM, EcLevel::kQ, EcLevel::kH};
 
 std::string WritePng(const QrSymbol& symbol, const std::string& file) {
-  const Result<ChartPlacement> placement = PlaceChart(symbol, symbol.size + 8, symbol.size + 8, 4);
+  const base::Result<ChartPlacement> placement =
+      PlaceChart(symbol, symbol.size + 8, symbol.size + 8, 4);
   std::ofstream(file, std::ios::binary) << EncodeBilevelPng(DrawChart(symbol, *placement.value));
   return file;
 }
@@ -86,7 +87,7 @@ TEST(QrSymbol, EveryVersionAtEveryLevelReadsBackExactly) {
       const int length = (DataCodewords(version, level) * 8 - 4 - count_bits) / 8;
       std::string text;
       for (int i = 0; i < length; ++i) text += static_cast<char>('a' + (i * 7 + version) % 26);
-      const Result<QrSymbol> symbol = EncodeQrSymbol(text, TextEncoding::kUtf8, level);
+      const base::Result<QrSymbol> symbol = EncodeQrSymbol(text, TextEncoding::kUtf8, level);
       ASSERT_TRUE(symbol) << symbol.error;
       ASSERT_EQ(symbol.value->Version(), version) << EcLevelLetter(level);
       std::string name(1, EcLevelLetter(level));
@@ -138,7 +139,7 @@ TEST(QrSymbol, EachTextGetsTheSmallestVersion) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Result<QrSymbol> symbol = EncodeQrSymbol(c.text, c.encoding, c.level);
+    const base::Result<QrSymbol> symbol = EncodeQrSymbol(c.text, c.encoding, c.level);
     ASSERT_TRUE(symbol) << symbol.error;
     EXPECT_EQ(symbol.value->Version(), c.version);
     const QrPlan plan = PlanSegments(c.text, c.encoding, c.version);
@@ -176,7 +177,7 @@ TEST(QrSymbol, TextsBeyondVersion40AreRefusedWithTheirSize) {
        "holds 1276)"},
   };
   for (const Case& c : cases) {
-    const Result<QrSymbol> symbol = EncodeQrSymbol(c.text, TextEncoding::kUtf8, c.level);
+    const base::Result<QrSymbol> symbol = EncodeQrSymbol(c.text, TextEncoding::kUtf8, c.level);
     EXPECT_FALSE(symbol);
     EXPECT_EQ(symbol.error, c.reason);
   }

@@ -69,9 +69,9 @@ TEST_F(ChartSettingsTest, EachSettingComesFromTheFirstFileThatSetsIt) {
     if (c.user != "-") Write("user.conf", c.user);
     if (c.system != "-") Write("system.conf", c.system);
     const ChartSettingsResult read = ReadChartSettings(UsualFiles());
-    ASSERT_TRUE(read.settings) << read.problem;
-    EXPECT_EQ(read.settings->base, c.base);
-    EXPECT_EQ(read.settings->extra_ca_file, c.ca);
+    ASSERT_TRUE(read.value) << read.error;
+    EXPECT_EQ(read.value->base, c.base);
+    EXPECT_EQ(read.value->extra_ca_file, c.ca);
   }
 }
 
@@ -102,19 +102,19 @@ TEST_F(ChartSettingsTest, ABadValueIsRefusedWithTheFileLineSettingAndReason) {
     SCOPED_TRACE(c.user);
     Write("user.conf", c.user);
     const ChartSettingsResult read = ReadChartSettings(UsualFiles());
-    EXPECT_FALSE(read.settings);
-    EXPECT_NE(read.problem.find(user), std::string::npos) << read.problem;
-    EXPECT_NE(read.problem.find(c.problem), std::string::npos) << read.problem;
-    EXPECT_EQ(read.problem.find('\n'), std::string::npos) << "one line";
+    EXPECT_FALSE(read.value);
+    EXPECT_NE(read.error.find(user), std::string::npos) << read.error;
+    EXPECT_NE(read.error.find(c.problem), std::string::npos) << read.error;
+    EXPECT_EQ(read.error.find('\n'), std::string::npos) << "one line";
   }
 }
 
 TEST_F(ChartSettingsTest, AFileNamedOnPurposeMustExistTheUsualOnesNeedNot) {
   const std::string missing = folder_.Path("named.conf");
   const ChartSettingsResult read = ReadChartSettings({{missing, true}});
-  EXPECT_FALSE(read.settings);
-  EXPECT_EQ(read.problem, missing + ": no such file");
-  EXPECT_TRUE(ReadChartSettings(UsualFiles()).settings);
+  EXPECT_FALSE(read.value);
+  EXPECT_EQ(read.error, missing + ": no such file");
+  EXPECT_TRUE(ReadChartSettings(UsualFiles()).value);
 }
 
 TEST_F(ChartSettingsTest, SettingsFilesAreReadByTheirOwnNamesWhateverTheCodePageHolds) {
@@ -122,8 +122,8 @@ TEST_F(ChartSettingsTest, SettingsFilesAreReadByTheirOwnNamesWhateverTheCodePage
   std::filesystem::create_directories(folder_.Path("한글"));
   const std::string user = Write("한글/kestrune.conf", "chart-base = https://h:8443\n");
   ChartSettingsResult read = ReadChartSettings({{user, false}, {folder_.Path("한글/none"), false}});
-  ASSERT_TRUE(read.settings) << read.problem;
-  EXPECT_EQ(read.settings->base, "https://h:8443");
+  ASSERT_TRUE(read.value) << read.error;
+  EXPECT_EQ(read.value->base, "https://h:8443");
 
   // An authority in a folder named in Chinese, or in a script GBK lacks, is taken by the name
   // the file system gives it.
@@ -132,8 +132,8 @@ TEST_F(ChartSettingsTest, SettingsFilesAreReadByTheirOwnNamesWhateverTheCodePage
     const std::string ca = Write(std::string(folder) + "/ca.pem", kCertificate);
     Write("user.conf", "chart-ca = " + ca + "\n");
     read = ReadChartSettings(UsualFiles());
-    ASSERT_TRUE(read.settings) << read.problem;
-    EXPECT_EQ(read.settings->extra_ca_file, ca);
+    ASSERT_TRUE(read.value) << read.error;
+    EXPECT_EQ(read.value->extra_ca_file, ca);
   }
 
   const std::string large = Write("large.conf", std::string(64 * 1024 + 1, '#'));
@@ -141,8 +141,8 @@ TEST_F(ChartSettingsTest, SettingsFilesAreReadByTheirOwnNamesWhateverTheCodePage
        {std::pair{folder_.Root(), ": a folder, not a file"},
         std::pair{large, ": larger than 64 KiB, not a settings file"}}) {
     read = ReadChartSettings({{path, false}});
-    EXPECT_FALSE(read.settings);
-    EXPECT_EQ(read.problem, path + problem);
+    EXPECT_FALSE(read.value);
+    EXPECT_EQ(read.error, path + problem);
   }
 }
 

@@ -20,13 +20,8 @@ namespace {
 
 using testing::ByteVector;
 
-// The reasons in GBK, as the message box gets them.
-const base::Text kFolderMissing =
-    "\xCE\xDE\xB7\xA8\xB1\xA3\xB4\xE6\xCE\xC4\xBC\xFE\xA3\xBA\xCE\xC4\xBC\xFE\xBC\xD0\xB2\xBB\xB4"
-    "\xE6\xD4\xDA";
-const base::Text kNoPermission =
-    "\xCE\xDE\xB7\xA8\xB1\xA3\xB4\xE6\xCE\xC4\xBC\xFE\xA3\xBA\xC3\xBB\xD3\xD0\xD0\xB4\xC8\xEB\xC8"
-    "\xA8\xCF\xDE";
+const std::string kFolderMissing = "无法保存文件：文件夹不存在";
+const std::string kNoPermission = "无法保存文件：没有写入权限";
 
 ByteVector Pattern(size_t size, uint8_t seed) {
   ByteVector bytes(size);
@@ -49,7 +44,7 @@ TEST_F(SaveBytesAtomicallyTest, NewFileAndReplacementHoldExactlyTheBytes) {
   const ByteVector second = Pattern(700, 3);
   const SaveResult result = SaveBytesAtomically(target_, second);
   EXPECT_TRUE(result.ok);
-  EXPECT_TRUE(result.reason.empty());
+  EXPECT_TRUE(result.error.empty());
   EXPECT_EQ(testing::ReadBytes(target_), second);
 
   ASSERT_TRUE(SaveBytesAtomically(target_, {}).ok);
@@ -60,17 +55,17 @@ TEST_F(SaveBytesAtomicallyTest, NewFileAndReplacementHoldExactlyTheBytes) {
 TEST_F(SaveBytesAtomicallyTest, RefusalsLeaveEverythingAsItWas) {
   const SaveResult no_folder = SaveBytesAtomically(folder_.Path("missing/qr.jpg"), Pattern(10, 0));
   EXPECT_FALSE(no_folder.ok);
-  EXPECT_EQ(no_folder.reason, kFolderMissing);
+  EXPECT_EQ(no_folder.error, kFolderMissing);
 
   const SaveResult no_name = SaveBytesAtomically("", Pattern(10, 0));
   EXPECT_FALSE(no_name.ok);
-  EXPECT_FALSE(no_name.reason.empty());
+  EXPECT_FALSE(no_name.error.empty());
 
   // A folder in the target's place is not replaced.
   ASSERT_EQ(mkdir(target_.c_str(), 0755), 0);
   const SaveResult onto_folder = SaveBytesAtomically(target_, Pattern(10, 0));
   EXPECT_FALSE(onto_folder.ok);
-  EXPECT_EQ(onto_folder.reason, kNoPermission);
+  EXPECT_EQ(onto_folder.error, kNoPermission);
   struct stat info {};
   ASSERT_EQ(stat(target_.c_str(), &info), 0);
   EXPECT_TRUE(S_ISDIR(info.st_mode));
@@ -105,7 +100,7 @@ TEST_F(SaveBytesAtomicallyTest, ReadOnlyTargetIsRefused) {
   EXPECT_TRUE(TrueInChild([&] {
     if (!BecomeUnprivileged() || access(folder_.Root().c_str(), W_OK) != 0) return false;
     const SaveResult result = SaveBytesAtomically(target_, Pattern(10, 5));
-    return !result.ok && result.reason == kNoPermission;
+    return !result.ok && result.error == kNoPermission;
   }));
   EXPECT_EQ(testing::ReadBytes(target_), old_bytes);
   EXPECT_EQ(folder_.FileCount(), 1u);
@@ -120,7 +115,7 @@ bool SaveFailsPartWay(const std::string& path, const std::string& temp) {
     setrlimit(RLIMIT_FSIZE, &limit);
     setenv("TMPDIR", temp.c_str(), 1);
     const SaveResult result = SaveBytesAtomically(path, Pattern(65536, 7));
-    return !result.ok && !result.reason.empty();
+    return !result.ok && !result.error.empty();
   });
 }
 
