@@ -9,14 +9,27 @@
 
 namespace base {
 
+// A reason on its way into a Result of any type: `return base::Fail("not a PNG");`.
+struct Failure {
+  std::string why;
+};
+inline Failure Fail(std::string why) { return Failure{std::move(why)}; }
+
 template <class T>
 struct [[nodiscard]] Result {
   std::optional<T> value;
   std::string error;  // set when value is empty
 
-  static Result Ok(T v) { return Result{std::move(v), {}}; }
-  static Result Fail(std::string why) { return Result{std::nullopt, std::move(why)}; }
+  Result(T v) : value(std::move(v)) {}  // NOLINT: a function returns its value as it is
+  Result(Failure failure) : error(std::move(failure.why)) {}  // NOLINT
+  static Result Ok(T v) { return Result(std::move(v)); }
+  static Result Fail(std::string why) { return Result(Failure{std::move(why)}); }
+
   explicit operator bool() const { return value.has_value(); }
+  T& operator*() { return *value; }
+  const T& operator*() const { return *value; }
+  T* operator->() { return &*value; }
+  const T* operator->() const { return &*value; }
 };
 
 // Success or a reason, for work that produces nothing but its effect.
@@ -25,9 +38,13 @@ struct [[nodiscard]] Result<void> {
   bool ok = true;
   std::string error;  // set when !ok
 
-  static Result Ok() { return Result{true, {}}; }
-  static Result Fail(std::string why) { return Result{false, std::move(why)}; }
+  Result(Failure failure) : ok(false), error(std::move(failure.why)) {}  // NOLINT
+  static Result Ok() { return Result(); }
+  static Result Fail(std::string why) { return Result(Failure{std::move(why)}); }
   explicit operator bool() const { return ok; }
+
+ private:
+  Result() = default;
 };
 
 }  // namespace base

@@ -10,15 +10,16 @@ namespace {
 
 constexpr size_t kFileHeaderSize = 14;
 
-std::optional<DecodedImage> DecodeBmpBody(std::span<const uint8_t> bytes, const Limits& limits) {
-  if (bytes.size() < kFileHeaderSize || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
+base::Result<DecodedImage> DecodeBmpBody(std::span<const uint8_t> bytes, const Limits& limits) {
+  if (bytes.size() < kFileHeaderSize || bytes[0] != 'B' || bytes[1] != 'M')
+    return base::Fail("BMP: no file header");
   const std::span<const uint8_t> dib = bytes.subspan(kFileHeaderSize);
   const auto header = ParseDibHeader(dib);
-  if (!header) return std::nullopt;
+  if (!header) return base::Fail(header.error);
   // The pixel data may not overlap the headers and must start inside the file.
   const uint64_t bits_offset = LoadU32Le(&bytes[10]);
   if (bits_offset < kFileHeaderSize + header->palette_offset || bits_offset > bytes.size()) {
-    return std::nullopt;
+    return base::Fail("BMP: the pixel data starts outside the file");
   }
   const std::span<const uint8_t> palette =
       dib.subspan(header->palette_offset, bits_offset - kFileHeaderSize - header->palette_offset);
@@ -28,7 +29,7 @@ std::optional<DecodedImage> DecodeBmpBody(std::span<const uint8_t> bytes, const 
 
 }  // namespace
 
-std::optional<DecodedImage> DecodeBmp(std::span<const uint8_t> bytes, const Limits& limits) {
+base::Result<DecodedImage> DecodeBmp(std::span<const uint8_t> bytes, const Limits& limits) {
   return DecodeWithoutThrowing([&] { return DecodeBmpBody(bytes, limits); });
 }
 

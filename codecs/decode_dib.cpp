@@ -223,8 +223,8 @@ bool DecodeRle(const DibHeader& h, int rows, std::span<const uint8_t> bits,
 
 }  // namespace
 
-std::optional<DibHeader> ParseDibHeader(std::span<const uint8_t> dib) {
-  if (dib.size() < 4) return std::nullopt;
+base::Result<DibHeader> ParseDibHeader(std::span<const uint8_t> dib) {
+  if (dib.size() < 4) return base::Fail("DIB: the header is cut short");
   const uint32_t header_size = LoadU32Le(dib.data());
   std::optional<DibHeader> h;
   if (header_size == kCoreHeaderSize) {
@@ -232,29 +232,31 @@ std::optional<DibHeader> ParseDibHeader(std::span<const uint8_t> dib) {
   } else if (IsInfoHeaderSize(header_size)) {
     h = ParseInfoHeader(dib, header_size);
   }
-  if (!h || h->width <= 0 || h->height <= 0 || !IsSupportedLayout(*h)) return std::nullopt;
+  if (!h) return base::Fail("DIB: the header is cut short or of an unknown size");
+  if (h->width <= 0 || h->height <= 0) return base::Fail("DIB: no pixels");
+  if (!IsSupportedLayout(*h)) return base::Fail("DIB: a layout not read here");
   SetDefaultMasks(*h);
-  return h;
+  return *h;
 }
 
 uint64_t DibStride(int64_t width, int bit_count) {
   return (static_cast<uint64_t>(width) * static_cast<uint64_t>(bit_count) + 31) / 32 * 4;
 }
 
-std::optional<DecodedImage> DecodeDibPixels(const DibHeader& header, int rows,
-                                            std::span<const uint8_t> palette,
-                                            std::span<const uint8_t> bits, DibAlpha alpha,
-                                            const Limits& limits) {
+base::Result<DecodedImage> DecodeDibPixels(const DibHeader& header, int rows,
+                                           std::span<const uint8_t> palette,
+                                           std::span<const uint8_t> bits, DibAlpha alpha,
+                                           const Limits& limits) {
   const bool rle =
       header.compression == DibCompression::kRle8 || header.compression == DibCompression::kRle4;
   // Uncompressed rows must all be there; finding that out before allocating keeps a short
   // file with a large header cheap.
   if (!rle &&
       DibStride(header.width, header.bit_count) * static_cast<uint64_t>(rows) > bits.size()) {
-    return std::nullopt;
+    return base::Fail("DIB: the pixel data is cut short");
   }
   auto image = AllocateImage(header.width, rows, limits);
-  if (!image) return std::nullopt;
+  if (!image) return image;
   const auto colors = ReadPalette(header, palette);
   const bool fourth_byte_alpha =
       !header.has_masks && header.bit_count == 32 && alpha == DibAlpha::kUseFourthByte;
@@ -265,7 +267,7 @@ std::optional<DecodedImage> DecodeDibPixels(const DibHeader& header, int rows,
   if (!rle) {
     DecodeRows(header, rows, bits, colors, layout, out);
   } else if (!DecodeRle(header, rows, bits, colors, out)) {
-    return std::nullopt;
+    return base::Fail("DIB: the run-length data is broken");
   }
   return image;
 }

@@ -4,9 +4,9 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 
+#include "base/result.h"
 #include "codecs/decoded_image.h"
 
 namespace codecs {
@@ -37,19 +37,19 @@ struct DibHeader {
 };
 
 // Parses a BITMAPCOREHEADER, BITMAPINFOHEADER or one of its V2 to V5 extensions at the start
-// of `dib`, with the bit-field masks that may follow an info header. nullopt for sizes and
+// of `dib`, with the bit-field masks that may follow an info header. A failure for sizes and
 // layouts the decoder does not handle.
-std::optional<DibHeader> ParseDibHeader(std::span<const uint8_t> dib);
+base::Result<DibHeader> ParseDibHeader(std::span<const uint8_t> dib);
 
 // Bytes in one stored row of `width` pixels of `bit_count` bits (rows are padded to 4 bytes).
 uint64_t DibStride(int64_t width, int bit_count);
 
 // Decodes `rows` rows of pixel data from `bits` with the palette read from `palette` (which may
 // hold fewer entries than the header asks for; missing ones are black). Pixels that RLE data
-// skips stay transparent. nullopt when `bits` is too short or the size exceeds `limits`.
-std::optional<DecodedImage> DecodeDibPixels(const DibHeader& header, int rows,
-                                            std::span<const uint8_t> palette,
-                                            std::span<const uint8_t> bits, DibAlpha alpha,
-                                            const Limits& limits);
+// skips stay transparent. A failure when `bits` is too short or the size exceeds `limits`.
+base::Result<DecodedImage> DecodeDibPixels(const DibHeader& header, int rows,
+                                           std::span<const uint8_t> palette,
+                                           std::span<const uint8_t> bits, DibAlpha alpha,
+                                           const Limits& limits);
 
 }  // namespace codecs

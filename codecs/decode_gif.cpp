@@ -133,12 +133,14 @@ bool ReadExtension(GifFileType* gif, GraphicsControlBlock& control) {
 
 constexpr GraphicsControlBlock kNoControl{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
 
-std::optional<DecodedImage> DecodeGifBody(std::span<const uint8_t> bytes, const Limits& limits) {
+base::Result<DecodedImage> DecodeGifBody(std::span<const uint8_t> bytes, const Limits& limits) {
   MemoryInput input{bytes, 0};
   int error = 0;
   base::Owned<GifFileType, CloseGif> gif(DGifOpen(&input, ReadFromMemory, &error));
-  if (!gif) return std::nullopt;
-  if (!WithinLimits(gif->SWidth, gif->SHeight, limits)) return std::nullopt;
+  if (!gif) return base::Fail("GIF: " + std::string(GifErrorString(error)));
+  if (!WithinLimits(gif->SWidth, gif->SHeight, limits)) {
+    return base::Fail("GIF: the screen is outside the picture limits");
+  }
 
   DecodedImage image;
   image.width = gif->SWidth;
@@ -167,13 +169,13 @@ std::optional<DecodedImage> DecodeGifBody(std::span<const uint8_t> bytes, const 
       done = true;  // the trailer, or a record type that cannot be read on
     }
   }
-  if (image.frames.empty()) return std::nullopt;
+  if (image.frames.empty()) return base::Fail("GIF: no frame could be read");
   return image;
 }
 
 }  // namespace
 
-std::optional<DecodedImage> DecodeGif(std::span<const uint8_t> bytes, const Limits& limits) {
+base::Result<DecodedImage> DecodeGif(std::span<const uint8_t> bytes, const Limits& limits) {
   return DecodeWithoutThrowing([&] { return DecodeGifBody(bytes, limits); });
 }
 

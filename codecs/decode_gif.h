@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 
+#include "base/result.h"
 #include "codecs/decoded_image.h"
 
 namespace codecs {
@@ -14,10 +14,10 @@ namespace codecs {
 // disposal method, the transparent colour lets what lies below show through, and the canvas
 // starts fully transparent. Delays are in milliseconds.
 //
-// nullopt when the screen size is outside `limits` or no frame decodes completely. An
-// animation that breaks off after at least one complete frame keeps the frames before the
-// break; one with more than limits.max_frames frames (or max_total_pixels) keeps the first
-// frames that fit.
-std::optional<DecodedImage> DecodeGif(std::span<const uint8_t> bytes, const Limits& limits = {});
+// A failure, with its reason, when the screen size is outside `limits` or no frame decodes
+// completely. An animation that breaks off after at least one complete frame keeps the frames
+// before the break; one with more than limits.max_frames frames (or max_total_pixels) keeps the
+// first frames that fit.
+base::Result<DecodedImage> DecodeGif(std::span<const uint8_t> bytes, const Limits& limits = {});
 
 }  // namespace codecs

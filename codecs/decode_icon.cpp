@@ -3,6 +3,7 @@
 #include "codecs/decode_icon.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "codecs/byte_order.h"
@@ -79,19 +80,20 @@ void ApplyMask(const DibHeader& h, int rows, const uint8_t* mask, std::vector<ui
   }
 }
 
-std::optional<DecodedImage> DecodeIconBitmap(std::span<const uint8_t> data, const Limits& limits) {
+base::Result<DecodedImage> DecodeIconBitmap(std::span<const uint8_t> data, const Limits& limits) {
   const auto header = ParseDibHeader(data);
-  if (!header || header->compression == DibCompression::kRle8 ||
+  if (!header) return base::Fail(header.error);
+  if (header->compression == DibCompression::kRle8 ||
       header->compression == DibCompression::kRle4) {
-    return std::nullopt;
+    return base::Fail("run-length bitmaps are not icons");
   }
   const int rows = header->height / 2;
   const uint64_t palette_size = header->palette_count * header->palette_entry_size;
   const uint64_t bits_start = header->palette_offset + palette_size;
-  if (rows == 0 || bits_start > data.size()) return std::nullopt;
+  if (rows == 0 || bits_start > data.size()) return base::Fail("the bitmap is cut short");
   auto image = DecodeDibPixels(*header, rows, data.subspan(header->palette_offset, palette_size),
                                data.subspan(bits_start), DibAlpha::kUseFourthByte, limits);
-  if (!image) return std::nullopt;
+  if (!image) return image;
 
   std::vector<uint32_t>& argb = image->frames[0].argb;
   const bool is_32_bit = header->bit_count == 32;
@@ -107,28 +109,30 @@ std::optional<DecodedImage> DecodeIconBitmap(std::span<const uint8_t> data, cons
   if (data.size() - mask_start >= mask_size) {
     ApplyMask(*header, rows, data.data() + mask_start, argb);
   } else if (!is_32_bit) {
-    return std::nullopt;
+    return base::Fail("the mask is cut short");
   }
   return image;
 }
 
-std::optional<DecodedImage> DecodeIconBody(std::span<const uint8_t> bytes, const Limits& limits) {
+base::Result<DecodedImage> DecodeIconBody(std::span<const uint8_t> bytes, const Limits& limits) {
   const std::vector<Candidate> candidates = ListCandidates(bytes);
   // A directory may list thousands of entries that all point at one large broken image; a few
   // attempts are enough for real files and keep such a file from costing thousands of decodes.
   const size_t attempts = std::min(candidates.size(), kMaxAttempts);
+  std::string last_error = "no image in the directory";
   for (size_t i = 0; i < attempts; ++i) {
     const Candidate& candidate = candidates[i];
     auto image = candidate.png ? DecodePng(candidate.data, limits)
                                : DecodeIconBitmap(candidate.data, limits);
     if (image) return image;
+    last_error = std::move(image.error);
   }
-  return std::nullopt;
+  return base::Fail("icon: " + last_error);
 }
 
 }  // namespace
 
-std::optional<DecodedImage> DecodeIcon(std::span<const uint8_t> bytes, const Limits& limits) {
+base::Result<DecodedImage> DecodeIcon(std::span<const uint8_t> bytes, const Limits& limits) {
   return DecodeWithoutThrowing([&] { return DecodeIconBody(bytes, limits); });
 }
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 
+#include "base/result.h"
 #include "codecs/decoded_image.h"
 
 namespace codecs {
@@ -13,7 +13,7 @@ namespace codecs {
 // Takes the largest image of an icon (type 1) or cursor (type 2) directory, the deepest
 // colour breaking ties; when that one does not decode, the next best is tried. Bitmap entries
 // use their AND mask for transparency unless they are 32-bit with some non-zero alpha, in
-// which case the alpha is used. PNG entries decode as PNG. nullopt when no entry decodes.
-std::optional<DecodedImage> DecodeIcon(std::span<const uint8_t> bytes, const Limits& limits = {});
+// which case the alpha is used. PNG entries decode as PNG. A failure when no entry decodes.
+base::Result<DecodedImage> DecodeIcon(std::span<const uint8_t> bytes, const Limits& limits = {});
 
 }  // namespace codecs

@@ -11,10 +11,11 @@
 
 namespace codecs {
 
-std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, FormatSet accepted,
-                                        const Limits& limits) {
+base::Result<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, FormatSet accepted,
+                                       const Limits& limits) {
   const Format format = SniffFormat(bytes);
-  if (!accepted.Contains(format)) return std::nullopt;
+  if (format == Format::kUnknown) return base::Fail("no known picture format");
+  if (!accepted.Contains(format)) return base::Fail("a picture format not accepted here");
   switch (format) {
     case Format::kPng:
       return DecodePng(bytes, limits);
@@ -32,7 +33,7 @@ std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, FormatSe
     case Format::kUnknown:
       break;
   }
-  return std::nullopt;
+  return base::Fail("no known picture format");
 }
 
 }  // namespace codecs

@@ -73,21 +73,25 @@ bool ReadJpegPixels(JpegReader& reader, uint32_t* out) {
   });
 }
 
-std::optional<DecodedImage> DecodeJpegBody(std::span<const uint8_t> bytes, const Limits& limits) {
+base::Result<DecodedImage> DecodeJpegBody(std::span<const uint8_t> bytes, const Limits& limits) {
   auto reader = std::make_unique<JpegReader>(bytes);
-  if (!reader->ReadHeader()) return std::nullopt;
+  if (!reader->ReadHeader()) return base::Fail("JPEG: the header cannot be read");
   j_decompress_ptr cinfo = reader->cinfo();
-  if (!ChooseOutputColorSpace(cinfo)) return std::nullopt;
-  if (!reader->Guarded([cinfo] { jpeg_calc_output_dimensions(cinfo); })) return std::nullopt;
+  if (!ChooseOutputColorSpace(cinfo)) return base::Fail("JPEG: a colour space without RGB");
+  if (!reader->Guarded([cinfo] { jpeg_calc_output_dimensions(cinfo); })) {
+    return base::Fail("JPEG: the output size cannot be worked out");
+  }
   auto image = AllocateImage(cinfo->output_width, cinfo->output_height, limits);
-  if (!image) return std::nullopt;
-  if (!ReadJpegPixels(*reader, image->frames[0].argb.data())) return std::nullopt;
+  if (!image) return base::Fail("JPEG: " + image.error);
+  if (!ReadJpegPixels(*reader, image->frames[0].argb.data())) {
+    return base::Fail("JPEG: the pixel data is broken");
+  }
   return image;
 }
 
 }  // namespace
 
-std::optional<DecodedImage> DecodeJpeg(std::span<const uint8_t> bytes, const Limits& limits) {
+base::Result<DecodedImage> DecodeJpeg(std::span<const uint8_t> bytes, const Limits& limits) {
   return DecodeWithoutThrowing([&] { return DecodeJpegBody(bytes, limits); });
 }
 

@@ -109,14 +109,14 @@ void ConvertLine(const PcxHeader& h, const std::vector<uint8_t>& line,
   }
 }
 
-std::optional<DecodedImage> DecodePcxBody(std::span<const uint8_t> bytes, const Limits& limits) {
+base::Result<DecodedImage> DecodePcxBody(std::span<const uint8_t> bytes, const Limits& limits) {
   const auto header = ParseHeader(bytes);
-  if (!header) return std::nullopt;
+  if (!header) return base::Fail("PCX: the header is broken or of a kind not read here");
   std::array<uint32_t, 256> colors{};
   std::span<const uint8_t> data = bytes.subspan(kHeaderSize);
   if (header->bits_per_pixel == 8 && header->planes == 1) {
     const auto palette = ReadTrailingPalette(bytes);
-    if (!palette) return std::nullopt;
+    if (!palette) return base::Fail("PCX: the 256-colour palette is missing");
     colors = *palette;
     data = data.first(data.size() - kPaletteSize);
   }
@@ -124,16 +124,16 @@ std::optional<DecodedImage> DecodePcxBody(std::span<const uint8_t> bytes, const 
   // keeps a short file with a large header from allocating.
   const uint64_t line_bytes = uint64_t{header->bytes_per_line} * header->planes;
   if (data.size() * uint64_t{63} / 2 < line_bytes * std::max<int64_t>(header->height, 0)) {
-    return std::nullopt;
+    return base::Fail("PCX: too little data for its size");
   }
   auto image = AllocateImage(header->width, header->height, limits);
-  if (!image) return std::nullopt;
+  if (!image) return image;
 
   std::vector<uint8_t> line(header->bytes_per_line * header->planes);
   RleReader reader(data);
   uint32_t* out = image->frames[0].argb.data();
   for (int64_t y = 0; y < header->height; ++y, out += header->width) {
-    if (!reader.ReadLine(line)) return std::nullopt;
+    if (!reader.ReadLine(line)) return base::Fail("PCX: the pixel data is cut short");
     ConvertLine(*header, line, colors, out);
   }
   return image;
@@ -141,7 +141,7 @@ std::optional<DecodedImage> DecodePcxBody(std::span<const uint8_t> bytes, const 
 
 }  // namespace
 
-std::optional<DecodedImage> DecodePcx(std::span<const uint8_t> bytes, const Limits& limits) {
+base::Result<DecodedImage> DecodePcx(std::span<const uint8_t> bytes, const Limits& limits) {
   return DecodeWithoutThrowing([&] { return DecodePcxBody(bytes, limits); });
 }
 

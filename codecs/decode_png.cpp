@@ -43,18 +43,22 @@ void RgbaBytesToArgb(std::vector<uint32_t>& pixels) {
   }
 }
 
-std::optional<DecodedImage> DecodePngBody(std::span<const uint8_t> bytes, const Limits& limits) {
+base::Result<DecodedImage> DecodePngBody(std::span<const uint8_t> bytes, const Limits& limits) {
   PngReader reader(bytes, limits);
-  if (!reader.ok()) return std::nullopt;
+  if (!reader.ok()) return base::Fail("out of memory");
   png_structp png = reader.png();
   png_infop info = reader.info();
-  if (!reader.Guarded([png, info] { ReadPngHeader(png, info); })) return std::nullopt;
+  if (!reader.Guarded([png, info] { ReadPngHeader(png, info); })) {
+    return base::Fail("PNG: the header is broken or outside the picture limits");
+  }
 
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
-  if (png_get_rowbytes(png, info) != size_t{width} * 4) return std::nullopt;
+  if (png_get_rowbytes(png, info) != size_t{width} * 4) {
+    return base::Fail("PNG: rows do not come out as 32-bit pixels");
+  }
   auto image = AllocateImage(width, height, limits);
-  if (!image) return std::nullopt;
+  if (!image) return base::Fail("PNG: " + image.error);
 
   std::vector<uint32_t>& pixels = image->frames[0].argb;
   std::vector<png_bytep> rows(height);
@@ -63,14 +67,14 @@ std::optional<DecodedImage> DecodePngBody(std::span<const uint8_t> bytes, const 
   }
   png_bytepp row_pointers = rows.data();
   if (!reader.Guarded([png, row_pointers] { png_read_image(png, row_pointers); }))
-    return std::nullopt;
+    return base::Fail("PNG: the pixel data is broken");
   if (!kLittleEndian) RgbaBytesToArgb(pixels);
   return image;
 }
 
 }  // namespace
 
-std::optional<DecodedImage> DecodePng(std::span<const uint8_t> bytes, const Limits& limits) {
+base::Result<DecodedImage> DecodePng(std::span<const uint8_t> bytes, const Limits& limits) {
   return DecodeWithoutThrowing([&] { return DecodePngBody(bytes, limits); });
 }
 

@@ -13,9 +13,12 @@ bool WithinLimits(int64_t width, int64_t height, const Limits& limits) {
   return pixels <= limits.max_pixels && pixels <= limits.max_total_pixels;
 }
 
-std::optional<DecodedImage> AllocateImage(int64_t width, int64_t height, const Limits& limits,
-                                          uint32_t fill) {
-  if (!WithinLimits(width, height, limits) || limits.max_frames == 0) return std::nullopt;
+base::Result<DecodedImage> AllocateImage(int64_t width, int64_t height, const Limits& limits,
+                                         uint32_t fill) {
+  if (!WithinLimits(width, height, limits) || limits.max_frames == 0) {
+    return base::Fail(std::to_string(width) + "x" + std::to_string(height) +
+                      " pixels: outside the picture limits");
+  }
   try {
     DecodedImage image;
     image.width = static_cast<int>(width);
@@ -24,7 +27,7 @@ std::optional<DecodedImage> AllocateImage(int64_t width, int64_t height, const L
     image.frames[0].argb.assign(static_cast<size_t>(width) * static_cast<size_t>(height), fill);
     return image;
   } catch (const std::bad_alloc&) {
-    return std::nullopt;
+    return base::Fail("out of memory");
   }
 }
 

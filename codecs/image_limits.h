@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <new>
-#include <optional>
 
+#include "base/result.h"
 #include "codecs/decoded_image.h"
 
 namespace codecs {
@@ -13,10 +13,10 @@ namespace codecs {
 // True when a frame of width x height is positive and within every per-frame bound.
 bool WithinLimits(int64_t width, int64_t height, const Limits& limits);
 
-// A one-frame image of width x height filled with `fill`; nullopt when the size is outside
+// A one-frame image of width x height filled with `fill`; a failure when the size is outside
 // `limits` or memory runs out.
-std::optional<DecodedImage> AllocateImage(int64_t width, int64_t height, const Limits& limits,
-                                          uint32_t fill = 0);
+base::Result<DecodedImage> AllocateImage(int64_t width, int64_t height, const Limits& limits,
+                                         uint32_t fill = 0);
 
 }  // namespace codecs
 
@@ -25,11 +25,11 @@ namespace codecs {
 // Runs a decoder body and turns running out of memory into "no picture", so no exception
 // leaves a decoder.
 template <typename DecodeBody>
-std::optional<DecodedImage> DecodeWithoutThrowing(DecodeBody&& body) {
+base::Result<DecodedImage> DecodeWithoutThrowing(DecodeBody&& body) {
   try {
     return body();
   } catch (const std::bad_alloc&) {
-    return std::nullopt;
+    return base::Fail("out of memory");
   }
 }
 

@@ -35,7 +35,7 @@ class BmpSource final : public PictureSource {
 
 OpenedPicture OpenBmpSource(const base::Bytes& file) {
   if (file.size() < 2 || file[0] != 'B' || file[1] != 'M') return {};
-  std::optional<codecs::DecodedImage> image = codecs::DecodeBmp(file, kConversionLimits);
+  base::Result<codecs::DecodedImage> image = codecs::DecodeBmp(file, kConversionLimits);
   if (!image) return {DecodeStatus::kBroken, nullptr};
   return {DecodeStatus::kReady, std::make_unique<BmpSource>(std::move(*image))};
 }

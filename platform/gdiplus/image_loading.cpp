@@ -73,7 +73,7 @@ Status WINAPI GdipLoadImageFromStream(IStream* stream, GpImage** image) {
   if (!codecs::kImageLoaderFormats.Contains(codecs::SniffFormat(*bytes))) {
     return UnknownImageFormat;
   }
-  std::optional<codecs::DecodedImage> decoded =
+  base::Result<codecs::DecodedImage> decoded =
       codecs::DecodeImage(*bytes, codecs::kImageLoaderFormats);
   if (!decoded || decoded->frames.empty()) return GenericError;
   auto object = std::make_unique<ImageObject>();

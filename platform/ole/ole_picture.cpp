@@ -126,7 +126,7 @@ HRESULT WINAPI OleLoadPicture(LPSTREAM lpstream, LONG lSize, BOOL, REFIID riid, 
   std::vector<uint8_t> bytes;
   if (!ReadStream(lpstream, lSize, &bytes)) return CTL_E_INVALIDPICTURE;
   Format format = codecs::SniffFormat(bytes);
-  std::optional<DecodedImage> image = codecs::DecodeImage(bytes, codecs::kOlePictureFormats);
+  base::Result<DecodedImage> image = codecs::DecodeImage(bytes, codecs::kOlePictureFormats);
   if (!image) return CTL_E_INVALIDPICTURE;
   auto* picture =
       new (std::nothrow) OlePicture(*image, format == Format::kIcon || format == Format::kCursor);

@@ -34,7 +34,7 @@ std::optional<IconImage> DecodeIconImage(std::span<const uint8_t> bytes) {
   static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   std::optional<codecs::DecodedImage> decoded;
   if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0) {
-    decoded = codecs::DecodePng(bytes);
+    decoded = std::move(codecs::DecodePng(bytes).value);
   } else {
     // A DIB icon image: wrap it in a one-entry icon directory for the icon decoder.
     std::vector<uint8_t> file(22, 0);
@@ -44,7 +44,7 @@ std::optional<IconImage> DecodeIconImage(std::span<const uint8_t> bytes) {
     std::memcpy(&file[14], &size, 4);
     file[18] = 22;
     file.insert(file.end(), bytes.begin(), bytes.end());
-    decoded = codecs::DecodeIcon(file);
+    decoded = std::move(codecs::DecodeIcon(file).value);
   }
   if (!decoded || decoded->width != decoded->height) return std::nullopt;
   return IconImage{decoded->width, std::move(decoded->frames.front().argb)};

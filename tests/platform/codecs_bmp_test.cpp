@@ -63,7 +63,7 @@ class BmpPixelsTest : public testing::TestWithParam<BmpCase> {};
 TEST_P(BmpPixelsTest, DecodesTopDownArgb) {
   const BmpCase& c = GetParam();
   const auto image = DecodeBmp(c.file);
-  ASSERT_TRUE(image.has_value());
+  ASSERT_TRUE(image) << image.error;
   EXPECT_EQ(image->width, c.width);
   EXPECT_EQ(image->height, c.height);
   ASSERT_EQ(image->frames.size(), 1u);
@@ -155,23 +155,20 @@ INSTANTIATE_TEST_SUITE_P(
 // top row, then a row of blue and a row of red, blue, red, blue.
 TEST(BmpDecodeTest, ReadsRle8FromAnotherEncoder) {
   const auto image = DecodeBmp(codecs_test::ReadFixture("rle8.bmp"));
-  ASSERT_TRUE(image.has_value());
+  ASSERT_TRUE(image) << image.error;
   EXPECT_EQ(image->frames[0].argb, (std::vector<uint32_t>{kRed, kGreen, kBlue, kWhite, kBlue, kBlue,
                                                           kBlue, kBlue, kRed, kBlue, kRed, kBlue}));
 }
 
 TEST(BmpDecodeTest, RefusesLayoutsItCannotShow) {
-  EXPECT_FALSE(DecodeBmp(BmpFile(InfoHeader(1, 1, 24, 4), Bytes(4))).has_value())
-      << "JPEG inside BMP";
-  EXPECT_FALSE(DecodeBmp(BmpFile(InfoHeader(1, 1, 2), Bytes(4))).has_value()) << "2 bits per pixel";
-  EXPECT_FALSE(DecodeBmp(BmpFile(InfoHeader(1, -1, 8, 1), {1, 0, 0, 1})).has_value())
-      << "top-down RLE";
-  EXPECT_FALSE(DecodeBmp(BmpFile(InfoHeader(0, 1, 24), Bytes(4))).has_value()) << "zero width";
-  EXPECT_FALSE(DecodeBmp(BmpFile(InfoHeader(1, INT32_MIN, 24), Bytes(4))).has_value())
-      << "height -2^31";
+  EXPECT_FALSE(DecodeBmp(BmpFile(InfoHeader(1, 1, 24, 4), Bytes(4)))) << "JPEG inside BMP";
+  EXPECT_FALSE(DecodeBmp(BmpFile(InfoHeader(1, 1, 2), Bytes(4)))) << "2 bits per pixel";
+  EXPECT_FALSE(DecodeBmp(BmpFile(InfoHeader(1, -1, 8, 1), {1, 0, 0, 1}))) << "top-down RLE";
+  EXPECT_FALSE(DecodeBmp(BmpFile(InfoHeader(0, 1, 24), Bytes(4)))) << "zero width";
+  EXPECT_FALSE(DecodeBmp(BmpFile(InfoHeader(1, INT32_MIN, 24), Bytes(4)))) << "height -2^31";
   Bytes bad_offset = BmpFile(InfoHeader(1, 1, 24), Bytes(4));
   bad_offset[10] = 20;  // pixel data would overlap the header
-  EXPECT_FALSE(DecodeBmp(bad_offset).has_value()) << "offset inside the header";
+  EXPECT_FALSE(DecodeBmp(bad_offset)) << "offset inside the header";
 }
 
 }  // namespace

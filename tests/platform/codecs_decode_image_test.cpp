@@ -32,29 +32,53 @@ Bytes OnePixelIcon(uint8_t type) {
 TEST(DecodeImageTest, DecodesOnlyAcceptedFormats) {
   const Bytes png = OnePixelPng();
   const auto loaded = DecodeImage(png, kImageLoaderFormats);
-  ASSERT_TRUE(loaded.has_value());
+  ASSERT_TRUE(loaded) << loaded.error;
   EXPECT_EQ(loaded->frames.at(0).argb, std::vector<uint32_t>{0xFF010203});
-  EXPECT_FALSE(DecodeImage(png, kOlePictureFormats).has_value()) << "an OLE picture is never PNG";
-  EXPECT_FALSE(DecodeImage(png, {}).has_value());
+  EXPECT_FALSE(DecodeImage(png, kOlePictureFormats)) << "an OLE picture is never PNG";
+  EXPECT_FALSE(DecodeImage(png, {}));
 }
 
 TEST(DecodeImageTest, IconAndCursorAreSeparateFormats) {
   const Bytes icon = OnePixelIcon(1);
   const Bytes cursor = OnePixelIcon(2);
-  EXPECT_TRUE(DecodeImage(icon, {Format::kIcon}).has_value());
-  EXPECT_FALSE(DecodeImage(cursor, {Format::kIcon}).has_value());
+  EXPECT_TRUE(DecodeImage(icon, {Format::kIcon}));
+  EXPECT_FALSE(DecodeImage(cursor, {Format::kIcon}));
   const auto shown = DecodeImage(cursor, kOlePictureFormats);
-  ASSERT_TRUE(shown.has_value());
+  ASSERT_TRUE(shown) << shown.error;
   EXPECT_EQ(shown->frames.at(0).argb, std::vector<uint32_t>{0xFF010203});
 }
 
 TEST(DecodeImageTest, UnknownOrBrokenBytesGiveNoPicture) {
   const FormatSet everything = kOlePictureFormats.With(Format::kPng);
-  EXPECT_FALSE(DecodeImage({}, everything).has_value());
-  EXPECT_FALSE(DecodeImage(Bytes{'h', 'e', 'l', 'l', 'o'}, everything).has_value());
-  EXPECT_FALSE(DecodeImage(Bytes{0xFF, 0xD8, 0xFF, 0xD9}, everything).has_value())
-      << "JPEG with no image";
+  EXPECT_FALSE(DecodeImage({}, everything));
+  EXPECT_FALSE(DecodeImage(Bytes{'h', 'e', 'l', 'l', 'o'}, everything));
+  EXPECT_FALSE(DecodeImage(Bytes{0xFF, 0xD8, 0xFF, 0xD9}, everything)) << "JPEG with no image";
   EXPECT_FALSE(FormatSet{Format::kUnknown}.Contains(Format::kUnknown));
+}
+
+// A refusal says why, in words that name the format and the fault.
+TEST(DecodeImageTest, ARefusalSaysWhy) {
+  const FormatSet everything = kOlePictureFormats.With(Format::kPng);
+  const Bytes png = OnePixelPng();
+  struct Case {
+    Bytes bytes;
+    FormatSet accepted;
+    Limits limits;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{}, everything, {}, "no known picture format"},
+      {png, kOlePictureFormats, {}, "a picture format not accepted here"},
+      {Bytes(png.begin(), png.begin() + 20), everything, {}, "PNG: the header is broken"},
+      {Bytes{0xFF, 0xD8, 0xFF, 0xD9}, everything, {}, "JPEG: the header cannot be read"},
+      {OnePixelIcon(1), everything, Limits{.max_pixels = 0}, "outside the picture limits"},
+  };
+  for (const Case& c : cases) {
+    const auto decoded = DecodeImage(c.bytes, c.accepted, c.limits);
+    ASSERT_FALSE(decoded) << c.reason;
+    EXPECT_NE(decoded.error.find(c.reason), std::string::npos)
+        << "expected \"" << c.reason << "\" in \"" << decoded.error << "\"";
+  }
 }
 
 }  // namespace

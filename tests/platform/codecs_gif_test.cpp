@@ -33,7 +33,7 @@ Bytes TwoFrameAnimation() {
 
 TEST(GifDecodeTest, CompositesFramesWithTransparencyAndDelays) {
   const auto image = DecodeGif(TwoFrameAnimation());
-  ASSERT_TRUE(image.has_value());
+  ASSERT_TRUE(image) << image.error;
   ASSERT_EQ(image->width, 4);
   ASSERT_EQ(image->height, 2);
   ASSERT_EQ(image->frames.size(), 2u);
@@ -53,7 +53,7 @@ TEST(GifDecodeTest, DisposalRestoresPreviousOrClearsToTransparent) {
       {0, 0, 1, 1, false, DISPOSAL_UNSPECIFIED, 0, 0, {0}},  // fully transparent frame
   };
   const auto image = DecodeGif(EncodeGif(2, 1, kPalette, frames));
-  ASSERT_TRUE(image.has_value());
+  ASSERT_TRUE(image) << image.error;
   ASSERT_EQ(image->frames.size(), 4u);
   EXPECT_EQ(Frame(*image, 0), (std::vector<uint32_t>{kRed, kRed}));
   EXPECT_EQ(Frame(*image, 1), (std::vector<uint32_t>{kBlue, kRed}));
@@ -69,7 +69,7 @@ TEST(GifDecodeTest, InterlacedFramePutsRowsInPlace) {
   GifFrame frame{0, 0, 1, kHeight, true, DISPOSE_DO_NOT, 0, -1, {}};
   for (int row : pass_order) frame.indices.push_back(static_cast<uint8_t>(row % 4));
   const auto image = DecodeGif(EncodeGif(1, kHeight, kPalette, {frame}));
-  ASSERT_TRUE(image.has_value());
+  ASSERT_TRUE(image) << image.error;
   const uint32_t colours[4] = {kRed, kGreen, kBlue, kWhite};
   for (int y = 0; y < kHeight; ++y) EXPECT_EQ(PixelAt(*image, 0, y), colours[y % 4]) << "row " << y;
 }
@@ -77,12 +77,12 @@ TEST(GifDecodeTest, InterlacedFramePutsRowsInPlace) {
 TEST(GifDecodeTest, FramesBeyondLimitsAreLeftOut) {
   const Bytes gif = TwoFrameAnimation();
   const auto one_frame = DecodeGif(gif, Limits{.max_frames = 1});
-  ASSERT_TRUE(one_frame.has_value());
+  ASSERT_TRUE(one_frame) << one_frame.error;
   EXPECT_EQ(one_frame->frames.size(), 1u);
   const auto by_total = DecodeGif(gif, Limits{.max_total_pixels = 8});
-  ASSERT_TRUE(by_total.has_value());
+  ASSERT_TRUE(by_total) << by_total.error;
   EXPECT_EQ(by_total->frames.size(), 1u);
-  EXPECT_FALSE(DecodeGif(gif, Limits{.max_width = 3}).has_value());
+  EXPECT_FALSE(DecodeGif(gif, Limits{.max_width = 3}));
 }
 
 // An animation cut inside its second frame keeps the complete first frame; cut inside the
@@ -95,9 +95,9 @@ TEST(GifDecodeTest, CutAnimationKeepsOnlyCompleteFrames) {
   const size_t first_frame_end = one_frame_gif.size() - 1;
   ASSERT_LT(first_frame_end + 20, whole.size() - 1);
   const auto cut_in_second = DecodeGif(std::span(whole).first(first_frame_end + 20));
-  ASSERT_TRUE(cut_in_second.has_value());
+  ASSERT_TRUE(cut_in_second) << cut_in_second.error;
   EXPECT_EQ(cut_in_second->frames.size(), 1u);
-  EXPECT_FALSE(DecodeGif(std::span(whole).first(first_frame_end - 3)).has_value());
+  EXPECT_FALSE(DecodeGif(std::span(whole).first(first_frame_end - 3)));
 }
 
 }  // namespace

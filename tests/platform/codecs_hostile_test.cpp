@@ -86,14 +86,14 @@ Bytes SamplePcx() {
   return file;
 }
 
-using DecodeFunction = std::optional<DecodedImage> (*)(std::span<const uint8_t>, const Limits&);
+using DecodeFunction = base::Result<DecodedImage> (*)(std::span<const uint8_t>, const Limits&);
 
 struct FormatCase {
   std::string name;
   std::function<Bytes()> sample;
   DecodeFunction decode_with_limits;
   size_t signature_size;
-  std::optional<DecodedImage> decode(std::span<const uint8_t> bytes) const {
+  base::Result<DecodedImage> decode(std::span<const uint8_t> bytes) const {
     return decode_with_limits(bytes, Limits{});
   }
   friend void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
@@ -103,25 +103,24 @@ class HostileInputTest : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(HostileInputTest, SampleDecodesWhole) {
   const auto image = GetParam().decode(GetParam().sample());
-  ASSERT_TRUE(image.has_value());
+  ASSERT_TRUE(image) << image.error;
   EXPECT_EQ(image->width, kSide);
   EXPECT_EQ(image->height, kSide);
 }
 
 TEST_P(HostileInputTest, SizeBeyondLimitsGivesNoPicture) {
   const Bytes sample = GetParam().sample();
-  EXPECT_FALSE(GetParam().decode_with_limits(sample, Limits{.max_width = kSide - 1}).has_value());
-  EXPECT_FALSE(GetParam().decode_with_limits(sample, Limits{.max_height = kSide - 1}).has_value());
-  EXPECT_FALSE(
-      GetParam().decode_with_limits(sample, Limits{.max_pixels = kSide * kSide - 1}).has_value());
+  EXPECT_FALSE(GetParam().decode_with_limits(sample, Limits{.max_width = kSide - 1}));
+  EXPECT_FALSE(GetParam().decode_with_limits(sample, Limits{.max_height = kSide - 1}));
+  EXPECT_FALSE(GetParam().decode_with_limits(sample, Limits{.max_pixels = kSide * kSide - 1}));
 }
 
 TEST_P(HostileInputTest, EmptyAndCutInputGiveNoPicture) {
   const Bytes whole = GetParam().sample();
-  EXPECT_FALSE(GetParam().decode({}).has_value()) << "empty";
+  EXPECT_FALSE(GetParam().decode({})) << "empty";
   for (size_t cut : {size_t{1}, GetParam().signature_size, whole.size() / 10, whole.size() / 2,
                      whole.size() * 9 / 10}) {
-    EXPECT_FALSE(GetParam().decode(std::span(whole).first(cut)).has_value()) << "cut at " << cut;
+    EXPECT_FALSE(GetParam().decode(std::span(whole).first(cut))) << "cut at " << cut;
   }
 }
 
@@ -131,7 +130,7 @@ TEST_P(HostileInputTest, GarbageBehindSignatureGivesNoPicture) {
     garbage.resize(GetParam().signature_size);
     const Bytes noise = Noise(4000, seed);
     garbage.insert(garbage.end(), noise.begin(), noise.end());
-    EXPECT_FALSE(GetParam().decode(garbage).has_value()) << "seed " << seed;
+    EXPECT_FALSE(GetParam().decode(garbage)) << "seed " << seed;
   }
 }
 
@@ -217,7 +216,7 @@ TEST(HostileHeaderTest, HugeClaimedSizesAreRefusedBeforeAllocating) {
       {"png", HugePng()}, {"jpeg", HugeJpeg()}, {"gif", HugeGif()},
       {"bmp", HugeBmp()}, {"icon", HugeIcon()}, {"pcx", HugePcx()}};
   for (const auto& [name, bytes] : files) {
-    EXPECT_FALSE(DecodeImage(bytes, kImageLoaderFormats.With(Format::kPcx)).has_value()) << name;
+    EXPECT_FALSE(DecodeImage(bytes, kImageLoaderFormats.With(Format::kPcx))) << name;
   }
   EXPECT_LT(PeakResidentKb() - before, 64 * 1024) << "peak memory grew by more than 64 MB";
 }
@@ -230,7 +229,7 @@ TEST(HostileHeaderTest, AClaimedGigabyteTextChunkIsRefusedWithoutAllocatingIt) {
   const Bytes claim = {0x44, 0x41, 0x54, 0x08, 't', 'E', 'X', 't', 'd', 'a', 't', 'a'};
   png.insert(png.begin() + 33, claim.begin(), claim.end());  // after the signature and IHDR
   const long growth_kb = test_support::AddressSpaceGrowthKb([&] {
-    if (DecodeImage(png, kImageLoaderFormats).has_value()) _exit(3);
+    if (DecodeImage(png, kImageLoaderFormats)) _exit(3);
   });
   ASSERT_GE(growth_kb, 0) << "the decoder did not refuse the file";
   EXPECT_LT(growth_kb, 256 * 1024) << "the address space grew by " << growth_kb << " kB";

@@ -80,7 +80,7 @@ class IconPixelsTest : public testing::TestWithParam<IconCase> {};
 TEST_P(IconPixelsTest, DecodesEntryWithItsTransparency) {
   const IconCase& c = GetParam();
   const auto image = DecodeIcon(c.file);
-  ASSERT_TRUE(image.has_value());
+  ASSERT_TRUE(image) << image.error;
   EXPECT_EQ(image->width, c.width);
   EXPECT_EQ(image->height, c.height);
   EXPECT_EQ(image->frames.at(0).argb, c.pixels);
@@ -134,7 +134,7 @@ TEST(IconDecodeTest, PicksLargestEntryThenDeepestColour) {
       IconFile(1, {FlatBitmapEntry(16, 255, 0, 0), FlatPngEntry(32, 0, 0, 255),
                    FlatBitmapEntry(32, 0, 255, 0), FlatBitmapEntry(8, 255, 255, 255)});
   const auto image = DecodeIcon(icon);
-  ASSERT_TRUE(image.has_value());
+  ASSERT_TRUE(image) << image.error;
   EXPECT_EQ(image->width, 32);
   EXPECT_EQ(PixelAt(*image, 5, 5), kBlue);  // the PNG counts as 32-bit, deeper than 24-bit
 }
@@ -143,7 +143,7 @@ TEST(IconDecodeTest, FallsBackWhenBestEntryIsBroken) {
   Bytes broken_png = FlatPngEntry(32, 0, 0, 255);
   broken_png.resize(broken_png.size() / 2);
   const auto image = DecodeIcon(IconFile(1, {broken_png, FlatBitmapEntry(4, 0, 255, 0)}));
-  ASSERT_TRUE(image.has_value());
+  ASSERT_TRUE(image) << image.error;
   EXPECT_EQ(image->width, 4);
   EXPECT_EQ(PixelAt(*image, 3, 3), kGreen);
 }
@@ -151,24 +151,23 @@ TEST(IconDecodeTest, FallsBackWhenBestEntryIsBroken) {
 // Written by ImageMagick: a 4x3 32-bit entry whose top-left pixel is transparent.
 TEST(IconDecodeTest, ReadsIconFromAnotherEncoder) {
   const auto image = DecodeIcon(codecs_test::ReadFixture("alpha32.ico"));
-  ASSERT_TRUE(image.has_value());
+  ASSERT_TRUE(image) << image.error;
   EXPECT_EQ(image->frames[0].argb,
             (std::vector<uint32_t>{0x00000000, kGreen, kBlue, kWhite, kBlue, kBlue, kBlue, kBlue,
                                    kRed, kBlue, kRed, kBlue}));
 }
 
 TEST(IconDecodeTest, RefusesDirectoriesWithoutUsableEntries) {
-  EXPECT_FALSE(DecodeIcon(IconFile(3, {FlatBitmapEntry(1, 0, 0, 0)})).has_value())
-      << "unknown type";
+  EXPECT_FALSE(DecodeIcon(IconFile(3, {FlatBitmapEntry(1, 0, 0, 0)}))) << "unknown type";
   Bytes pointing_outside = IconFile(1, {FlatBitmapEntry(1, 0, 0, 0)});
   pointing_outside[18] = 0xFF;  // entry offset far past the end
-  EXPECT_FALSE(DecodeIcon(pointing_outside).has_value());
+  EXPECT_FALSE(DecodeIcon(pointing_outside));
   Bytes count_too_large = IconFile(1, {FlatBitmapEntry(1, 0, 0, 0)});
   count_too_large[4] = 9;  // nine entries announced, one present
-  EXPECT_FALSE(DecodeIcon(count_too_large).has_value());
+  EXPECT_FALSE(DecodeIcon(count_too_large));
   Bytes no_mask = IconFile(1, {FlatBitmapEntry(2, 0, 0, 0)});
   no_mask.resize(no_mask.size() - 8);  // the AND mask is missing from a 24-bit entry
-  EXPECT_FALSE(DecodeIcon(no_mask).has_value());
+  EXPECT_FALSE(DecodeIcon(no_mask));
 }
 
 }  // namespace

@@ -42,14 +42,14 @@ TEST(JpegDecodeTest, ColourPictureDecodesToOpaqueRgb) {
   const Bytes jpeg =
       EncodeJpeg(32, 32, 3, Quadrants(3, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {250, 250, 250}}));
   const auto image = DecodeJpeg(jpeg);
-  ASSERT_TRUE(image.has_value());
+  ASSERT_TRUE(image) << image.error;
   ExpectQuadrants(*image, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFAFAFA});
 }
 
 TEST(JpegDecodeTest, GrayscalePictureDecodesToOpaqueGray) {
   const Bytes jpeg = EncodeJpeg(32, 32, 1, Quadrants(1, {{0}, {0x40}, {0xA0}, {0xFF}}));
   const auto image = DecodeJpeg(jpeg);
-  ASSERT_TRUE(image.has_value());
+  ASSERT_TRUE(image) << image.error;
   ExpectQuadrants(*image, {0xFF000000, 0xFF404040, 0xFFA0A0A0, 0xFFFFFFFF});
 }
 
@@ -61,15 +61,15 @@ TEST(JpegDecodeTest, AdobeCmykIsReadAsInvertedInks) {
       Quadrants(
           4, {{200, 100, 50, 255}, {255, 255, 255, 255}, {255, 255, 255, 0}, {255, 0, 255, 255}}));
   const auto image = DecodeJpeg(jpeg);
-  ASSERT_TRUE(image.has_value());
+  ASSERT_TRUE(image) << image.error;
   ExpectQuadrants(*image, {0xFFC86432, 0xFFFFFFFF, 0xFF000000, 0xFFFF00FF});
 }
 
 TEST(JpegDecodeTest, RefusesPictureLargerThanLimits) {
   const Bytes jpeg = EncodeJpeg(32, 32, 1, Bytes(32 * 32, 0x80));
-  EXPECT_TRUE(DecodeJpeg(jpeg).has_value());
-  EXPECT_FALSE(DecodeJpeg(jpeg, Limits{.max_width = 31}).has_value());
-  EXPECT_FALSE(DecodeJpeg(jpeg, Limits{.max_pixels = 32 * 32 - 1}).has_value());
+  EXPECT_TRUE(DecodeJpeg(jpeg));
+  EXPECT_FALSE(DecodeJpeg(jpeg, Limits{.max_width = 31}));
+  EXPECT_FALSE(DecodeJpeg(jpeg, Limits{.max_pixels = 32 * 32 - 1}));
 }
 
 }  // namespace

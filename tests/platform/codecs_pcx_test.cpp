@@ -48,7 +48,7 @@ Bytes WithPalette(Bytes file, const std::vector<uint8_t>& first_colours) {
 TEST(PcxDecodeTest, ReadsFilesFromAnotherEncoder) {
   for (const char* name : {"palette8.pcx", "rgb24.pcx"}) {
     const auto image = DecodePcx(codecs_test::ReadFixture(name));
-    ASSERT_TRUE(image.has_value()) << name;
+    ASSERT_TRUE(image) << name << ": " << image.error;
     EXPECT_EQ(image->width, 4) << name;
     EXPECT_EQ(image->height, 3) << name;
     EXPECT_EQ(image->frames.at(0).argb, kFixturePixels) << name;
@@ -60,7 +60,7 @@ TEST(PcxDecodeTest, ReadsOneBitPlane) {
   Bytes file = PcxHeader(3, 1, 10, 1, 1, 2);
   file.insert(file.end(), {0b10100000, 0b01000000});
   const auto image = DecodePcx(file);
-  ASSERT_TRUE(image.has_value());
+  ASSERT_TRUE(image) << image.error;
   EXPECT_EQ(image->frames.at(0).argb,
             (std::vector<uint32_t>{kWhite, kBlack, kWhite, kBlack, kBlack, kBlack, kBlack, kBlack,
                                    kBlack, kWhite}));
@@ -74,7 +74,7 @@ TEST(PcxDecodeTest, RunsCrossScanLinesAndEscapeHighValues) {
   file = WithPalette(file, {0, 0, 0, 255, 0, 0});
   file[file.size() - 768 + 0xC8 * 3 + 2] = 255;  // colour 0xC8 is blue
   const auto image = DecodePcx(file);
-  ASSERT_TRUE(image.has_value());
+  ASSERT_TRUE(image) << image.error;
   EXPECT_EQ(image->frames.at(0).argb,
             (std::vector<uint32_t>{kRed, kRed, kRed, kRed, kBlue, kBlack}));
 }
@@ -82,18 +82,18 @@ TEST(PcxDecodeTest, RunsCrossScanLinesAndEscapeHighValues) {
 TEST(PcxDecodeTest, RefusesLayoutsItCannotShow) {
   Bytes no_palette = PcxHeader(5, 8, 1, 1, 1, 2);
   no_palette.insert(no_palette.end(), 800, 0x00);  // long enough, but no 0x0C marker
-  EXPECT_FALSE(DecodePcx(no_palette).has_value()) << "256 colours without a palette";
+  EXPECT_FALSE(DecodePcx(no_palette)) << "256 colours without a palette";
   Bytes four_planes = PcxHeader(5, 8, 1, 1, 4, 2);
   four_planes.insert(four_planes.end(), 8, 0);
-  EXPECT_FALSE(DecodePcx(four_planes).has_value()) << "8 bits in 4 planes";
+  EXPECT_FALSE(DecodePcx(four_planes)) << "8 bits in 4 planes";
   Bytes short_lines = PcxHeader(5, 8, 5, 1, 3, 4);
   short_lines.insert(short_lines.end(), 12, 0);
-  EXPECT_FALSE(DecodePcx(short_lines).has_value()) << "bytes per line below the width";
+  EXPECT_FALSE(DecodePcx(short_lines)) << "bytes per line below the width";
   Bytes inverted = PcxHeader(5, 8, 1, 1, 3, 2);
   inverted[8] = 0;
   inverted[4] = 5;  // x_min above x_max
   inverted.insert(inverted.end(), 6, 0);
-  EXPECT_FALSE(DecodePcx(inverted).has_value()) << "negative width";
+  EXPECT_FALSE(DecodePcx(inverted)) << "negative width";
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ class PngPixelsTest : public testing::TestWithParam<PngCase> {};
 TEST_P(PngPixelsTest, DecodesToStraightArgb) {
   const PngCase& c = GetParam();
   const auto image = DecodePng(EncodePng(c.picture));
-  ASSERT_TRUE(image.has_value());
+  ASSERT_TRUE(image) << image.error;
   EXPECT_EQ(image->width, c.picture.width);
   EXPECT_EQ(image->height, c.picture.height);
   ASSERT_EQ(image->frames.size(), 1u);
@@ -115,7 +115,7 @@ TEST(PngDecodeTest, InterlacedPictureKeepsEveryPixelInPlace) {
     p.rows.push_back(row);
   }
   const auto image = DecodePng(EncodePng(p));
-  ASSERT_TRUE(image.has_value());
+  ASSERT_TRUE(image) << image.error;
   for (int y = 0; y < 9; ++y) {
     for (int x = 0; x < 9; ++x) {
       const uint32_t expected =
@@ -128,10 +128,10 @@ TEST(PngDecodeTest, InterlacedPictureKeepsEveryPixelInPlace) {
 TEST(PngDecodeTest, RefusesPictureLargerThanLimits) {
   const Bytes png =
       EncodePng(Picture(4, 3, PNG_COLOR_TYPE_RGB, 8, std::vector<Bytes>(3, Bytes(12, 0x7F))));
-  EXPECT_TRUE(DecodePng(png).has_value());
-  EXPECT_FALSE(DecodePng(png, Limits{.max_width = 3}).has_value());
-  EXPECT_FALSE(DecodePng(png, Limits{.max_height = 2}).has_value());
-  EXPECT_FALSE(DecodePng(png, Limits{.max_pixels = 11}).has_value());
+  EXPECT_TRUE(DecodePng(png));
+  EXPECT_FALSE(DecodePng(png, Limits{.max_width = 3}));
+  EXPECT_FALSE(DecodePng(png, Limits{.max_height = 2}));
+  EXPECT_FALSE(DecodePng(png, Limits{.max_pixels = 11}));
 }
 
 }  // namespace
