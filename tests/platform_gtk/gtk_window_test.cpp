@@ -283,9 +283,16 @@ TEST_F(GtkWindowTest, CloseBoxAsksTheLayerWhichMayRefuse) {
   HWND top = MakeTop(kTitleGbk, kFixedCaption, 0, 200, 150, 398, 225);
   std::string id = WaitForXWindow(kTitleUtf8);
   ASSERT_FALSE(id.empty());
-  // The window manager's close command (its Alt+F4) sends WM_DELETE_WINDOW.
-  RunCommand("xdotool windowactivate --sync " + id + " key alt+F4");
-  ASSERT_TRUE(PumpUntil([] { return !SeenOf(WM_CLOSE).empty(); }));
+  // The window manager's close command (its Alt+F4) sends WM_DELETE_WINDOW. A window manager
+  // that has only just started may not have taken its keys yet and let the first press through
+  // to the window, so the command is given again until the layer hears it; the window refuses
+  // each time.
+  bool asked = false;
+  for (int attempt = 0; attempt < 5 && !asked; ++attempt) {
+    RunCommand("xdotool windowactivate --sync " + id + " key alt+F4");
+    asked = PumpUntil([] { return !SeenOf(WM_CLOSE).empty(); }, 2000);
+  }
+  ASSERT_TRUE(asked);
   EXPECT_EQ(SeenOf(WM_CLOSE)[0].hwnd, top);
   // The window procedure refused, so the window is still there.
   PumpFor(200);
