@@ -151,7 +151,11 @@ void HandleBackendEvent(const BackendEvent& event) {
       UpdateLeaveTracking(nullptr);
       break;
     case EventKind::kFocusIn:
-      if (IsWindow(event.window) && GetActiveWindow() != event.window)
+      // A disabled window is never activated: the window manager may focus an owner as soon as
+      // its dialog goes, before the dialog's end enables and activates it (and so restores its
+      // focus).
+      if (IsWindow(event.window) && IsWindowEnabled(event.window) &&
+          GetActiveWindow() != event.window)
         SetActiveWindow(event.window);
       break;
     case EventKind::kFocusOut:

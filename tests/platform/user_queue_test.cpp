@@ -197,3 +197,32 @@ TEST_F(QueueTest, TaskModalMessageBoxDisablesTopLevelWindowsWhileOpen) {
 }
 
 }  // namespace
+
+// A window manager that hands the focus back to the owner as soon as the box goes: the owner's
+// focus-in comes in the same batch as the box's answer, while the owner is still disabled.
+class OwnerFocusedWithTheAnswer : public platform::HeadlessBackend {
+ public:
+  int OpenMessageBox(const platform::MessageBoxRequest& request) override {
+    int id = HeadlessBackend::OpenMessageBox(request);
+    platform::BackendEvent focus;
+    focus.kind = platform::EventKind::kFocusIn;
+    focus.window = request.owner;
+    Inject(focus);
+    return id;
+  }
+};
+
+TEST(MessageBoxFocusTest, TheOwnerHasTheFocusAgainWhenTheWindowManagerFocusedItFirst) {
+  platform::InstallBackend(std::make_unique<OwnerFocusedWithTheAnswer>());
+  HWND top = CreateWindowExA(0, "STATIC", "top", WS_CAPTION | WS_VISIBLE, 10, 10, 200, 120, nullptr,
+                             nullptr, nullptr, nullptr);
+  HWND button = CreateWindowExA(0, "BUTTON", "ok", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5, 5, 50, 20,
+                                top, nullptr, nullptr, nullptr);
+  SetFocus(button);
+  ASSERT_EQ(GetFocus(), button);
+  EXPECT_EQ(MessageBoxA(top, "x", "y", MB_OK), IDOK);
+  EXPECT_EQ(GetActiveWindow(), top);
+  EXPECT_NE(GetFocus(), nullptr);
+  DestroyWindow(top);
+  platform::InstallBackend(nullptr);
+}
