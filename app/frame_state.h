@@ -65,7 +65,11 @@ void AnnotateName(HWND hwnd, std::string_view name_utf8);
 // A picture box's description: the picture's size, or that it has none and, when known, why.
 void AnnotatePicture(HWND hwnd, std::optional<SIZE> picture, std::string_view why_none_utf8 = {});
 
-// The focus list of a loaded window: visible, enabled tab stops by tab value.
+// The focus list of a loaded window: visible, enabled tab stops in tab order (tab value, then
+// reverse definition order).
 std::vector<HWND> FocusList(const LoadedWindow& window);
+// Stacks every control of a loaded window in tab order, as dialogs keep their controls: the
+// first in the Z order is the first in the tab order, and it is read first.
+void StackInTabOrder(const LoadedWindow& window);
 
 }  // namespace app

@@ -48,28 +48,6 @@ bool ApplyEnter(const LoadedWindow& window) {
 
 }  // namespace
 
-std::vector<HWND> FocusList(const LoadedWindow& window) {
-  struct Entry {
-    int32_t tab_value;
-    HWND hwnd;
-  };
-  std::vector<Entry> entries;
-  const auto& controls = window.definition->controls;
-  // Reverse definition order first, so that a stable sort keeps it among equal tab values.
-  for (size_t i = controls.size(); i-- > 0;) {
-    HWND hwnd = i < window.controls.size() ? window.controls[i] : nullptr;
-    if (hwnd == nullptr || !controls[i].tab_stop || !IsWindowVisible(hwnd) ||
-        !IsWindowEnabled(hwnd))
-      continue;
-    entries.push_back({controls[i].tab_value, hwnd});
-  }
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const Entry& a, const Entry& b) { return a.tab_value < b.tab_value; });
-  std::vector<HWND> list;
-  for (const Entry& entry : entries) list.push_back(entry.hwnd);
-  return list;
-}
-
 bool ApplyKeyboardRules(const MSG& msg) {
   if (msg.message != WM_KEYDOWN) return false;
   LoadedWindow* window = LoadedWindowOf(TopLevelOf(msg.hwnd));

@@ -202,6 +202,7 @@ bool LoadWindow(std::string_view name) {
     loaded.controls.push_back(
         CreateControl(hwnd, definition->controls[i], static_cast<int>(i + 1)));
   }
+  StackInTabOrder(loaded);
   if (definition->on_created != nullptr) definition->on_created();
   if (!IsWindow(hwnd)) return true;  // the handler destroyed it
   if (definition->shown_when_loaded) ShowWindow(hwnd, ShowCommand(*definition));

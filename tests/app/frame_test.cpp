@@ -221,6 +221,21 @@ TEST_F(FrameTest, TabCyclesTheFocusListAndShiftTabGoesBack) {
   EXPECT_EQ(GetFocus(), Control("按钮2"));
 }
 
+// The controls are stacked in tab order, so that walking the children (as assistive technology
+// reads them) meets each label just before the box it names and "保存" after the boxes.
+TEST_F(FrameTest, ControlsAreStackedInTabOrder) {
+  app::LoadWindow("main");
+  std::vector<HWND> shown;
+  for (HWND child = GetWindow(Main(), GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    if (IsWindowVisible(child)) shown.push_back(child);
+  }
+  const char* order[] = {"图片框1", "按钮1", "标签1",   "编辑框1", "标签2",
+                         "编辑框2", "标签3", "编辑框3", "按钮2"};
+  ASSERT_EQ(shown.size(), std::size(order));
+  for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], Control(order[i])) << order[i];
+}
+
 TEST_F(FrameTest, SpaceClicksTheFocusedButtonEnterClicksNothingEscCloses) {
   app::LoadWindow("main");
   DrainMessages();

@@ -44,19 +44,20 @@ TEST_F(ScreenReaderTest, TheMainWindowIsReadAndWorkedThroughItsAccessibleObjects
   ClientArea main = program.OpenMainWindow();
   ASSERT_FALSE(main.id.empty());
   // Each box is named by the label before it, which is its label-for in turn; the buttons say
-  // their action; the picture says it shows nothing yet. Children come in Z order.
+  // their action; the picture says it shows nothing yet. Children come in tab order, each label
+  // just before its box.
   EXPECT_EQ(ScreenReader({"tree", kMainTitle}),
             "frame \"二维码生成器 Kestrune\"\n"
-            "  push button \"保存\" actions=click\n"
-            "  entry \"高度：\" labelled-by=\"高度：\" text=\"150\" [editable]\n"
-            "  label \"高度：\" label-for=\"高度：\"\n"
-            "  entry \"宽度：\" labelled-by=\"宽度：\" text=\"150\" [editable]\n"
-            "  label \"宽度：\" label-for=\"宽度：\"\n"
+            "  image \"二维码\" description=\"无图片\"\n"
+            "  push button \"生成\" actions=click [focused]\n"
+            "  label \"要生成的网址或文本：\" label-for=\"要生成的网址或文本：\"\n"
             "  entry \"要生成的网址或文本：\" labelled-by=\"要生成的网址或文本：\" "
             "text=\"https://kestrune.example/\" [editable]\n"
-            "  label \"要生成的网址或文本：\" label-for=\"要生成的网址或文本：\"\n"
-            "  push button \"生成\" actions=click [focused]\n"
-            "  image \"二维码\" description=\"无图片\"\n");
+            "  label \"宽度：\" label-for=\"宽度：\"\n"
+            "  entry \"宽度：\" labelled-by=\"宽度：\" text=\"150\" [editable]\n"
+            "  label \"高度：\" label-for=\"高度：\"\n"
+            "  entry \"高度：\" labelled-by=\"高度：\" text=\"150\" [editable]\n"
+            "  push button \"保存\" actions=click\n");
 
   // "生成" through its action: the picture of the text in the box, and the image says so.
   EXPECT_EQ(ScreenReader({"press", "生成"}), "click True\n");
