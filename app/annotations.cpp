@@ -1,6 +1,6 @@
 // What the layer cannot tell assistive technology about the frame's windows by itself, given
 // through the annotation service: the name of a window without a title or of a control without a
-// caption or label, and that a picture box is an image, with what it shows.
+// caption or label, and that a picture box is an image, with what it shows and its size.
 #include <cstdio>
 #include <string>
 
@@ -59,6 +59,14 @@ void AnnotatePicture(HWND hwnd, std::optional<SIZE> picture, std::string_view wh
     services.SetHwndProp(hwnd, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_ROLE, role);
     services.SetHwndPropStr(hwnd, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_DESCRIPTION,
                             Utf16(description).c_str());
+    if (picture) {
+      VARIANT size{};
+      size.vt = VT_I4;
+      size.lVal = MAKELONG(picture->cx, picture->cy);
+      services.SetHwndProp(hwnd, OBJID_CLIENT, CHILDID_SELF, PROPID_LAYER_IMAGESIZE, size);
+    } else {
+      services.ClearHwndProps(hwnd, OBJID_CLIENT, CHILDID_SELF, &PROPID_LAYER_IMAGESIZE, 1);
+    }
   });
   NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
 }

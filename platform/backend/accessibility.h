@@ -38,6 +38,9 @@ struct AccessibleInfo {
 };
 
 std::optional<AccessibleInfo> DescribeAccessible(HWND hwnd);
+// The place of the picture an image shows, in its top-level window's client coordinates and cut
+// at the image's client area; nothing when it shows none or never said its size.
+std::optional<RECT> AccessibleImageBox(HWND hwnd);
 // What assistive technology sees inside a window: its visible child windows in Z order, top
 // first (hidden ones, such as the timers of a window, are left out).
 std::vector<HWND> AccessibleChildren(HWND hwnd);
@@ -50,6 +53,23 @@ struct AccessibleText {
   size_t selection_end = 0;
 };
 std::optional<AccessibleText> AccessibleTextOf(HWND hwnd);
+
+// Where the character at a UTF-16 offset of an edit box is shown, in its top-level window's
+// client coordinates; nothing past the end of the text.
+std::optional<RECT> AccessibleCharacterBox(HWND hwnd, size_t offset);
+// The UTF-16 offset of the character shown under a point of the top-level window's client area;
+// nothing where no character of the box is.
+std::optional<size_t> AccessibleOffsetAt(HWND hwnd, POINT point);
+// The style of an edit box's whole text: its font and the colours it is painted with now.
+struct AccessibleTextStyle {
+  std::string family_utf8;
+  int size_points = 0;
+  int weight = 400;
+  bool italic = false;
+  COLORREF text = 0;
+  COLORREF background = 0;
+};
+std::optional<AccessibleTextStyle> AccessibleTextStyleOf(HWND hwnd);
 
 // Edits of an editable box, as the box's own messages make them (so its parent hears EN_CHANGE).
 bool SetAccessibleText(HWND hwnd, std::u16string_view text);

@@ -449,6 +449,21 @@ LRESULT OnGetText(const EditState& state, WPARAM size, LPARAM lparam) {
   return static_cast<LRESULT>(text.size());
 }
 
+// EM_POSFROMCHAR: the client point of a character's top-left (its x and y each a signed 16-bit
+// half); -1 past the last character.
+LRESULT OnPosFromChar(HWND hwnd, const EditState& state, WPARAM index) {
+  if (index >= state.text.text().size()) return -1;
+  POINT point = PointOfOffset(hwnd, state, static_cast<size_t>(index));
+  return static_cast<LRESULT>(static_cast<DWORD>(
+      MAKELONG(static_cast<WORD>(static_cast<SHORT>(point.x)), static_cast<WORD>(point.y))));
+}
+
+// EM_CHARFROMPOS: the boundary nearest to a client point in the low word, line 0 in the high.
+LRESULT OnCharFromPos(HWND hwnd, const EditState& state, LPARAM lparam) {
+  POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+  return static_cast<LRESULT>(OffsetAtPoint(hwnd, state, point) & 0xFFFF);
+}
+
 LRESULT OnNcCreate(HWND hwnd, WPARAM wparam, LPARAM lparam) {
   EditState& state = Edits().Attach(hwnd);
   if (!DefWindowProcW(hwnd, WM_NCCREATE, wparam, lparam)) return FALSE;
@@ -574,6 +589,10 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
       return 0;
     case EM_GETLIMITTEXT:
       return static_cast<LRESULT>(state->text.limit());
+    case EM_POSFROMCHAR:
+      return OnPosFromChar(hwnd, *state, wparam);
+    case EM_CHARFROMPOS:
+      return OnCharFromPos(hwnd, *state, lparam);
     case EM_SCROLLCARET:
       KeepCaretVisible(hwnd, *state);
       InvalidateRect(hwnd, nullptr, FALSE);

@@ -57,6 +57,16 @@ size_t DisplayOffset(const EditState& state, size_t offset);
 void KeepCaretVisible(HWND hwnd, EditState& state);
 // The boundary nearest to a client point.
 size_t OffsetAtPoint(HWND hwnd, const EditState& state, POINT point);
+// The client point at the top of a boundary of the text as it is shown (scrolled, and with any
+// composition at the caret), and the height of the line there.
+POINT PointOfOffset(HWND hwnd, const EditState& state, size_t offset);
+int LineHeight(HWND hwnd, const EditState& state);
+struct EditColours {
+  HBRUSH background;
+  COLORREF text;
+};
+// The colours the box paints with now, asked of its parent (the DC keeps the text colour).
+EditColours ColoursOf(HWND hwnd, HDC hdc);
 void PaintEdit(HWND hwnd, const EditState& state);
 
 }  // namespace platform::controls

@@ -92,18 +92,30 @@ size_t OffsetAtPoint(HWND hwnd, const EditState& state, POINT point) {
   return shown < state.text.caret() + length ? state.text.caret() : shown - length;
 }
 
-void PaintEdit(HWND hwnd, const EditState& state) {
-  PAINTSTRUCT paint;
-  HDC hdc = BeginPaint(hwnd, &paint);
-  if (hdc == nullptr) return;
-  RECT client = ClientArea(hwnd);
+POINT PointOfOffset(HWND hwnd, const EditState& state, size_t offset) {
+  const EditLayout& layout = LayoutOf(hwnd, state);
+  int x = LineLeft(hwnd, layout, state.scroll_x) + layout.XOfOffset(DisplayOffset(state, offset));
+  return {x, TextTop(hwnd, layout)};
+}
+
+int LineHeight(HWND hwnd, const EditState& state) { return LayoutOf(hwnd, state).line_height(); }
+
+EditColours ColoursOf(HWND hwnd, HDC hdc) {
   bool enabled = IsWindowEnabled(hwnd);
   bool read_only = (GetWindowLongA(hwnd, GWL_STYLE) & ES_READONLY) != 0;
   // A read-only or disabled box takes the colours of static text, as on Windows.
   UINT colour_msg = enabled && !read_only ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC;
   HBRUSH brush = ControlColorBrush(hwnd, hdc, colour_msg);
+  return {brush, enabled ? GetTextColor(hdc) : GetSysColor(COLOR_GRAYTEXT)};
+}
+
+void PaintEdit(HWND hwnd, const EditState& state) {
+  PAINTSTRUCT paint;
+  HDC hdc = BeginPaint(hwnd, &paint);
+  if (hdc == nullptr) return;
+  RECT client = ClientArea(hwnd);
+  auto [brush, text_colour] = ColoursOf(hwnd, hdc);
   FillRect(hdc, &client, brush);
-  COLORREF text_colour = enabled ? GetTextColor(hdc) : GetSysColor(COLOR_GRAYTEXT);
 
   if (cairo_t* cr = DcCairo(hdc)) {
     const EditLayout& layout = LayoutOf(hwnd, state);

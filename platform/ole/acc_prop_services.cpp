@@ -13,6 +13,8 @@ const MSAAPROPID PROPID_ACC_DESCRIPTION = {
     0x4D48DFE4, 0xBD3F, 0x491F, {0xA6, 0x48, 0x49, 0x2D, 0x6F, 0x20, 0xC5, 0x88}};
 const MSAAPROPID PROPID_ACC_ROLE = {
     0xCB905FF2, 0x7BD1, 0x4C05, {0xB3, 0xC8, 0xE6, 0xC2, 0x41, 0x36, 0x4D, 0x70}};
+const MSAAPROPID PROPID_LAYER_IMAGESIZE = {
+    0x5B0E2C74, 0x9D3A, 0x4E61, {0x8F, 0x27, 0x6C, 0x1D, 0x4B, 0x9A, 0x03, 0xE5}};
 const CLSID CLSID_AccPropServices = {
     0xB5F8350B, 0x0548, 0x48B1, {0xA6, 0xEE, 0x88, 0xBD, 0x00, 0xB4, 0xA5, 0xE7}};
 const IID IID_IAccPropServices = {
@@ -44,8 +46,15 @@ class AccPropServices final : public platform::ComObject<IAccPropServices, IID_I
   HRESULT SetHwndProp(HWND hwnd, DWORD id_object, DWORD id_child, MSAAPROPID prop,
                       VARIANT value) override {
     Annotations* annotations = Target(hwnd, id_object, id_child);
-    if (annotations == nullptr || prop != PROPID_ACC_ROLE || value.vt != VT_I4) return E_INVALIDARG;
-    annotations->role = value.lVal;
+    if (annotations == nullptr || value.vt != VT_I4) return E_INVALIDARG;
+    if (prop == PROPID_ACC_ROLE) {
+      annotations->role = value.lVal;
+    } else if (prop == PROPID_LAYER_IMAGESIZE) {
+      auto packed = static_cast<DWORD>(value.lVal);
+      annotations->image_size = SIZE{LOWORD(packed), HIWORD(packed)};
+    } else {
+      return E_INVALIDARG;
+    }
     return S_OK;
   }
 
@@ -71,6 +80,7 @@ class AccPropServices final : public platform::ComObject<IAccPropServices, IID_I
       if (props[i] == PROPID_ACC_NAME) annotations->name.reset();
       if (props[i] == PROPID_ACC_DESCRIPTION) annotations->description.reset();
       if (props[i] == PROPID_ACC_ROLE) annotations->role.reset();
+      if (props[i] == PROPID_LAYER_IMAGESIZE) annotations->image_size.reset();
     }
     return S_OK;
   }

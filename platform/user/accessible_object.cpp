@@ -3,6 +3,8 @@
 // of custom classes annotated over that (oleacc.h).
 #include <strings.h>
 
+#include <algorithm>
+
 #include "platform/backend/accessibility.h"
 #include "platform/kernel/code_page.h"
 #include "platform/user/accessible_annotations.h"
@@ -127,6 +129,21 @@ std::optional<AccessibleInfo> DescribeAccessible(HWND hwnd) {
   info.bounds = BoundsOf(hwnd, info.top);
   info.states = StatesOf(*window, info.role);
   return info;
+}
+
+std::optional<RECT> AccessibleImageBox(HWND hwnd) {
+  const Annotations* annotations = FindAnnotations(hwnd);
+  if (annotations == nullptr || !annotations->image_size) return std::nullopt;
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  LONG width = std::min(annotations->image_size->cx, client.right);
+  LONG height = std::min(annotations->image_size->cy, client.bottom);
+  if (width <= 0 || height <= 0) return std::nullopt;
+  POINT origin{0, 0}, top{0, 0};
+  ClientToScreen(hwnd, &origin);
+  ClientToScreen(TopLevelOf(hwnd)->handle, &top);
+  LONG left = origin.x - top.x, top_y = origin.y - top.y;
+  return RECT{left, top_y, left + width, top_y + height};
 }
 
 std::vector<HWND> AccessibleChildren(HWND hwnd) {

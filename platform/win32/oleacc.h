@@ -35,6 +35,10 @@ typedef GUID MSAAPROPID;
 extern const MSAAPROPID PROPID_ACC_NAME;         // {608D3DF8-8128-4AA7-A428-F55E49267291}
 extern const MSAAPROPID PROPID_ACC_DESCRIPTION;  // {4D48DFE4-BD3F-491F-A648-492D6F20C588}
 extern const MSAAPROPID PROPID_ACC_ROLE;         // {CB905FF2-7BD1-4C05-B3C8-E6C241364D70}
+// This layer's own property, which Windows lacks: the size in pixels of the picture an image
+// shows from its client area's top-left corner, as VT_I4 MAKELONG(width, height). The desktop's
+// assistive technology asks an image for its size and place.
+extern const MSAAPROPID PROPID_LAYER_IMAGESIZE;  // {5B0E2C74-9D3A-4E61-8F27-6C1D4B9A03E5}
 
 extern const CLSID CLSID_AccPropServices;  // {B5F8350B-0548-48B1-A6EE-88BD00B4A5E7}
 extern const IID IID_IAccPropServices;     // {6E26E776-04F0-495D-80E4-3330352E3169}
@@ -44,8 +48,9 @@ enum AnnoScope { ANNO_THIS = 0, ANNO_CONTAINER = 1 };
 
 // The annotation service, made with CoCreateInstance(CLSID_AccPropServices). Only annotations of
 // a window's client object (OBJID_CLIENT, CHILDID_SELF) with a value are kept: the name and the
-// description as text, the role as VT_I4. The calls by identity string and callback servers
-// answer E_NOTIMPL; the menu and identity-string calls that follow in the interface are absent.
+// description as text, the role and the image size as VT_I4. The calls by identity string and
+// callback servers answer E_NOTIMPL; the menu and identity-string calls that follow in the
+// interface are absent.
 struct IAccPropServices : IUnknown {
   virtual HRESULT SetPropValue(const BYTE* id_string, DWORD id_length, MSAAPROPID prop,
                                VARIANT value) = 0;

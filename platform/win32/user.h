@@ -102,6 +102,8 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define EM_SETLIMITTEXT EM_LIMITTEXT
 #define EM_EMPTYUNDOBUFFER 0x00CD
 #define EM_GETLIMITTEXT 0x00D5
+#define EM_POSFROMCHAR 0x00D6
+#define EM_CHARFROMPOS 0x00D7
 #define EM_GETCARETINDEX \
   0x1512  // the caret's position in UTF-16 units (the selection's moving end)
 #define EN_SETFOCUS 0x0100

@@ -59,10 +59,19 @@ TEST_F(ScreenReaderTest, TheMainWindowIsReadAndWorkedThroughItsAccessibleObjects
             "  entry \"高度：\" labelled-by=\"高度：\" text=\"150\" [editable]\n"
             "  push button \"保存\" actions=click\n");
 
+  // A magnifier follows single characters: each lies inside its box, and the text says its font
+  // size and colours.
+  EXPECT_EQ(ScreenReader({"character", "要生成的网址或文本：", "3"}),
+            "inside True\ncharacter at its centre the same\n"
+            "run 0-25 bg-color:255,255,255 fg-color:0,0,0 size:9 style:normal weight:400\n");
+
   // "生成" through its action: the picture of the text in the box, and the image says so.
+  EXPECT_EQ(ScreenReader({"image", "二维码"}), "-1x-1 inside False\n");
   EXPECT_EQ(ScreenReader({"press", "生成"}), "click True\n");
   EXPECT_EQ(ScreenReader({"description", "二维码", "图片 150 × 150 像素"}),
             "图片 150 × 150 像素\n");
+  // The 150-pixel picture as it shows: cut at the box's inner area, inside its border.
+  EXPECT_EQ(ScreenReader({"image", "二维码"}), "148x148 inside True\n");
   EXPECT_EQ(ReadPictureBox(main, kDefaultText), kDefaultText);
 
   // A text set through the editable-text interface, characters GBK lacks included, is what the

@@ -15,6 +15,11 @@ One command per run, its findings printed one per line for the end-to-end tests 
   focused                    the object that has the focus in the program's frames, once one has
   menu                       the program's open context menu, once one shows: its items in order,
                              greyed ones marked
+  character NAME OFFSET      where character OFFSET of the entry NAME is on screen: whether its
+                             box lies inside the entry's, the character at the box's centre, and
+                             the text's attributes there
+  image NAME                 the size of the picture the image NAME shows, and whether it lies
+                             inside the image's box
 Every wait is bounded; what was not found is printed as such.
 """
 import subprocess
@@ -238,13 +243,51 @@ def command_menu():
             print('%s "%s"%s' % (item.getRoleName(), item.name, " [greyed]" if greyed else ""))
 
 
+def inside(inner, outer):
+    """Whether the box (x, y, width, height) inner lies inside outer."""
+    x, y, width, height = inner
+    ox, oy, owidth, oheight = outer
+    return x >= ox and y >= oy and x + width <= ox + owidth and y + height <= oy + oheight
+
+
+def command_character(name, offset):
+    entry = wait_for(lambda: descendant(name, "entry"))
+    if entry is None:
+        print("no entry " + name)
+        return
+    offset = int(offset)
+    text = entry.queryText()
+    x, y, width, height = text.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
+    extents = entry.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    print("inside %s" % inside((x, y, width, height), tuple(extents)))
+    at = text.getOffsetAtPoint(x + width // 2, y + height // 2, pyatspi.DESKTOP_COORDS)
+    print("character at its centre %s" % ("the same" if at == offset else at))
+    attributes, start, end = text.getAttributeRun(offset, False)
+    wanted = ("size", "weight", "style", "fg-color", "bg-color")
+    print("run %d-%d %s" % (start, end, " ".join(
+        a for a in sorted(attributes) if a.split(":")[0] in wanted)))
+
+
+def command_image(name):
+    obj = wait_for(lambda: descendant(name, "image"))
+    if obj is None:
+        print("no image " + name)
+        return
+    image = obj.queryImage()
+    width, height = image.getImageSize()
+    x, y = image.getImagePosition(pyatspi.DESKTOP_COORDS)
+    box = tuple(obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+    print("%dx%d inside %s" % (width, height, inside((x, y, width, height), box)))
+
+
 def main(argv):
     commands = {
         "tree": command_tree, "windows": command_windows, "press": command_press,
         "set-text": command_set_text, "set-labelled-text": command_set_labelled_text,
         "description": command_description,
         "watch": lambda t, c, cmd: command_watch(t, int(c), cmd), "dialog": command_dialog,
-        "focused": command_focused, "menu": command_menu,
+        "focused": command_focused, "menu": command_menu, "character": command_character,
+        "image": command_image,
     }
     commands[argv[1]](*argv[2:])
 

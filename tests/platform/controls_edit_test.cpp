@@ -210,6 +210,32 @@ TEST_F(EditTest, TypingPastTheRightEdgeScrollsSoTheCaretStaysVisible) {
   EXPECT_EQ(Caret().x, 2);
 }
 
+// EM_POSFROMCHAR gives a character's top-left in client coordinates as the line is scrolled
+// (signed: scrolled out is negative), -1 past the last character; EM_CHARFROMPOS gives the
+// boundary nearest to a point, line 0.
+TEST_F(EditTest, PositionsOfCharactersFollowTheCaretAndTheScroll) {
+  HWND edit = FocusedEdit("abc", 80);
+  auto x_of = [edit](WPARAM index) {
+    return GET_X_LPARAM(SendMessageW(edit, EM_POSFROMCHAR, index, 0));
+  };
+  EXPECT_EQ(x_of(0), 2);  // the margin
+  SendMessageW(edit, EM_SETSEL, 2, 2);
+  EXPECT_EQ(x_of(2), Caret().x);
+  EXPECT_EQ(GET_Y_LPARAM(SendMessageW(edit, EM_POSFROMCHAR, 2, 0)), Caret().y);
+  EXPECT_EQ(SendMessageW(edit, EM_POSFROMCHAR, 3, 0), -1);
+  for (WPARAM boundary : {0, 1, 2}) {
+    LPARAM at = MAKELPARAM(x_of(boundary) + 1, 5);
+    EXPECT_EQ(SendMessageW(edit, EM_CHARFROMPOS, 0, at), static_cast<LRESULT>(boundary));
+  }
+  EXPECT_EQ(SendMessageW(edit, EM_CHARFROMPOS, 0, MAKELPARAM(79, 5)), 3);
+
+  SendMessageW(edit, EM_SETSEL, 3, 3);
+  Type(" the quick brown fox jumps over the lazy dog");
+  EXPECT_LT(x_of(0), 0);
+  EXPECT_LT(x_of(46), Caret().x);  // the last "g", just before the caret at the end
+  EXPECT_GT(x_of(46), Caret().x - 20);
+}
+
 TEST_F(EditTest, EnterEscapeTabAndOtherControlCharactersChangeNothing) {
   HWND edit = FocusedEdit("ab");
   SendMessageA(edit, EM_SETSEL, 2, 2);

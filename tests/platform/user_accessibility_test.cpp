@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "controls_fixture.h"
 #include "platform/backend/accessibility.h"
@@ -124,6 +125,39 @@ TEST_F(AccessibilityTest, AnnotationsNameDescribeAndRecastACustomControlUntilCle
   EXPECT_EQ(info->role, AccessibleRole::kImage);
   EXPECT_EQ(info->name_utf8, "二维码");
   EXPECT_EQ(info->description_utf8, "无图片");
+  EXPECT_FALSE(platform::AccessibleImageBox(custom));
+
+  // The picture's size places it at the client area's top-left, cut at the client area's edges.
+  POINT client{0, 0}, top{0, 0};
+  ClientToScreen(custom, &client);
+  ClientToScreen(dialog_, &top);
+  RECT area{};
+  GetClientRect(custom, &area);
+  struct Case {
+    SIZE picture;
+    LONG width, height;
+  } cases[] = {{{40, 30}, 40, 30}, {{500, 20}, area.right, 20}, {{0, 0}, 0, 0}};
+  for (const Case& c : cases) {
+    VARIANT size{};
+    size.vt = VT_I4;
+    size.lVal = MAKELONG(c.picture.cx, c.picture.cy);
+    EXPECT_EQ(
+        services->SetHwndProp(custom, OBJID_CLIENT, CHILDID_SELF, PROPID_LAYER_IMAGESIZE, size),
+        S_OK);
+    std::optional<RECT> box = platform::AccessibleImageBox(custom);
+    if (c.width == 0) {
+      EXPECT_FALSE(box);
+      continue;
+    }
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->left, client.x - top.x);
+    EXPECT_EQ(box->top, client.y - top.y);
+    EXPECT_EQ(box->right - box->left, c.width);
+    EXPECT_EQ(box->bottom - box->top, c.height);
+  }
+  const MSAAPROPID image_size[] = {PROPID_LAYER_IMAGESIZE};
+  services->ClearHwndProps(custom, OBJID_CLIENT, CHILDID_SELF, image_size, 1);
+  EXPECT_FALSE(platform::AccessibleImageBox(custom));
 
   // What is not kept is refused: a role that is no number, another object, another property.
   VARIANT empty{};
@@ -205,6 +239,55 @@ TEST_F(AccessibilityTest, TextCaretAndSelectionCountUtf16UnitsAndEditsGoThroughT
   EXPECT_EQ(WideTextOf(edit), "新");
   EXPECT_FALSE(
       platform::AccessibleTextOf(MakeControl("STATIC", "Label", SS_LEFT, 10, 150, 60, 20, 3)));
+}
+
+// Magnifiers and pointer reading follow single characters: each character's box lies inside the
+// edit box (in the top-level window's client coordinates), the character under a point is the
+// one whose box holds it, and the text's style is the box's font and colours.
+TEST_F(AccessibilityTest, CharacterBoxesPointsAndTheStyleOfAnEditBox) {
+  HWND edit = MakeEdit();
+  SetWindowTextW(edit, u"a😀宽");
+  std::optional<platform::AccessibleInfo> info = DescribeAccessible(edit);
+  ASSERT_TRUE(info);
+  RECT bounds = info->bounds;
+  LONG previous_right = bounds.left;
+  for (size_t offset : {0u, 1u, 3u}) {  // the emoji is two units and one box
+    SCOPED_TRACE(offset);
+    std::optional<RECT> box = platform::AccessibleCharacterBox(edit, offset);
+    ASSERT_TRUE(box);
+    EXPECT_GE(box->left, previous_right);
+    EXPECT_GT(box->right, box->left);
+    EXPECT_GE(box->top, bounds.top);
+    EXPECT_LE(box->bottom, bounds.bottom);
+    EXPECT_LE(box->right, bounds.right);
+    previous_right = box->right;
+    POINT middle{(box->left + box->right) / 2, (box->top + box->bottom) / 2};
+    EXPECT_EQ(platform::AccessibleOffsetAt(edit, middle), offset);
+  }
+  EXPECT_FALSE(platform::AccessibleCharacterBox(edit, 4));
+  EXPECT_FALSE(platform::AccessibleOffsetAt(edit, {bounds.right - 4, bounds.top + 4}));
+  EXPECT_FALSE(platform::AccessibleOffsetAt(edit, {bounds.left - 1, bounds.top + 4}));
+
+  LOGFONTA logfont{};
+  logfont.lfHeight = -16;
+  logfont.lfWeight = FW_BOLD;
+  logfont.lfItalic = TRUE;
+  strcpy(logfont.lfFaceName, "Noto Sans");
+  HFONT font = CreateFontIndirectA(&logfont);
+  SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  std::optional<platform::AccessibleTextStyle> style = platform::AccessibleTextStyleOf(edit);
+  ASSERT_TRUE(style);
+  EXPECT_EQ(style->family_utf8, "Noto Sans");
+  EXPECT_EQ(style->size_points, 12);
+  EXPECT_EQ(style->weight, FW_BOLD);
+  EXPECT_TRUE(style->italic);
+  EXPECT_EQ(style->text, GetSysColor(COLOR_WINDOWTEXT));
+  EXPECT_EQ(style->background, GetSysColor(COLOR_WINDOW));
+  EnableWindow(edit, FALSE);
+  EXPECT_EQ(platform::AccessibleTextStyleOf(edit)->text, GetSysColor(COLOR_GRAYTEXT));
+  EXPECT_FALSE(platform::AccessibleTextStyleOf(dialog_));
+  DestroyWindow(edit);
+  DeleteObject(font);
 }
 
 TEST_F(AccessibilityTest, TheButtonsActionIsASpacePressReadFromTheQueue) {

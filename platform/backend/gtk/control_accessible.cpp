@@ -6,6 +6,7 @@
 
 #include "platform/backend/gtk/accessible_registry.h"
 #include "platform/backend/gtk/accessible_states.h"
+#include "platform/win32/user.h"
 
 namespace {
 
@@ -198,24 +199,32 @@ std::optional<AccessibleInfo> InfoOf(gpointer object) {
   return DescribeAccessible(control->hwnd);
 }
 
-RECT ExtentsOf(gpointer object, AtkCoordType coords) {
+std::optional<POINT> OriginOf(gpointer object, AtkCoordType coords) {
   std::optional<AccessibleInfo> info = InfoOf(object);
-  if (!info) return {};
-  RECT r = info->bounds;
-  POINT origin{0, 0};
+  if (!info) return std::nullopt;
   if (coords == ATK_XY_SCREEN) {
     AtkObject* top = AccessibleOf(info->top);
     GtkWidget* widget = top != nullptr ? gtk_accessible_get_widget(GTK_ACCESSIBLE(top)) : nullptr;
     GdkWindow* window = widget != nullptr ? gtk_widget_get_window(widget) : nullptr;
     gint x = 0, y = 0;
     if (window != nullptr) gdk_window_get_origin(window, &x, &y);
-    origin = {x, y};
-  } else if (coords == ATK_XY_PARENT && info->parent != info->top) {
+    return POINT{x, y};
+  }
+  if (coords == ATK_XY_PARENT && info->parent != info->top) {
     if (std::optional<AccessibleInfo> parent = DescribeAccessible(info->parent)) {
-      origin = {-parent->bounds.left, -parent->bounds.top};
+      return POINT{-parent->bounds.left, -parent->bounds.top};
     }
   }
-  return {r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y};
+  return POINT{0, 0};
+}
+
+RECT ExtentsOf(gpointer object, AtkCoordType coords) {
+  std::optional<AccessibleInfo> info = InfoOf(object);
+  std::optional<POINT> origin = OriginOf(object, coords);
+  if (!info || !origin) return {};
+  RECT r = info->bounds;
+  OffsetRect(&r, origin->x, origin->y);
+  return r;
 }
 
 const gchar* KeepString(gpointer object, const char* key, const std::string& value) {

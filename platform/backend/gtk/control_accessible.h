@@ -45,6 +45,9 @@ AtkObject* NewControlAccessible(HWND hwnd, AccessibleRole role, AtkObject* paren
 KestruneControlAccessible* AsControl(gpointer object);
 // The control's description, or nothing once it is gone.
 std::optional<AccessibleInfo> InfoOf(gpointer object);
+// Where the top-level window's client origin lies in screen, top-level window or parent
+// coordinates: what turns the layer's places into those of assistive technology.
+std::optional<POINT> OriginOf(gpointer object, AtkCoordType coords);
 // The control's place in screen, top-level window or parent coordinates.
 RECT ExtentsOf(gpointer object, AtkCoordType coords);
 // Keeps `value` with the object and returns it, for ATK calls that return borrowed strings.

@@ -6,6 +6,7 @@
 
 #include "base/code_page.h"
 #include "platform/backend/gtk/control_accessible.h"
+#include "platform/backend/gtk/entry_text_geometry.h"
 #include "platform/backend/gtk/text_offsets.h"
 
 namespace {
@@ -134,6 +135,7 @@ void TextInit(AtkTextIface* iface) {
   iface->add_selection = AddSelection;
   iface->remove_selection = RemoveSelection;
   iface->set_selection = SetSelection;
+  platform::gtk::AddTextGeometry(iface);
 }
 
 // ---- AtkEditableText ----------------------------------------------------------------------------

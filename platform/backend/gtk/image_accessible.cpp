@@ -1,5 +1,7 @@
-// The ATK object of a picture: its description says what it shows; its place is the control's.
+// The ATK object of a picture: its description says what it shows; its size and place are the
+// picture's as shown.
 #include "platform/backend/gtk/control_accessible.h"
+#include "platform/win32/user.h"
 
 namespace {
 
@@ -10,13 +12,26 @@ const gchar* GetImageDescription(AtkImage* image) {
               : nullptr;
 }
 
-// The layer knows the control, not the picture inside it: the size is told in the description.
-void GetImageSize(AtkImage*, gint* width, gint* height) { *width = *height = -1; }
+// The picture's place as shown; -1 for each value while the image shows none.
+std::optional<RECT> PictureBox(AtkImage* image, AtkCoordType coords) {
+  if (!platform::gtk::InfoOf(image)) return std::nullopt;
+  std::optional<RECT> box = platform::AccessibleImageBox(platform::gtk::AsControl(image)->hwnd);
+  std::optional<POINT> origin = platform::gtk::OriginOf(image, coords);
+  if (!box || !origin) return std::nullopt;
+  OffsetRect(&*box, origin->x, origin->y);
+  return box;
+}
+
+void GetImageSize(AtkImage* image, gint* width, gint* height) {
+  std::optional<RECT> box = PictureBox(image, ATK_XY_WINDOW);
+  *width = box ? box->right - box->left : -1;
+  *height = box ? box->bottom - box->top : -1;
+}
 
 void GetImagePosition(AtkImage* image, gint* x, gint* y, AtkCoordType coords) {
-  RECT r = platform::gtk::ExtentsOf(image, coords);
-  *x = r.left;
-  *y = r.top;
+  std::optional<RECT> box = PictureBox(image, coords);
+  *x = box ? box->left : -1;
+  *y = box ? box->top : -1;
 }
 
 void ImageInit(AtkImageIface* iface) {
