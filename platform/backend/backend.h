@@ -86,6 +86,7 @@ enum class EventKind {
                   // where its outer rectangle's top-left corner now stands on the screen
   kDialogDone,    // dialog_id finished; dialog_ok and dialog_path say how
   kTextDrop,      // text_utf8 was dragged from elsewhere and dropped at x, y (client coordinates)
+  kSettingsChanged,  // the desktop's theme or font changed: SystemColour() may answer anew
 };
 
 // How the desktop blinks a text caret.
@@ -220,6 +221,12 @@ class Backend {
 
   // The desktop's caret blinking, as it is set now (a person may change it while we run).
   virtual CaretBlink CaretBlinking() { return {}; }
+  // The desktop theme's colour for a COLOR_* index as it is now, or nothing to keep the classic
+  // colour. A theme change while the program runs comes as a kSettingsChanged event.
+  virtual std::optional<COLORREF> SystemColour(int index) {
+    (void)index;
+    return std::nullopt;
+  }
 
   // The pointer's shape over every window of the program, until the next call.
   virtual void SetPointerShape(PointerShape shape) = 0;

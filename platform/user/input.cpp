@@ -179,6 +179,9 @@ void HandleBackendEvent(const BackendEvent& event) {
     case EventKind::kTextDrop:
       PostTextDrop(event);
       break;
+    case EventKind::kSettingsChanged:
+      AnnounceSettingsChange();
+      break;
     case EventKind::kDialogDone:
       // The modal loop waiting for this answer may be blocked in GetMessageA: a null message
       // wakes it so that it sees the answer.

@@ -75,7 +75,12 @@ bool PeekInternal(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
       return true;
     }
   }
-  if (InRange(WM_TIMER, min, max) && TakeDueTimer(filter, remove, out)) return true;
+  if (InRange(WM_TIMER, min, max) && TakeDueTimer(filter, remove, out)) {
+    // A timer is handed out only when nothing else waits: what was painted shows first, even
+    // when timers fall due faster than they are handled and the queue never runs dry.
+    if (remove) PresentDirtySurfaces();
+    return true;
+  }
   return false;
 }
 

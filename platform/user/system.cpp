@@ -59,7 +59,11 @@ int GetSystemMetrics(int index) {
   }
 }
 
-DWORD GetSysColor(int index) {
+namespace platform {
+namespace {
+
+// The classic colours, kept where the desktop has no theme to tell (the headless backend).
+DWORD ClassicColour(int index) {
   switch (index) {
     case COLOR_WINDOW:
     case COLOR_HIGHLIGHTTEXT:
@@ -91,6 +95,28 @@ DWORD GetSysColor(int index) {
                                    static_cast<unsigned long>(index));
       return 0;
   }
+}
+
+}  // namespace
+
+void AnnounceSettingsChange() {
+  for (HWND top : TopLevelWindows()) {
+    if (IsWindow(top)) SendMessageA(top, WM_SYSCOLORCHANGE, 0, 0);
+    if (IsWindow(top)) SendMessageA(top, WM_SETTINGCHANGE, 0, 0);
+    if (IsWindow(top)) InvalidateTree(top, nullptr, true);
+  }
+}
+
+}  // namespace platform
+
+// The desktop theme's colours where the backend knows them (the system colour brushes and the
+// drawing calls read them through here too), the classic ones elsewhere.
+DWORD GetSysColor(int index) {
+  if (platform::HasBackend()) {
+    if (std::optional<COLORREF> colour = platform::CurrentBackend().SystemColour(index))
+      return *colour;
+  }
+  return platform::ClassicColour(index);
 }
 
 // System colour brushes are the colour index plus one, the value a window class may also give as

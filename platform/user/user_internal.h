@@ -27,6 +27,10 @@ void SyncSurfaceSize(Window& top);
 // of its outer rectangle and tells the window procedure with WM_MOVE, as SetWindowPos would.
 void FollowNativeMove(Window& top, POINT outer_origin);
 void InvalidateTree(HWND hwnd, const RECT* rect_in_client, bool erase);
+// The desktop's theme or font changed: every top-level window hears WM_SYSCOLORCHANGE and
+// WM_SETTINGCHANGE, and every window is painted again, as the system repaints all windows after
+// a change of colours.
+void AnnounceSettingsChange();
 // Draws the border or client edge of a child window straight into its top-level's pixels.
 void PaintNonClientFrame(HWND hwnd);
 // Shows the changed pixels of every normal top-level window.

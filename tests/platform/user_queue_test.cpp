@@ -154,6 +154,24 @@ TEST_F(QueueTest, GetMessageWaitsForTheNextTimerOnTheClock) {
   EXPECT_EQ(backend_->NowMs() - start, 50);
 }
 
+// Timers fall due faster than they are handled, so the queue never waits: what was painted is
+// still shown before each timer runs.
+TEST_F(QueueTest, WhatWasPaintedIsShownBeforeATimerRuns) {
+  SetTimer(top_, 5, 10, nullptr);
+  backend_->SetSystemColours({{COLOR_BTNFACE, RGB(200, 0, 0)}});
+  InvalidateRect(top_, nullptr, TRUE);
+  backend_->AdvanceClock(20);
+  MSG msg;
+  int paints = 0;
+  while (GetMessageA(&msg, nullptr, 0, 0) && msg.message == WM_PAINT) {
+    DispatchMessageA(&msg);
+    ++paints;
+  }
+  ASSERT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
+  EXPECT_GT(paints, 0);
+  EXPECT_EQ(platform::WindowPixels(*backend_, top_).At(150, 5) & 0xFFFFFF, 0xC80000u);
+}
+
 TEST_F(QueueTest, FocusMovesWithKillAndSetFocusMessages) {
   SetFocus(child_);
   log_.clear();

@@ -302,3 +302,63 @@ TEST_F(GtkWindowTest, CloseBoxAsksTheLayerWhichMayRefuse) {
 
 }  // namespace
 }  // namespace kestrune_test
+
+namespace kestrune_test {
+namespace {
+
+int Luma(COLORREF c) { return (GetRValue(c) * 3 + GetGValue(c) * 6 + GetBValue(c)) / 10; }
+
+Rgb AsRgb(COLORREF c) { return {GetRValue(c), GetGValue(c), GetBValue(c)}; }
+
+// The system colours come from the desktop's theme, announced by an XSETTINGS manager, and a
+// change of theme while the program runs is painted at once: the face behind a label, an edit
+// box's field and its text take the theme's colours.
+TEST_F(GtkWindowTest, SystemColoursFollowTheDesktopsThemeWhileTheProgramRuns) {
+  HWND top = MakeTop(kTitleGbk, kFixedCaption, 0, 200, 150, 398, 225);
+  CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 200, 20, 100, 40, top, nullptr, nullptr,
+                  nullptr);
+  CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 20, 20, 150, 40, top, nullptr, nullptr,
+                  nullptr);
+  std::string id = WaitForXWindow(kTitleUtf8);
+  ASSERT_FALSE(id.empty());
+  PumpFor(300);
+  struct Case {
+    const char* theme;
+    bool dark_face;
+    bool dark_field;
+  } cases[] = {
+      {"HighContrastInverse", true, true},
+      {"Adwaita-dark", true, true},
+      {"HighContrast", false, false},
+      {"Adwaita", false, false},
+  };
+  const std::string settings = std::string(std::getenv("HOME")) + "/xsettingsd.conf";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.theme);
+    COLORREF before = GetSysColor(COLOR_BTNFACE) ^ GetSysColor(COLOR_WINDOW);
+    std::ofstream(settings) << "Net/ThemeName \"" << c.theme << "\"\n";
+    pid_t manager = Spawn({"xsettingsd", "-c", settings});
+    EXPECT_TRUE(PumpUntil(
+        [&] { return (GetSysColor(COLOR_BTNFACE) ^ GetSysColor(COLOR_WINDOW)) != before; }, 5000));
+    COLORREF face = GetSysColor(COLOR_BTNFACE), field = GetSysColor(COLOR_WINDOW);
+    EXPECT_EQ(Luma(face) < 128, c.dark_face);
+    EXPECT_EQ(Luma(field) < 128, c.dark_field);
+    // Text stands out from its field, and selected text from the highlight.
+    EXPECT_GT(std::abs(Luma(GetSysColor(COLOR_WINDOWTEXT)) - Luma(field)), 100);
+    EXPECT_GT(std::abs(Luma(GetSysColor(COLOR_HIGHLIGHTTEXT)) - Luma(GetSysColor(COLOR_HIGHLIGHT))),
+              60);
+    // What the screen shows is in the new colours.
+    Placement p = PlacementOf(id);
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(p.x + 160, p.y + 40) == AsRgb(field); }, 3000))
+        << ScreenPixel(p.x + 160, p.y + 40) << " for " << AsRgb(field);
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(p.x + 250, p.y + 40) == AsRgb(face); }, 3000))
+        << ScreenPixel(p.x + 250, p.y + 40) << " for " << AsRgb(face);
+    if (const char* shots = std::getenv("KESTRUNE_THEME_SHOTS"))
+      RunCommand("import -window root " + std::string(shots) + "/theme-" + c.theme + ".png");
+    kill(manager, SIGTERM);
+    waitpid(manager, nullptr, 0);
+  }
+}
+
+}  // namespace
+}  // namespace kestrune_test

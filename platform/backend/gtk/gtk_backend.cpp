@@ -14,6 +14,7 @@
 #include "platform/backend/gtk/native_window.h"
 #include "platform/backend/gtk/popup_menu.h"
 #include "platform/backend/gtk/save_dialog.h"
+#include "platform/backend/gtk/theme_colours.h"
 
 namespace platform {
 namespace {
@@ -49,6 +50,7 @@ GSourceFuncs kDeadlineFuncs = {
 class GtkBackend : public Backend {
  public:
   ~GtkBackend() override {
+    if (watching_settings_) g_signal_handlers_disconnect_by_data(gtk_settings_get_default(), this);
     for (GtkWidget* dialog : std::set<GtkWidget*>(dialogs_)) gtk_widget_destroy(dialog);
     windows_.clear();
     // Let GTK finish unmapping and destroying before the process goes on without us.
@@ -195,6 +197,17 @@ class GtkBackend : public Backend {
     return {std::max(cycle_ms / 2, 50), timeout_s > 0 && timeout_s < 86400 ? timeout_s * 1000 : 0};
   }
 
+  // Read once per theme: a change of theme, dark variant or font drops them and tells the layer.
+  std::optional<COLORREF> SystemColour(int index) override {
+    if (!theme_colours_) {
+      theme_colours_ = gtk::ReadThemeColours();
+      WatchSettings();
+    }
+    auto it = theme_colours_->find(index);
+    if (it == theme_colours_->end()) return std::nullopt;
+    return it->second;
+  }
+
   void SetPointerShape(PointerShape shape) override {
     if (PointerName(shape) == pointer_) return;  // each mouse move asks again
     pointer_ = PointerName(shape);
@@ -282,6 +295,23 @@ class GtkBackend : public Backend {
     }
   }
 
+  void WatchSettings() {
+    if (watching_settings_) return;
+    watching_settings_ = true;
+    GtkSettings* settings = gtk_settings_get_default();
+    for (const char* signal :
+         {"notify::gtk-theme-name", "notify::gtk-application-prefer-dark-theme",
+          "notify::gtk-font-name"}) {
+      g_signal_connect_swapped(settings, signal, G_CALLBACK(+[](GtkBackend* self) {
+                                 self->theme_colours_.reset();
+                                 BackendEvent changed;
+                                 changed.kind = EventKind::kSettingsChanged;
+                                 self->pending_.push_back(std::move(changed));
+                               }),
+                               this);
+    }
+  }
+
   std::vector<BackendEvent> TakePending() {
     std::vector<BackendEvent> events(std::make_move_iterator(pending_.begin()),
                                      std::make_move_iterator(pending_.end()));
@@ -295,6 +325,8 @@ class GtkBackend : public Backend {
   std::atomic<bool> woken_{false};
   const char* pointer_ = "default";  // Wake() may come from a worker thread
   int next_dialog_id_ = 1;
+  std::optional<std::map<int, COLORREF>> theme_colours_;
+  bool watching_settings_ = false;
 };
 
 }  // namespace

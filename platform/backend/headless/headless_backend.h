@@ -129,6 +129,14 @@ class HeadlessBackend : public Backend {
   }
   void ResetInputMethod(HWND hwnd) override { ++input_method_resets_[hwnd]; }
   CaretBlink CaretBlinking() override { return caret_blink_; }
+  // A desktop theme: these system colours replace the classic ones until changed again (a
+  // kSettingsChanged event tells the layer, as a theme change while the program runs does).
+  void SetSystemColours(std::map<int, COLORREF> colours) { system_colours_ = std::move(colours); }
+  std::optional<COLORREF> SystemColour(int index) override {
+    auto it = system_colours_.find(index);
+    if (it == system_colours_.end()) return std::nullopt;
+    return it->second;
+  }
   void SetCaretBlinking(CaretBlink blink) { caret_blink_ = blink; }
   void SetPointerShape(PointerShape shape) override { pointer_shapes_.push_back(shape); }
   // Every pointer shape the layer asked for, in order.
@@ -159,6 +167,7 @@ class HeadlessBackend : public Backend {
   std::function<void(HWND, const PixelBuffer&)> layered_observer_;
   std::deque<std::optional<std::string>> save_answers_;
   std::vector<SaveDialogRequest> save_dialogs_;
+  std::map<int, COLORREF> system_colours_;
   std::vector<MessageBoxRequest> message_boxes_;
   std::deque<int> menu_answers_;
   std::vector<PopupMenuRequest> popup_menus_;
