@@ -326,11 +326,12 @@ TEST_F(GtkWindowTest, SystemColoursFollowTheDesktopsThemeWhileTheProgramRuns) {
     const char* theme;
     bool dark_face;
     bool dark_field;
+    bool high_contrast;  // every edge in the ink
   } cases[] = {
-      {"HighContrastInverse", true, true},
-      {"Adwaita-dark", true, true},
-      {"HighContrast", false, false},
-      {"Adwaita", false, false},
+      {"HighContrastInverse", true, true, true},
+      {"Adwaita-dark", true, true, false},
+      {"HighContrast", false, false, true},
+      {"Adwaita", false, false, false},
   };
   const std::string settings = std::string(std::getenv("HOME")) + "/xsettingsd.conf";
   for (const Case& c : cases) {
@@ -347,6 +348,7 @@ TEST_F(GtkWindowTest, SystemColoursFollowTheDesktopsThemeWhileTheProgramRuns) {
     EXPECT_GT(std::abs(Luma(GetSysColor(COLOR_WINDOWTEXT)) - Luma(field)), 100);
     EXPECT_GT(std::abs(Luma(GetSysColor(COLOR_HIGHLIGHTTEXT)) - Luma(GetSysColor(COLOR_HIGHLIGHT))),
               60);
+    EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW) == GetSysColor(COLOR_BTNTEXT), c.high_contrast);
     // What the screen shows is in the new colours.
     Placement p = PlacementOf(id);
     EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(p.x + 160, p.y + 40) == AsRgb(field); }, 3000))

@@ -66,6 +66,25 @@ GtkStyleContext* SelectionContext(GtkStyleContext* entry) {
   return context;
 }
 
+// GTK's own high-contrast themes, and those named after them.
+bool IsHighContrastTheme() {
+  gchar* name = nullptr;
+  g_object_get(gtk_settings_get_default(), "gtk-theme-name", &name, nullptr);
+  bool high_contrast = name != nullptr && g_str_has_prefix(name, "HighContrast");
+  g_free(name);
+  return high_contrast;
+}
+
+// The 3D shades of a face. A high-contrast theme draws every edge in its ink, as a
+// high-contrast colour scheme does; any other is shaded lighter and darker from the face.
+void AddShades(std::map<int, COLORREF>& colours, COLORREF face, COLORREF ink) {
+  bool flat = IsHighContrastTheme();
+  colours[COLOR_BTNHIGHLIGHT] = flat ? ink : Mix(face, RGB(255, 255, 255), 0.75);
+  colours[COLOR_3DLIGHT] = flat ? face : Mix(face, RGB(255, 255, 255), 0.35);
+  colours[COLOR_BTNSHADOW] = flat ? ink : Mix(face, RGB(0, 0, 0), 0.33);
+  colours[COLOR_3DDKSHADOW] = flat ? ink : Mix(face, RGB(0, 0, 0), 0.56);
+}
+
 }  // namespace
 
 std::map<int, COLORREF> ReadThemeColours() {
@@ -90,11 +109,7 @@ std::map<int, COLORREF> ReadThemeColours() {
   colours[COLOR_WINDOWTEXT] = TextColour(entry_style, GTK_STATE_FLAG_NORMAL);
   colours[COLOR_HIGHLIGHT] = RenderedBackground({window_style, entry_style, selection_style});
   colours[COLOR_HIGHLIGHTTEXT] = TextColour(selection_style, GTK_STATE_FLAG_SELECTED);
-  // The 3D shades from the face, lighter and darker, as a colour scheme derives them.
-  colours[COLOR_BTNHIGHLIGHT] = Mix(face, RGB(255, 255, 255), 0.75);
-  colours[COLOR_3DLIGHT] = Mix(face, RGB(255, 255, 255), 0.35);
-  colours[COLOR_BTNSHADOW] = Mix(face, RGB(0, 0, 0), 0.33);
-  colours[COLOR_3DDKSHADOW] = Mix(face, RGB(0, 0, 0), 0.56);
+  AddShades(colours, face, colours[COLOR_BTNTEXT]);
   colours[COLOR_WINDOWFRAME] = Mix(colours[COLOR_WINDOWTEXT], colours[COLOR_WINDOW], 0.4);
 
   g_object_unref(selection_style);
