@@ -30,7 +30,7 @@ std::optional<RECT> EditCharacterBox(HWND hwnd, size_t offset) {
   const EditState* state = EditOf(hwnd);
   if (state == nullptr) return std::nullopt;
   const std::u16string& text = state->text.text();
-  if (offset >= text.size()) return std::nullopt;
+  if (offset >= text.size() || base::IsLowSurrogate(text[offset])) return std::nullopt;
   size_t end = offset + (base::IsHighSurrogate(text[offset]) && offset + 1 < text.size() ? 2 : 1);
   POINT start = PointOfOffset(hwnd, *state, offset);
   POINT after = PointOfOffset(hwnd, *state, end);

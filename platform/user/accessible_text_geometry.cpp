@@ -38,10 +38,12 @@ std::optional<size_t> AccessibleOffsetAt(HWND hwnd, POINT point) {
   RECT area{};
   GetClientRect(hwnd, &area);
   if (!PtInRect(&area, client)) return std::nullopt;
-  // The nearest boundary is at one edge of the character under the point.
+  // The nearest boundary is at one edge of the character under the point: that character
+  // starts there, or one unit before it, or two before it for a surrogate pair.
   auto nearest = static_cast<size_t>(
       LOWORD(SendMessageW(hwnd, EM_CHARFROMPOS, 0, MAKELPARAM(client.x, client.y))));
-  for (size_t offset : {nearest, nearest - 1}) {
+  for (size_t back = 0; back <= 2 && back <= nearest; ++back) {
+    size_t offset = nearest - back;
     std::optional<RECT> box = controls::EditCharacterBox(hwnd, offset);
     if (box && client.x >= box->left && client.x < box->right && client.y >= box->top &&
         client.y < box->bottom)

@@ -261,9 +261,12 @@ TEST_F(AccessibilityTest, CharacterBoxesPointsAndTheStyleOfAnEditBox) {
     EXPECT_LE(box->bottom, bounds.bottom);
     EXPECT_LE(box->right, bounds.right);
     previous_right = box->right;
-    POINT middle{(box->left + box->right) / 2, (box->top + box->bottom) / 2};
-    EXPECT_EQ(platform::AccessibleOffsetAt(edit, middle), offset);
+    // Its left edge, middle and right edge: near either boundary, the same character.
+    LONG y = (box->top + box->bottom) / 2;
+    for (LONG x : {box->left, (box->left + box->right) / 2, box->right - 1})
+      EXPECT_EQ(platform::AccessibleOffsetAt(edit, {x, y}), offset) << x;
   }
+  EXPECT_FALSE(platform::AccessibleCharacterBox(edit, 2));  // inside the pair
   EXPECT_FALSE(platform::AccessibleCharacterBox(edit, 4));
   EXPECT_FALSE(platform::AccessibleOffsetAt(edit, {bounds.right - 4, bounds.top + 4}));
   EXPECT_FALSE(platform::AccessibleOffsetAt(edit, {bounds.left - 1, bounds.top + 4}));
