@@ -113,6 +113,13 @@ RECT BoundsOf(HWND hwnd, HWND top) {
 
 }  // namespace
 
+POINT ClientOriginInTop(HWND hwnd) {
+  POINT child{0, 0}, top{0, 0};
+  ClientToScreen(hwnd, &child);
+  ClientToScreen(TopLevelOf(hwnd)->handle, &top);
+  return {child.x - top.x, child.y - top.y};
+}
+
 std::optional<AccessibleInfo> DescribeAccessible(HWND hwnd) {
   Window* window = FindWindowRecord(hwnd);
   if (window == nullptr || window->destroying) return std::nullopt;
@@ -139,11 +146,8 @@ std::optional<RECT> AccessibleImageBox(HWND hwnd) {
   LONG width = std::min(annotations->image_size->cx, client.right);
   LONG height = std::min(annotations->image_size->cy, client.bottom);
   if (width <= 0 || height <= 0) return std::nullopt;
-  POINT origin{0, 0}, top{0, 0};
-  ClientToScreen(hwnd, &origin);
-  ClientToScreen(TopLevelOf(hwnd)->handle, &top);
-  LONG left = origin.x - top.x, top_y = origin.y - top.y;
-  return RECT{left, top_y, left + width, top_y + height};
+  POINT origin = ClientOriginInTop(hwnd);
+  return RECT{origin.x, origin.y, origin.x + width, origin.y + height};
 }
 
 std::vector<HWND> AccessibleChildren(HWND hwnd) {

@@ -7,14 +7,6 @@
 namespace platform {
 namespace {
 
-// How far a child's client area lies from its top-level window's.
-POINT ClientOffsetInTop(HWND hwnd) {
-  POINT child{0, 0}, top{0, 0};
-  ClientToScreen(hwnd, &child);
-  ClientToScreen(TopLevelOf(hwnd)->handle, &top);
-  return {child.x - top.x, child.y - top.y};
-}
-
 bool IsEntry(HWND hwnd) {
   std::optional<AccessibleInfo> info = DescribeAccessible(hwnd);
   return info && info->role == AccessibleRole::kEntry;
@@ -26,14 +18,14 @@ std::optional<RECT> AccessibleCharacterBox(HWND hwnd, size_t offset) {
   if (!IsEntry(hwnd)) return std::nullopt;
   std::optional<RECT> box = controls::EditCharacterBox(hwnd, offset);
   if (!box) return std::nullopt;
-  POINT shift = ClientOffsetInTop(hwnd);
+  POINT shift = ClientOriginInTop(hwnd);
   OffsetRect(&*box, shift.x, shift.y);
   return box;
 }
 
 std::optional<size_t> AccessibleOffsetAt(HWND hwnd, POINT point) {
   if (!IsEntry(hwnd)) return std::nullopt;
-  POINT shift = ClientOffsetInTop(hwnd);
+  POINT shift = ClientOriginInTop(hwnd);
   POINT client{point.x - shift.x, point.y - shift.y};
   RECT area{};
   GetClientRect(hwnd, &area);

@@ -31,6 +31,8 @@ void InvalidateTree(HWND hwnd, const RECT* rect_in_client, bool erase);
 // WM_SETTINGCHANGE, and every window is painted again, as the system repaints all windows after
 // a change of colours.
 void AnnounceSettingsChange();
+// Where a window's client area starts in its top-level window's client coordinates.
+POINT ClientOriginInTop(HWND hwnd);
 // Draws the border or client edge of a child window straight into its top-level's pixels.
 void PaintNonClientFrame(HWND hwnd);
 // Shows the changed pixels of every normal top-level window.

@@ -218,13 +218,22 @@ std::optional<POINT> OriginOf(gpointer object, AtkCoordType coords) {
   return POINT{0, 0};
 }
 
+std::optional<RECT> InCoords(gpointer object, std::optional<RECT> place, AtkCoordType coords) {
+  std::optional<POINT> origin = OriginOf(object, coords);
+  if (!place || !origin) return std::nullopt;
+  OffsetRect(&*place, origin->x, origin->y);
+  return place;
+}
+
 RECT ExtentsOf(gpointer object, AtkCoordType coords) {
   std::optional<AccessibleInfo> info = InfoOf(object);
-  std::optional<POINT> origin = OriginOf(object, coords);
-  if (!info || !origin) return {};
-  RECT r = info->bounds;
-  OffsetRect(&r, origin->x, origin->y);
-  return r;
+  if (!info) return {};
+  return InCoords(object, info->bounds, coords).value_or(RECT{});
+}
+
+std::optional<AccessibleText> TextOf(gpointer object) {
+  if (AsControl(object)->memory->gone) return std::nullopt;
+  return AccessibleTextOf(AsControl(object)->hwnd);
 }
 
 const gchar* KeepString(gpointer object, const char* key, const std::string& value) {

@@ -48,8 +48,13 @@ std::optional<AccessibleInfo> InfoOf(gpointer object);
 // Where the top-level window's client origin lies in screen, top-level window or parent
 // coordinates: what turns the layer's places into those of assistive technology.
 std::optional<POINT> OriginOf(gpointer object, AtkCoordType coords);
+// A place in the top-level window's client coordinates (a character's, a picture's), in the
+// asked ones; nothing when there is none or the control is gone.
+std::optional<RECT> InCoords(gpointer object, std::optional<RECT> place, AtkCoordType coords);
 // The control's place in screen, top-level window or parent coordinates.
 RECT ExtentsOf(gpointer object, AtkCoordType coords);
+// An edit box's text, caret and selection, or nothing once it is gone.
+std::optional<AccessibleText> TextOf(gpointer object);
 // Keeps `value` with the object and returns it, for ATK calls that return borrowed strings.
 const gchar* KeepString(gpointer object, const char* key, const std::string& value);
 

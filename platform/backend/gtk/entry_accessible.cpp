@@ -15,14 +15,10 @@ using platform::AccessibleText;
 using platform::gtk::AsControl;
 using platform::gtk::CharCount;
 using platform::gtk::CharOffset;
+using platform::gtk::TextOf;
 using platform::gtk::UnitOffset;
 
 HWND Hwnd(gpointer object) { return AsControl(object)->hwnd; }
-
-std::optional<AccessibleText> TextOf(gpointer object) {
-  if (AsControl(object)->memory->gone) return std::nullopt;
-  return platform::AccessibleTextOf(Hwnd(object));
-}
 
 // The characters [start, end) as new UTF-8; end -1 means the end of the text.
 gchar* Slice(const std::u16string& text, gint start, gint end) {

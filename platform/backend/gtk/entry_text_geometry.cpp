@@ -14,21 +14,12 @@
 namespace platform::gtk {
 namespace {
 
-std::optional<AccessibleText> TextOf(gpointer object) {
-  if (AsControl(object)->memory->gone) return std::nullopt;
-  return AccessibleTextOf(AsControl(object)->hwnd);
-}
-
 // The box of character `offset` in the asked coordinates.
 std::optional<RECT> CharacterBox(gpointer object, const std::u16string& text, gint offset,
                                  AtkCoordType coords) {
   if (offset < 0) return std::nullopt;
-  std::optional<RECT> box =
-      AccessibleCharacterBox(AsControl(object)->hwnd, UnitOffset(text, offset));
-  std::optional<POINT> origin = OriginOf(object, coords);
-  if (!box || !origin) return std::nullopt;
-  OffsetRect(&*box, origin->x, origin->y);
-  return box;
+  return InCoords(object, AccessibleCharacterBox(AsControl(object)->hwnd, UnitOffset(text, offset)),
+                  coords);
 }
 
 void GetCharacterExtents(AtkText* object, gint offset, gint* x, gint* y, gint* width, gint* height,

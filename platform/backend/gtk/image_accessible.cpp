@@ -1,7 +1,6 @@
 // The ATK object of a picture: its description says what it shows; its size and place are the
 // picture's as shown.
 #include "platform/backend/gtk/control_accessible.h"
-#include "platform/win32/user.h"
 
 namespace {
 
@@ -15,11 +14,8 @@ const gchar* GetImageDescription(AtkImage* image) {
 // The picture's place as shown; -1 for each value while the image shows none.
 std::optional<RECT> PictureBox(AtkImage* image, AtkCoordType coords) {
   if (!platform::gtk::InfoOf(image)) return std::nullopt;
-  std::optional<RECT> box = platform::AccessibleImageBox(platform::gtk::AsControl(image)->hwnd);
-  std::optional<POINT> origin = platform::gtk::OriginOf(image, coords);
-  if (!box || !origin) return std::nullopt;
-  OffsetRect(&*box, origin->x, origin->y);
-  return box;
+  return platform::gtk::InCoords(
+      image, platform::AccessibleImageBox(platform::gtk::AsControl(image)->hwnd), coords);
 }
 
 void GetImageSize(AtkImage* image, gint* width, gint* height) {
