@@ -8,11 +8,12 @@
 namespace platform {
 
 std::span<const BuiltinClass> BuiltinControlClasses() {
-  // The edit control keeps its text in UTF-16, so that no typed character is lost.
+  // Spelled as GetClassName answers them; class names are matched without regard to case. The
+  // edit control keeps its text in UTF-16, so that no typed character is lost.
   static const BuiltinClass kClasses[] = {
-      {"EDIT", controls::EditWindowProc, IDC_IBEAM, true},
-      {"BUTTON", controls::ButtonWindowProc, IDC_ARROW, false},
-      {"STATIC", controls::StaticWindowProc, IDC_ARROW, false},
+      {"Edit", controls::EditWindowProc, IDC_IBEAM, true},
+      {"Button", controls::ButtonWindowProc, IDC_ARROW, false},
+      {"Static", controls::StaticWindowProc, IDC_ARROW, false},
   };
   return kClasses;
 }

@@ -566,8 +566,11 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
       Clear(hwnd, *state);
       return 0;
     case WM_UNDO:
-    case EM_UNDO:
-      return Undo(hwnd, *state);
+    case EM_UNDO: {
+      // A single-line box answers TRUE whether or not there was anything to take back.
+      LRESULT undone = Undo(hwnd, *state);
+      return HasStyle(hwnd, ES_MULTILINE) ? undone : TRUE;
+    }
     case EM_CANUNDO:
       return state->undo.CanUndo() ? TRUE : FALSE;
     case EM_EMPTYUNDOBUFFER:

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/backend/layer_state.h"
+#include "platform/gdi/device_context.h"
 #include "platform/win32/user.h"
 
 namespace platform::gdi {
@@ -63,6 +64,9 @@ BOOL DeleteObject(HGDIOBJ handle) {
 }
 
 DWORD GetObjectType(HGDIOBJ handle) {
+  if (const platform::gdi::DeviceContext* dc = platform::gdi::ResolveDc(static_cast<HDC>(handle))) {
+    return dc->kind() == platform::gdi::DcKind::kMemory ? OBJ_MEMDC : OBJ_DC;
+  }
   const GdiObject* object = GdiObjects().Resolve(handle);
   if (!object) return 0;
   static constexpr DWORD kTypes[] = {OBJ_BITMAP, OBJ_FONT, OBJ_BRUSH, OBJ_PEN};

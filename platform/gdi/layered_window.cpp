@@ -5,6 +5,7 @@
 #include "platform/backend/backend.h"
 #include "platform/gdi/device_context.h"
 #include "platform/user/window_surface.h"
+#include "platform/win32/kernel.h"
 #include "platform/win32/user.h"
 
 namespace platform::gdi {
@@ -86,12 +87,19 @@ PixelBuffer& PictureBuffer(HWND hwnd, const SIZE& size) {
   return scratch;
 }
 
+// Every refusal of UpdateLayeredWindow: a window that is not layered, or arguments that do not
+// describe a picture.
+BOOL Refused() {
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return FALSE;
+}
+
 }  // namespace
 }  // namespace platform::gdi
 
 BOOL UpdateLayeredWindow(HWND hwnd, HDC /*hdcDst*/, POINT* pptDst, SIZE* psize, HDC hdcSrc,
                          POINT* pptSrc, COLORREF crKey, BLENDFUNCTION* pblend, DWORD dwFlags) {
-  if ((GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) == 0) return FALSE;
+  if ((GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) == 0) return platform::gdi::Refused();
   if (!hdcSrc) {
     // Only the position changes; the picture stays.
     if (pptDst && !psize) {
@@ -100,20 +108,21 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC /*hdcDst*/, POINT* pptDst, SIZE* psize, 
       SIZE size{current.right - current.left, current.bottom - current.top};
       platform::gdi::PlaceWindow(hwnd, pptDst, size);
     }
-    return pptDst && !psize ? TRUE : FALSE;
+    return pptDst && !psize ? TRUE : platform::gdi::Refused();
   }
   platform::gdi::DeviceContext* source = platform::gdi::ResolveDc(hdcSrc);
   std::optional<platform::gdi::Blend> blend = platform::gdi::BlendFor(dwFlags, pblend, crKey);
-  if (!source || !psize || psize->cx <= 0 || psize->cy <= 0 || !blend) return FALSE;
+  if (!source || !psize || psize->cx <= 0 || psize->cy <= 0 || !blend)
+    return platform::gdi::Refused();
   POINT origin{};
   cairo_surface_t* surface = source->Surface(&origin);
-  if (!surface) return FALSE;
+  if (!surface) return platform::gdi::Refused();
   POINT from{origin.x + (pptSrc ? pptSrc->x : 0), origin.y + (pptSrc ? pptSrc->y : 0)};
   int surface_width = cairo_image_surface_get_width(surface);
   int surface_height = cairo_image_surface_get_height(surface);
   if (from.x < 0 || from.y < 0 || from.x + psize->cx > surface_width ||
       from.y + psize->cy > surface_height) {
-    return FALSE;
+    return platform::gdi::Refused();
   }
   platform::gdi::PlaceWindow(hwnd, pptDst, *psize);
   platform::PixelBuffer& picture = platform::gdi::PictureBuffer(hwnd, *psize);

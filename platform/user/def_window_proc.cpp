@@ -117,6 +117,21 @@ LRESULT OnContextMenu(const Window& window, UINT msg, WPARAM wparam, LPARAM lpar
   return 0;
 }
 
+// Which part of the window a point on the screen falls in: nowhere, the client area, the caption
+// band above it, or the frame around both.
+LRESULT HitTest(const Window& window, POINT point) {
+  RECT outer;
+  GetWindowRect(window.handle, &outer);
+  if (!PtInRect(&outer, point)) return HTNOWHERE;
+  RECT client = ClientRectInWindow(window);
+  OffsetRect(&client, outer.left, outer.top);
+  if (PtInRect(&client, point)) return HTCLIENT;
+  RECT insets = NonClientInsets(window);
+  bool in_caption_band = point.y >= outer.top + insets.left && point.y < client.top &&
+                         point.x >= client.left && point.x < client.right;
+  return (window.style & WS_CAPTION) == WS_CAPTION && in_caption_band ? HTCAPTION : HTBORDER;
+}
+
 }  // namespace
 }  // namespace platform
 
@@ -152,8 +167,16 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return TRUE;
     case WM_MOUSEACTIVATE:
       return 1;  // activate
+    case WM_WINDOWPOSCHANGED: {
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lparam);
+      if (!(pos->flags & SWP_NOMOVE)) platform::SendClientMove(*window);
+      if ((window = platform::FindWindowRecord(hwnd)) != nullptr && !(pos->flags & SWP_NOSIZE)) {
+        platform::SendClientSize(*window);
+      }
+      return 0;
+    }
     case WM_NCHITTEST:
-      return HTCLIENT;
+      return platform::HitTest(*window, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
     case WM_SETICON:
       return platform::SetWindowIconMessage(*window, wparam, lparam);
     case WM_CTLCOLOREDIT:

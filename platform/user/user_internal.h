@@ -24,8 +24,26 @@ void ActivateNextTopLevel(HWND destroyed);
 void Deactivate(HWND top);
 void SyncSurfaceSize(Window& top);
 // The native top-level window was moved from outside the program: the layer takes the new place
-// of its outer rectangle and tells the window procedure with WM_MOVE, as SetWindowPos would.
+// of its outer rectangle and tells the window procedure as SetWindowPos would.
 void FollowNativeMove(Window& top, POINT outer_origin);
+// A change of place, size, Z order or visibility is announced as WM_WINDOWPOSCHANGING before it
+// (the procedure may alter the request) and WM_WINDOWPOSCHANGED after it, from which
+// DefWindowProc sends WM_MOVE and WM_SIZE unless `flags` holds SWP_NOMOVE or SWP_NOSIZE.
+WINDOWPOS PositionOf(const Window& window, UINT flags);
+void SendPositionChanged(const Window& window, UINT flags);
+// WM_MOVE with the client area's top-left corner (in the parent's client coordinates, or the
+// screen's for a top-level window), and WM_SIZE with its size.
+void SendClientMove(const Window& window);
+void SendClientSize(const Window& window);
+// WM_SIZE, then WM_MOVE: what a window hears when it is made (a top-level window with a frame:
+// when it is first shown).
+void SendSizeAndMove(HWND hwnd);
+// Shows or hides a window (with WM_SHOWWINDOW first when `announce`), announced as a change of
+// position; a focus inside a hidden window leaves it.
+void ChangeVisibility(HWND hwnd, bool show, bool announce);
+// The extended style a window with `style` keeps: one with a dialog or sizing frame is given the
+// raised edge of that frame, and only such a window has it.
+DWORD WithFrameEdge(DWORD style, DWORD ex_style);
 void InvalidateTree(HWND hwnd, const RECT* rect_in_client, bool erase);
 // The desktop's theme or font changed: every top-level window hears WM_SYSCOLORCHANGE and
 // WM_SETTINGCHANGE, and every window is painted again, as the system repaints all windows after

@@ -45,6 +45,7 @@ struct Window {
   LONG_PTR user_data = 0;
   HINSTANCE instance = nullptr;
   bool destroying = false;
+  bool size_pending = false;  // a framed top-level window hears WM_SIZE/WM_MOVE when first shown
 
   // Painting: the part of the client area that needs WM_PAINT (client coordinates).
   bool has_update = false;

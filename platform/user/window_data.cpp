@@ -52,7 +52,7 @@ LONG_PTR SetWindowLongA(HWND hwnd, int index, LONG_PTR value) {
       break;
     case GWL_EXSTYLE: {
       bool was_layered = (window->ex_style & WS_EX_LAYERED) != 0;
-      window->ex_style = static_cast<DWORD>(value);
+      window->ex_style = platform::WithFrameEdge(window->style, static_cast<DWORD>(value));
       bool layered = (window->ex_style & WS_EX_LAYERED) != 0;
       if (window->parent == nullptr && layered != was_layered) {
         platform::SyncSurfaceSize(*window);

@@ -1,5 +1,6 @@
 // The window tree and geometry: Z order, showing and hiding, moving and sizing, the frame
-// metrics of the layer and coordinate conversion.
+// metrics of the layer and coordinate conversion. Every change of place, size, Z order or
+// visibility is announced with WM_WINDOWPOSCHANGING before it and WM_WINDOWPOSCHANGED after it.
 #include <algorithm>
 
 #include "platform/user/user_internal.h"
@@ -23,14 +24,6 @@ void NotifyNative(Window& window) {
   RECT client = ClientRectInWindow(window);
   OffsetRect(&client, window.rect.left, window.rect.top);
   CurrentBackend().SetNativeBounds(window.handle, window.rect, client);
-}
-
-// Tells the window where its client area's top-left corner now is (in its parent's client
-// coordinates, or the screen's for a top-level window).
-void SendMoved(const Window& window) {
-  RECT client = ClientRectInWindow(window);
-  CallWindowProcedure(window.handle, WM_MOVE, 0,
-                      MAKELPARAM(window.rect.left + client.left, window.rect.top + client.top));
 }
 
 // Marks the area a child covers in its parent as needing paint (it moved, hid or resized).
@@ -96,8 +89,80 @@ bool IsShownOnScreen(HWND hwnd) {
 void FollowNativeMove(Window& top, POINT outer_origin) {
   if (top.parent != nullptr) return;
   if (top.rect.left == outer_origin.x && top.rect.top == outer_origin.y) return;
-  OffsetRect(&top.rect, outer_origin.x - top.rect.left, outer_origin.y - top.rect.top);
-  SendMoved(top);
+  WINDOWPOS pos = PositionOf(top, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  pos.x = outer_origin.x;
+  pos.y = outer_origin.y;
+  CallWindowProcedure(top.handle, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+  Window* window = FindWindowRecord(pos.hwnd);
+  if (window == nullptr) return;
+  OffsetRect(&window->rect, outer_origin.x - window->rect.left, outer_origin.y - window->rect.top);
+  SendPositionChanged(*window, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+WINDOWPOS PositionOf(const Window& window, UINT flags) {
+  return WINDOWPOS{window.handle,
+                   nullptr,
+                   static_cast<int>(window.rect.left),
+                   static_cast<int>(window.rect.top),
+                   static_cast<int>(window.rect.right - window.rect.left),
+                   static_cast<int>(window.rect.bottom - window.rect.top),
+                   flags};
+}
+
+void SendPositionChanged(const Window& window, UINT flags) {
+  WINDOWPOS pos = PositionOf(window, flags);
+  CallWindowProcedure(window.handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+}
+
+void SendClientMove(const Window& window) {
+  RECT client = ClientRectInWindow(window);
+  CallWindowProcedure(window.handle, WM_MOVE, 0,
+                      MAKELPARAM(window.rect.left + client.left, window.rect.top + client.top));
+}
+
+void SendClientSize(const Window& window) {
+  RECT client = ClientRectInWindow(window);
+  CallWindowProcedure(window.handle, WM_SIZE, 0,
+                      MAKELPARAM(client.right - client.left, client.bottom - client.top));
+}
+
+void SendSizeAndMove(HWND hwnd) {
+  if (Window* window = FindWindowRecord(hwnd)) SendClientSize(*window);
+  if (Window* window = FindWindowRecord(hwnd)) SendClientMove(*window);
+}
+
+void ChangeVisibility(HWND hwnd, bool show, bool announce) {
+  Window* window = FindWindowRecord(hwnd);
+  if (window == nullptr || show == static_cast<bool>(window->style & WS_VISIBLE)) return;
+  if (announce) CallWindowProcedure(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+  if ((window = FindWindowRecord(hwnd)) == nullptr) return;
+  UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
+               (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
+  WINDOWPOS pos = PositionOf(*window, flags);
+  CallWindowProcedure(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+  if ((window = FindWindowRecord(hwnd)) == nullptr) return;
+  if (show) {
+    window->style |= WS_VISIBLE;
+  } else {
+    window->style &= ~WS_VISIBLE;
+  }
+  if (window->parent == nullptr) {
+    if (HasBackend()) CurrentBackend().SetNativeVisible(hwnd, show);
+  } else {
+    InvalidateAreaInParent(*window);
+  }
+  if (show) InvalidateRect(hwnd, nullptr, TRUE);
+  SendPositionChanged(*window, flags);
+  if ((window = FindWindowRecord(hwnd)) == nullptr) return;
+  if (!show) {
+    // A focus inside a hidden child goes to the child's parent, told as any focus change; one
+    // inside a hidden top-level window is taken away.
+    HWND focus = GetFocus();
+    if (focus == hwnd || IsChild(hwnd, focus)) SetFocus(window->parent);
+    ForgetWindowForInput(hwnd);
+  }
+  if (FindWindowRecord(hwnd) == nullptr) return;
+  NotifyWinEvent(show ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE, hwnd, OBJID_WINDOW, CHILDID_SELF);
 }
 
 }  // namespace platform
@@ -176,45 +241,42 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   } else if (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) {
     window->style &= ~WS_MINIMIZE;
   }
-  if (show != static_cast<bool>(was_visible)) {
-    platform::CallWindowProcedure(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
-    if ((window = FindWindowRecord(hwnd)) == nullptr) return was_visible;
-    if (show) {
-      window->style |= WS_VISIBLE;
-    } else {
-      window->style &= ~WS_VISIBLE;
-      platform::ForgetWindowForInput(hwnd);
-    }
-    if (window->parent == nullptr) {
-      if (platform::HasBackend()) platform::CurrentBackend().SetNativeVisible(hwnd, show);
-      if (show) InvalidateRect(hwnd, nullptr, TRUE);
-    } else {
-      platform::InvalidateAreaInParent(*window);
-      if (show) InvalidateRect(hwnd, nullptr, TRUE);
-    }
-    NotifyWinEvent(show ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE, hwnd, OBJID_WINDOW, CHILDID_SELF);
+  platform::ChangeVisibility(hwnd, show, true);
+  // A framed top-level window hears its size and place when it is first shown.
+  if (show && (window = FindWindowRecord(hwnd)) != nullptr && window->size_pending) {
+    window->size_pending = false;
+    platform::SendSizeAndMove(hwnd);
   }
-  if (show && activate) SetActiveWindow(hwnd);
+  if (show && activate && IsWindow(hwnd)) SetActiveWindow(hwnd);
   return was_visible;
 }
 
 BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
   Window* window = FindWindowRecord(hwnd);
   if (window == nullptr) return FALSE;
+  WINDOWPOS pos = platform::PositionOf(*window, flags);
+  pos.hwndInsertAfter = insert_after;
+  if (!(flags & SWP_NOMOVE)) pos.x = x, pos.y = y;
+  if (!(flags & SWP_NOSIZE)) pos.cx = std::max(cx, 0), pos.cy = std::max(cy, 0);
+  platform::CallWindowProcedure(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+  if ((window = FindWindowRecord(hwnd)) == nullptr) return FALSE;
+  flags = pos.flags;
   RECT old = window->rect;
   RECT next = old;
-  if (!(flags & SWP_NOMOVE)) OffsetRect(&next, x - old.left, y - old.top);
+  if (!(flags & SWP_NOMOVE)) OffsetRect(&next, pos.x - old.left, pos.y - old.top);
   if (!(flags & SWP_NOSIZE)) {
-    next.right = next.left + std::max(cx, 0);
-    next.bottom = next.top + std::max(cy, 0);
+    next.right = next.left + std::max(pos.cx, 0);
+    next.bottom = next.top + std::max(pos.cy, 0);
   }
-  if (!(flags & SWP_NOZORDER) && window->parent != nullptr) {
+  bool restacked = !(flags & SWP_NOZORDER) && window->parent != nullptr;
+  if (restacked) {
     auto& siblings = platform::SiblingsOf(*window);
     siblings.erase(std::find(siblings.begin(), siblings.end(), hwnd));
-    if (insert_after == HWND_BOTTOM) {
+    if (pos.hwndInsertAfter == HWND_BOTTOM) {
       siblings.push_back(hwnd);
-    } else if (auto it = std::find(siblings.begin(), siblings.end(), insert_after);
-               insert_after == HWND_TOP || insert_after == HWND_TOPMOST || it == siblings.end()) {
+    } else if (auto it = std::find(siblings.begin(), siblings.end(), pos.hwndInsertAfter);
+               pos.hwndInsertAfter == HWND_TOP || pos.hwndInsertAfter == HWND_TOPMOST ||
+               it == siblings.end()) {
       siblings.insert(siblings.begin(), hwnd);
     } else {
       siblings.insert(it + 1, hwnd);
@@ -230,15 +292,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
       platform::SyncSurfaceSize(*window);
       platform::NotifyNative(*window);
     }
-    if (moved) platform::SendMoved(*window);
+  }
+  if (moved || sized || restacked) {
+    UINT changed = (flags & ~(SWP_SHOWWINDOW | SWP_HIDEWINDOW)) | (moved ? 0 : SWP_NOMOVE) |
+                   (sized ? 0 : SWP_NOSIZE);
+    platform::SendPositionChanged(*window, changed);
     if ((window = FindWindowRecord(hwnd)) == nullptr) return TRUE;
-    if (sized) {
-      RECT client = platform::ClientRectInWindow(*window);
-      platform::CallWindowProcedure(
-          hwnd, WM_SIZE, 0, MAKELPARAM(client.right - client.left, client.bottom - client.top));
-    }
-    if ((window = FindWindowRecord(hwnd)) == nullptr) return TRUE;
-    if (!(flags & SWP_NOREDRAW)) InvalidateRect(hwnd, nullptr, TRUE);
+    if ((moved || sized) && !(flags & SWP_NOREDRAW)) InvalidateRect(hwnd, nullptr, TRUE);
   }
   if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
   if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);

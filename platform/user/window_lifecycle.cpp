@@ -1,5 +1,6 @@
-// Creating and destroying windows: the handle table, WM_NCCREATE/WM_CREATE, and destruction
-// children first with WM_DESTROY and WM_NCDESTROY, taking timers, properties and focus along.
+// Creating and destroying windows: the handle table, WM_NCCREATE/WM_CREATE, and destruction:
+// hidden first, WM_DESTROY parents first, WM_NCDESTROY children first, taking timers, properties
+// and focus along.
 #include <algorithm>
 
 #include "platform/backend/layer_state.h"
@@ -33,19 +34,53 @@ void Unlink(Window& window) {
   }
 }
 
-void SendDestroyMessages(HWND hwnd) {
+// WM_DESTROY goes to the window and then to every window below it, parents before children, so
+// that a window's handler still finds all of its children.
+void SendDestroyMessages(HWND hwnd, bool announce) {
   Window* window = FindWindowRecord(hwnd);
   if (window == nullptr) return;
   window->destroying = true;
+  // Told while the handle still resolves.
+  if (announce) NotifyWinEvent(EVENT_OBJECT_DESTROY, hwnd, OBJID_WINDOW, CHILDID_SELF);
   CallWindowProcedure(hwnd, WM_DESTROY, 0, 0);
   // The procedure may have destroyed children itself; walk a copy.
   std::vector<HWND> children = window->children;
-  for (HWND child : children) {
-    if (FindWindowRecord(child) != nullptr) DestroyWindow(child);
-  }
+  for (HWND child : children) SendDestroyMessages(child, true);
+}
+
+// Frees the window and everything below it, children before parents, each told WM_NCDESTROY.
+void FreeTree(HWND hwnd) {
+  Window* window = FindWindowRecord(hwnd);
+  if (window == nullptr) return;
+  std::vector<HWND> children = window->children;
+  for (HWND child : children) FreeTree(child);
+  if ((window = FindWindowRecord(hwnd)) == nullptr) return;
+  bool top_level = window->parent == nullptr;
+  KillWindowTimers(hwnd);
+  ForgetWindowIcons(hwnd);
+  ForgetWindowForInput(hwnd);
+  CallWindowProcedure(hwnd, WM_NCDESTROY, 0, 0);
+  if ((window = FindWindowRecord(hwnd)) == nullptr) return;
+  window->properties.clear();
+  ForgetAnnotations(hwnd);
+  Unlink(*window);
+  if (top_level && HasBackend()) CurrentBackend().DestroyNativeWindow(hwnd);
+  RemoveWindowRecord(hwnd);
+}
+
+// Takes the window off the screen before it goes: a child as ShowWindow hides it, a top-level
+// window without WM_SHOWWINDOW. Either way a focus inside it leaves with WM_KILLFOCUS.
+void HideForDestruction(const Window& window) {
+  ChangeVisibility(window.handle, false, window.parent != nullptr);
 }
 
 }  // namespace
+
+DWORD WithFrameEdge(DWORD style, DWORD ex_style) {
+  bool framed = (ex_style & WS_EX_DLGMODALFRAME) ||
+                (!(ex_style & WS_EX_STATICEDGE) && (style & (WS_DLGFRAME | WS_THICKFRAME)));
+  return framed ? ex_style | WS_EX_WINDOWEDGE : ex_style & ~WS_EX_WINDOWEDGE;
+}
 
 HWND AddWindowRecord(std::unique_ptr<Window> window) {
   Window* raw = window.get();
@@ -91,7 +126,7 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
   record->window_class = window_class;
   record->proc = window_class->proc;
   record->style = style & ~WS_VISIBLE;  // shown below, after WM_CREATE
-  record->ex_style = ex_style;
+  record->ex_style = platform::WithFrameEdge(style, ex_style);
   record->instance = instance;
   record->parent = child ? parent : nullptr;
   record->owner = child ? nullptr : parent;
@@ -143,6 +178,14 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
     return nullptr;
   }
   if ((window = FindWindowRecord(hwnd)) == nullptr) return nullptr;
+  // A framed (overlapped) top-level window hears its size and place when first shown; any other
+  // window now.
+  if (style & (WS_CHILD | WS_POPUP)) {
+    platform::SendSizeAndMove(hwnd);
+    if ((window = FindWindowRecord(hwnd)) == nullptr) return nullptr;
+  } else {
+    window->size_pending = true;
+  }
   NotifyWinEvent(EVENT_OBJECT_CREATE, hwnd, OBJID_WINDOW, CHILDID_SELF);
   if (style & WS_VISIBLE) ShowWindow(hwnd, child ? SW_SHOWNA : SW_SHOW);
   return hwnd;
@@ -153,24 +196,12 @@ BOOL DestroyWindow(HWND hwnd) {
   if (window == nullptr) return FALSE;
   if (window->destroying) return TRUE;  // already on its way out (re-entrant call)
   bool top_level = window->parent == nullptr;
+  platform::HideForDestruction(*window);
+  if (FindWindowRecord(hwnd) == nullptr) return TRUE;
   // Told while the handle still resolves, before any child goes.
   NotifyWinEvent(EVENT_OBJECT_DESTROY, hwnd, OBJID_WINDOW, CHILDID_SELF);
-  if (top_level && (window->style & WS_VISIBLE)) {
-    window->style &= ~WS_VISIBLE;
-    if (platform::HasBackend()) platform::CurrentBackend().SetNativeVisible(hwnd, false);
-  }
-  platform::SendDestroyMessages(hwnd);
-  if ((window = FindWindowRecord(hwnd)) == nullptr) return TRUE;
-  platform::KillWindowTimers(hwnd);
-  platform::ForgetWindowIcons(hwnd);
-  platform::ForgetWindowForInput(hwnd);
-  platform::CallWindowProcedure(hwnd, WM_NCDESTROY, 0, 0);
-  if ((window = FindWindowRecord(hwnd)) == nullptr) return TRUE;
-  window->properties.clear();
-  platform::ForgetAnnotations(hwnd);
-  platform::Unlink(*window);
-  if (top_level && platform::HasBackend()) platform::CurrentBackend().DestroyNativeWindow(hwnd);
-  platform::RemoveWindowRecord(hwnd);
+  platform::SendDestroyMessages(hwnd, false);
+  platform::FreeTree(hwnd);
   if (top_level) platform::ActivateNextTopLevel(hwnd);
   return TRUE;
 }

@@ -329,8 +329,10 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define DLGC_STATIC 0x0100
 #define DLGC_BUTTON 0x2000
 
+#define HTNOWHERE 0
 #define HTCLIENT 1
 #define HTCAPTION 2
+#define HTBORDER 18
 #define ICON_SMALL 0
 #define ICON_BIG 1
 #define SC_CLOSE 0xF060

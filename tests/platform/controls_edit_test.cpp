@@ -561,7 +561,8 @@ TEST_F(EditTest, WhatLeavesNothingToUndo) {
   EXPECT_EQ(TextOf(edit), "set");
   Type("x");
   SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(u"y"));
-  EXPECT_EQ(SendMessageA(edit, WM_UNDO, 0, 0), FALSE);
+  // A single-line box answers TRUE to undo even when there is nothing to take back.
+  EXPECT_EQ(SendMessageA(edit, WM_UNDO, 0, 0), TRUE);
   Type("z");
   SendMessageA(edit, EM_EMPTYUNDOBUFFER, 0, 0);
   EXPECT_EQ(SendMessageA(edit, EM_CANUNDO, 0, 0), FALSE);
@@ -570,7 +571,7 @@ TEST_F(EditTest, WhatLeavesNothingToUndo) {
   EXPECT_EQ(SendMessageA(edit, EM_CANUNDO, 0, 0), FALSE);
   Type("q");
   SetWindowLongA(edit, GWL_STYLE, GetWindowLongA(edit, GWL_STYLE) | ES_READONLY);
-  EXPECT_EQ(SendMessageA(edit, EM_UNDO, 0, 0), FALSE);  // a read-only box keeps its text
+  EXPECT_EQ(SendMessageA(edit, EM_UNDO, 0, 0), TRUE);  // a read-only box keeps its text
   EXPECT_EQ(TextOf(edit), "qxyzset");
 }
 

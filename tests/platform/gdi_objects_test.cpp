@@ -106,8 +106,9 @@ TEST(GdiHandles, StaleAndForeignHandlesResolveToNothing) {
   EXPECT_EQ(SetTextColor(dc, 0), CLR_INVALID);
   RECT r{0, 0, 1, 1};
   EXPECT_EQ(FillRect(dc, &r, brush2), 0);
-  // An HDC is not an HGDIOBJ, even though the types convert.
-  EXPECT_EQ(GetObjectType(dc2), 0u);
+  // A DC tells its type, but it is deleted with DeleteDC, not DeleteObject.
+  EXPECT_EQ(GetObjectType(dc2), static_cast<DWORD>(OBJ_MEMDC));
+  EXPECT_EQ(GetObjectType(dc), 0u);
   EXPECT_FALSE(DeleteObject(dc2));
   EXPECT_EQ(GetObjectA(brush, 0, nullptr), 0);
   // Small integers are never handles.

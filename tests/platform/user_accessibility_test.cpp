@@ -327,9 +327,11 @@ TEST_F(AccessibilityTest, TheBackendHearsOfFocusTypingShowingEnablingAndDestruct
   ShowWindow(button, SW_SHOW);
   EnableWindow(button, FALSE);
   DestroyWindow(button);
-  EXPECT_EQ(ChangesOf(button), (std::vector<AccessibleChange>{
-                                   AccessibleChange::kHidden, AccessibleChange::kShown,
-                                   AccessibleChange::kState, AccessibleChange::kDestroyed}));
+  // A window is hidden before it is destroyed.
+  EXPECT_EQ(ChangesOf(button),
+            (std::vector<AccessibleChange>{AccessibleChange::kHidden, AccessibleChange::kShown,
+                                           AccessibleChange::kState, AccessibleChange::kHidden,
+                                           AccessibleChange::kDestroyed}));
   for (const auto& note : backend_->accessible_changes()) EXPECT_EQ(note.top, dialog_);
 }
 

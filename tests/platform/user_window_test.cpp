@@ -208,8 +208,10 @@ TEST_F(WindowTest, SubclassingReplacesTheProcedureAndChainsToTheOldOne) {
 TEST_F(WindowTest, ExtendedStyleIsReplacedWhole) {
   HWND hwnd = CreateWindowExA(WS_EX_CLIENTEDGE | WS_EX_TOPMOST, "LoggingWindow", "", WS_CAPTION, 0,
                               0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  EXPECT_EQ(SetWindowLongA(hwnd, GWL_EXSTYLE, WS_EX_LAYERED), WS_EX_CLIENTEDGE | WS_EX_TOPMOST);
-  EXPECT_EQ(GetWindowLongA(hwnd, GWL_EXSTYLE), WS_EX_LAYERED);
+  // A captioned window keeps the raised edge of its frame whatever the program sets.
+  EXPECT_EQ(SetWindowLongA(hwnd, GWL_EXSTYLE, WS_EX_LAYERED),
+            WS_EX_CLIENTEDGE | WS_EX_TOPMOST | WS_EX_WINDOWEDGE);
+  EXPECT_EQ(GetWindowLongA(hwnd, GWL_EXSTYLE), WS_EX_LAYERED | WS_EX_WINDOWEDGE);
   EXPECT_TRUE(backend_->Find(hwnd)->desc.layered);
 }
 
