@@ -337,7 +337,8 @@ TEST_F(GtkWindowTest, SystemColoursFollowTheDesktopsThemeWhileTheProgramRuns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.theme);
     COLORREF before = GetSysColor(COLOR_BTNFACE) ^ GetSysColor(COLOR_WINDOW);
-    std::ofstream(settings) << "Net/ThemeName \"" << c.theme << "\"\n";
+    // The scale is announced too: GTK keeps what an earlier manager in this process announced.
+    std::ofstream(settings) << "Gdk/WindowScalingFactor 1\nNet/ThemeName \"" << c.theme << "\"\n";
     pid_t manager = Spawn({"xsettingsd", "-c", settings});
     EXPECT_TRUE(PumpUntil(
         [&] { return (GetSysColor(COLOR_BTNFACE) ^ GetSysColor(COLOR_WINDOW)) != before; }, 5000));
