@@ -39,8 +39,9 @@ void SendClientSize(const Window& window);
 // when it is first shown).
 void SendSizeAndMove(HWND hwnd);
 // Shows or hides a window (with WM_SHOWWINDOW first when `announce`), announced as a change of
-// position; a focus inside a hidden window leaves it.
-void ChangeVisibility(HWND hwnd, bool show, bool announce);
+// position; a top-level window shown with `activate` becomes the active window. A hidden active
+// window is deactivated, and a focus inside a hidden child goes to its parent.
+void ChangeVisibility(HWND hwnd, bool show, bool announce, bool activate);
 // The extended style a window with `style` keeps: one with a dialog or sizing frame is given the
 // raised edge of that frame, and only such a window has it.
 DWORD WithFrameEdge(DWORD style, DWORD ex_style);

@@ -131,12 +131,13 @@ void SendSizeAndMove(HWND hwnd) {
   if (Window* window = FindWindowRecord(hwnd)) SendClientMove(*window);
 }
 
-void ChangeVisibility(HWND hwnd, bool show, bool announce) {
+void ChangeVisibility(HWND hwnd, bool show, bool announce, bool activate) {
   Window* window = FindWindowRecord(hwnd);
   if (window == nullptr || show == static_cast<bool>(window->style & WS_VISIBLE)) return;
   if (announce) CallWindowProcedure(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
   if ((window = FindWindowRecord(hwnd)) == nullptr) return;
-  UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
+  activate = activate && show && window->parent == nullptr;
+  UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | (activate ? 0 : SWP_NOACTIVATE) |
                (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
   WINDOWPOS pos = PositionOf(*window, flags);
   CallWindowProcedure(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
@@ -152,13 +153,20 @@ void ChangeVisibility(HWND hwnd, bool show, bool announce) {
     InvalidateAreaInParent(*window);
   }
   if (show) InvalidateRect(hwnd, nullptr, TRUE);
+  // A window shown with activation is active (and focused) before it hears the change is done.
+  if (activate) SetActiveWindow(hwnd);
+  if ((window = FindWindowRecord(hwnd)) == nullptr) return;
   SendPositionChanged(*window, flags);
   if ((window = FindWindowRecord(hwnd)) == nullptr) return;
   if (!show) {
-    // A focus inside a hidden child goes to the child's parent, told as any focus change; one
-    // inside a hidden top-level window is taken away.
+    // A hidden active window hears of its deactivation, then loses the focus; a focus inside a
+    // hidden child goes to the child's parent, told as any focus change.
     HWND focus = GetFocus();
-    if (focus == hwnd || IsChild(hwnd, focus)) SetFocus(window->parent);
+    if (window->parent == nullptr) {
+      Deactivate(hwnd);
+    } else if (focus == hwnd || IsChild(hwnd, focus)) {
+      SetFocus(window->parent);
+    }
     ForgetWindowForInput(hwnd);
   }
   if (FindWindowRecord(hwnd) == nullptr) return;
@@ -241,7 +249,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   } else if (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) {
     window->style &= ~WS_MINIMIZE;
   }
-  platform::ChangeVisibility(hwnd, show, true);
+  platform::ChangeVisibility(hwnd, show, true, activate);
   // A framed top-level window hears its size and place when it is first shown.
   if (show && (window = FindWindowRecord(hwnd)) != nullptr && window->size_pending) {
     window->size_pending = false;

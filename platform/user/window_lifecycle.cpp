@@ -69,9 +69,9 @@ void FreeTree(HWND hwnd) {
 }
 
 // Takes the window off the screen before it goes: a child as ShowWindow hides it, a top-level
-// window without WM_SHOWWINDOW. Either way a focus inside it leaves with WM_KILLFOCUS.
+// window without WM_SHOWWINDOW. Either way the activation and the focus leave it, told.
 void HideForDestruction(const Window& window) {
-  ChangeVisibility(window.handle, false, window.parent != nullptr);
+  ChangeVisibility(window.handle, false, window.parent != nullptr, false);
 }
 
 }  // namespace

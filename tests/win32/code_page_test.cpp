@@ -85,7 +85,8 @@ TEST(CodePage, Utf16ToBytes) {
        u"b",
        "a??b",
        true,
-       {Side::kLayer, "the layer writes one default character for a pair"}},
+       {Side::kLayer,
+        "deliberate: one default character per character, so a missing one reads as one"}},
       {"UTF-8 with a pair", CP_UTF8, u"\xD83D\xDE00", "\xF0\x9F\x98\x80", false},
   };
   for (const WideCase& c : cases) {

@@ -319,7 +319,8 @@ TEST(EditControl, LimitTextSetsTheLimitGetLimitTextAnswers) {
        ES_MULTILINE,
        0,
        static_cast<LRESULT>(static_cast<DWORD>(-1)),
-       {Side::kLayer, "the layer sets 0x7FFFFFFE, the single-line limit"}},
+       {Side::kLayer,
+        "the layer caps every limit at 0x7FFFFFFE; the program has no multi-line box"}},
   };
   for (const LimitCase& c : cases) {
     SCOPED_TRACE(c.what);

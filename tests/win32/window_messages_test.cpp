@@ -53,6 +53,12 @@ TEST(WindowMessages, SequencesOfMakingShowingMovingFocusingAndDestroying) {
         "top:WM_MOVE"},
        kSame,
        false},
+      {"a top-level is first shown and activated",
+       [](Family& f) { ShowWindow(f.top, SW_SHOW); },
+       {"top:WM_SHOWWINDOW", "top:WM_WINDOWPOSCHANGING", "top:WM_ACTIVATE", "top:WM_SETFOCUS",
+        "top:WM_WINDOWPOSCHANGED", "top:WM_SIZE", "top:WM_MOVE"},
+       kSame,
+       false},
       {"a child is moved",
        [](Family& f) { SetWindowPos(f.c1, nullptr, 20, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER); },
        {"c1:WM_WINDOWPOSCHANGING", "c1:WM_WINDOWPOSCHANGED", "c1:WM_MOVE"}},
@@ -97,18 +103,18 @@ TEST(WindowMessages, SequencesOfMakingShowingMovingFocusingAndDestroying) {
        {"c1:WM_ENABLE", "c1:WM_ENABLE"}},
       {"a parent is destroyed: WM_DESTROY parents first, WM_NCDESTROY children first",
        [](Family& f) { DestroyWindow(f.top); },
-       {"top:WM_WINDOWPOSCHANGING", "top:WM_WINDOWPOSCHANGED", "top:WM_KILLFOCUS", "top:WM_DESTROY",
-        "c1:WM_DESTROY", "c2:WM_DESTROY", "c1:WM_NCDESTROY", "c2:WM_NCDESTROY",
-        "top:WM_NCDESTROY"}},
+       {"top:WM_WINDOWPOSCHANGING", "top:WM_WINDOWPOSCHANGED", "top:WM_ACTIVATE",
+        "top:WM_KILLFOCUS", "top:WM_DESTROY", "c1:WM_DESTROY", "c2:WM_DESTROY", "c1:WM_NCDESTROY",
+        "c2:WM_NCDESTROY", "top:WM_NCDESTROY"}},
       {"a window's text is set",
        [](Family& f) { SetWindowTextA(f.c1, "new text"); },
        {"c1:WM_SETTEXT"}},
   };
   for (const SequenceCase& c : cases) {
     SCOPED_TRACE(c.what);
-    MessageLog log({WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_WINDOWPOSCHANGING,
-                    WM_WINDOWPOSCHANGED, WM_SETFOCUS, WM_KILLFOCUS, WM_ENABLE, WM_DESTROY,
-                    WM_NCDESTROY, WM_SETTEXT});
+    MessageLog log({WM_NCCREATE, WM_CREATE, WM_ACTIVATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
+                    WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_SETFOCUS, WM_KILLFOCUS, WM_ENABLE,
+                    WM_DESTROY, WM_NCDESTROY, WM_SETTEXT});
     Family family;
     if (c.shown) ShowWindow(family.top, SW_SHOW);
     PumpMessages();

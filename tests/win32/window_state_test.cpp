@@ -103,7 +103,7 @@ TEST(WindowState, GeometryAgreesWithTheFrameAndTheParentsClientArea) {
   EXPECT_SAME(40L, child.right - child.left, kSame);
 }
 
-TEST(WindowState, DefWindowProcKeepsTheTextAndAnswersHitTests) {
+TEST(WindowState, DefWindowProcKeepsTheText) {
   Family f;
   SetWindowTextA(f.c1, "hello");
   char text[16] = {};
@@ -116,17 +116,55 @@ TEST(WindowState, DefWindowProcKeepsTheTextAndAnswersHitTests) {
   EXPECT_SAME(std::string("hel"), std::string(small), kSame);
   EXPECT_SAME(static_cast<LRESULT>(0), SendMessageA(f.c1, WM_GETFONT, 0, 0), kSame);
   EXPECT_SAME(static_cast<LRESULT>(0), SendMessageA(f.c1, WM_USER + 1, 5, 6), kSame);
+}
+
+TEST(WindowState, DefWindowProcHitTestsEveryPartOfTheWindow) {
+  Family f;
   ShowWindow(f.top, SW_SHOWNA);
-  RECT client;
-  GetWindowRect(f.c1, &client);
-  EXPECT_SAME(static_cast<LRESULT>(HTCLIENT),
-              SendMessageA(f.c1, WM_NCHITTEST, 0, MAKELPARAM(client.left + 5, client.top + 5)),
-              kSame);
   RECT outer;
   GetWindowRect(f.top, &outer);
-  EXPECT_SAME(static_cast<LRESULT>(HTCAPTION),
-              SendMessageA(f.top, WM_NCHITTEST, 0, MAKELPARAM(outer.left + 150, outer.top + 8)),
-              kSame);
+  POINT client_origin{0, 0};
+  ClientToScreen(f.top, &client_origin);
+  const struct {
+    const char* where;
+    int x, y;
+    LRESULT part;
+  } cases[] = {
+      {"the caption", outer.left + 150, (outer.top + client_origin.y) / 2, HTCAPTION},
+      {"the client area", client_origin.x + 5, client_origin.y + 5, HTCLIENT},
+      {"the left frame", outer.left, outer.top + 100, HTBORDER},
+      {"the bottom frame", outer.left + 150, outer.bottom - 1, HTBORDER},
+      {"outside", outer.right + 5, outer.top + 100, HTNOWHERE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    EXPECT_SAME(c.part, SendMessageA(f.top, WM_NCHITTEST, 0, MAKELPARAM(c.x, c.y)), kSame);
+  }
+}
+
+TEST(WindowState, DefWindowProcAnswersWhatAPlainWindowDoesNotHandle) {
+  Family f;
+  HDC dc = GetDC(f.c1);
+  const struct {
+    const char* what;
+    UINT message;
+    WPARAM wparam;
+    LRESULT answer;
+  } cases[] = {
+      {"no dialog keys wanted", WM_GETDLGCODE, 0, 0},
+      {"the frame may be drawn active", WM_NCACTIVATE, TRUE, TRUE},
+      {"a click activates", WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(static_cast<HWND>(f.top)),
+       1},
+      {"the background is erased with the class brush", WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc),
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_SAME(c.answer, SendMessageA(f.c1, c.message, c.wparam, 0), kSame);
+  }
+  ReleaseDC(f.c1, dc);
+  SendMessageA(f.top, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_SAME(FALSE, IsWindow(f.top), kSame);
 }
 
 TEST(WindowState, DefWindowProcDestroysTheWindowItIsAskedToClose) {
